@@ -1,0 +1,3 @@
+#include "player/graphics/renderer_kind.h"
+
+int gRendererKind = kRendererOpenGL;

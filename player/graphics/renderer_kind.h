@@ -1,0 +1,8 @@
+#pragma once
+
+// Which device draws the game: 2 OpenGL, 3 Direct3D 9 (kind 1 is never
+// chosen).
+constexpr int kRendererOpenGL = 2;
+constexpr int kRendererDirect3D = 3;
+
+extern int gRendererKind;

@@ -1,0 +1,35 @@
+#include "player/platform/message_box.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "player/platform/text_encoding.h"
+
+namespace platform {
+namespace {
+MessageBoxHook gHook = nullptr;
+
+Uint32 sdlFlags(MessageBoxIcon icon) {
+  switch (icon) {
+    case MessageBoxIcon::Error: return SDL_MESSAGEBOX_ERROR;
+    case MessageBoxIcon::Warning: return SDL_MESSAGEBOX_WARNING;
+    default: return SDL_MESSAGEBOX_INFORMATION;
+  }
+}
+}  // namespace
+
+void setMessageBoxHook(MessageBoxHook hook) { gHook = hook; }
+
+bool showMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon) {
+  if (gHook) return gHook(title, text, icon);
+  const std::string utf8Title = latin1ToUtf8(title);
+  const std::string utf8Text = latin1ToUtf8(text);
+  // SDL can show a box before (or without) its video subsystem is set up,
+  // but needs a display to do so.
+  if (SDL_ShowSimpleMessageBox(sdlFlags(icon), utf8Title.c_str(), utf8Text.c_str(), nullptr) == 0) return true;
+  std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Text.c_str());
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+enum class MessageBoxIcon { None, Error, Warning, Information };
+
+// Shows a modal box with one OK button and waits until it is closed.  Title
+// and text are Latin-1.  When no box can be shown (no display), the message
+// goes to stderr instead.  Returns true when a box was shown.
+bool showMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon);
+
+// Tests replace the box; nullptr restores the real one.
+using MessageBoxHook = bool (*)(const std::string& title, const std::string& text, MessageBoxIcon icon);
+void setMessageBoxHook(MessageBoxHook hook);
+
+}  // namespace platform

@@ -1,0 +1,170 @@
+#include "player/platform/native_files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "player/platform/text_encoding.h"
+
+namespace platform {
+namespace {
+
+unsigned char foldLatin1(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
+  return c;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (foldLatin1(static_cast<unsigned char>(a[i])) != foldLatin1(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+bool exists(const std::string& native) {
+  struct stat st{};
+  return ::lstat(native.c_str(), &st) == 0;
+}
+
+std::vector<std::string> splitComponents(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : text) {
+    if (c == '/' || c == '\\') {
+      if (!current.empty()) parts.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+// The native name of `component` inside the folder `folder`, or "" when the
+// folder holds nothing of that name in any case.
+std::string findInFolder(const std::string& folder, const std::string& component) {
+  const std::string asUtf8 = latin1ToUtf8(component);
+  const std::string prefix = folder.empty() ? "" : (folder.back() == '/' ? folder : folder + "/");
+  if (exists(prefix + asUtf8)) return asUtf8;
+  if (exists(prefix + component)) return component;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return "";
+  std::string found;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (equalsIgnoringCase(utf8ToLatin1(name), component)) {
+      found = name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+std::string nativePath(const std::string& path) {
+  std::string text = path;
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  const std::string asUtf8 = latin1ToUtf8(text);
+  if (text.empty() || exists(asUtf8)) return asUtf8;
+  if (exists(text)) return text;
+
+  const bool rooted = text[0] == '/';
+  std::string resolved = rooted ? "/" : "";
+  const std::vector<std::string> parts = splitComponents(text);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string found = findInFolder(resolved, parts[i]);
+    const std::string name = found.empty() ? latin1ToUtf8(parts[i]) : found;
+    if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+    resolved += name;
+    if (found.empty()) {
+      for (size_t j = i + 1; j < parts.size(); ++j) resolved += "/" + latin1ToUtf8(parts[j]);
+      break;
+    }
+  }
+  if (text.back() == '/' && (resolved.empty() || resolved.back() != '/')) resolved += '/';
+  return resolved;
+}
+
+FILE* openFile(const std::string& path, const char* mode) {
+  if (path.empty()) return nullptr;
+  return std::fopen(nativePath(path).c_str(), mode);
+}
+
+bool isReadableFile(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string native = nativePath(path);
+  struct stat st{};
+  if (::stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  return ::access(native.c_str(), R_OK) == 0;
+}
+
+int64_t fileModificationTime(const std::string& path) {
+  if (path.empty()) return 0;
+  struct stat st{};
+  if (::stat(nativePath(path).c_str(), &st) != 0) return 0;
+  return static_cast<int64_t>(st.st_mtime);
+}
+
+bool isProgramFile(const std::string& path) {
+  struct stat st{};
+  if (path.empty() || ::stat(nativePath(path).c_str(), &st) != 0) return false;
+  return S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+bool isSameFile(const std::string& a, const std::string& b) {
+  struct stat sa{}, sb{};
+  if (::stat(nativePath(a).c_str(), &sa) != 0 || ::stat(nativePath(b).c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool removeFile(const std::string& path) { return !path.empty() && ::unlink(nativePath(path).c_str()) == 0; }
+
+bool renameFile(const std::string& from, const std::string& to) {
+  return ::rename(nativePath(from).c_str(), nativePath(to).c_str()) == 0;
+}
+
+bool copyPermissions(const std::string& from, const std::string& to) {
+  struct stat st{};
+  if (::stat(nativePath(from).c_str(), &st) != 0) return false;
+  return ::chmod(nativePath(to).c_str(), st.st_mode & 07777) == 0;
+}
+
+MakeDirectoryResult makeDirectory(const std::string& path) {
+  if (::mkdir(nativePath(path).c_str(), 0777) == 0) return MakeDirectoryResult::Created;
+  switch (errno) {
+    case EEXIST: return MakeDirectoryResult::AlreadyExists;
+    case ENOENT: return MakeDirectoryResult::ParentMissing;
+    default: return MakeDirectoryResult::Failed;
+  }
+}
+
+std::string currentDirectory() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return "";
+    buffer.resize(buffer.size() * 2);
+  }
+  return utf8ToLatin1(buffer.data());
+}
+
+std::string ownExecutablePath() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n < 0) return "";
+    if (static_cast<size_t>(n) < buffer.size()) return utf8ToLatin1(std::string(buffer.data(), static_cast<size_t>(n)));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// The one native step under the player's path logic.  Every path given here
+// is the Latin-1 full text of a file path, with "/" or "\" separators, as
+// game data written on Windows holds it.  A name that does not exist as
+// written is looked up folder by folder ignoring case; names reach the
+// system as UTF-8.
+namespace platform {
+
+// The system's name for the path: an existing file or folder found ignoring
+// case; for a missing one, the existing folders resolved and the rest as
+// written.
+std::string nativePath(const std::string& path);
+
+FILE* openFile(const std::string& path, const char* mode);
+bool isReadableFile(const std::string& path);
+// Last-write time in seconds since the epoch; 0 when there is no such file.
+int64_t fileModificationTime(const std::string& path);
+// A regular file the system would run (an execute permission bit is set).
+bool isProgramFile(const std::string& path);
+bool isSameFile(const std::string& a, const std::string& b);
+bool removeFile(const std::string& path);
+bool renameFile(const std::string& from, const std::string& to);
+bool copyPermissions(const std::string& from, const std::string& to);
+
+enum class MakeDirectoryResult { Created, AlreadyExists, ParentMissing, Failed };
+MakeDirectoryResult makeDirectory(const std::string& path);
+
+// Latin-1 texts of the process's current folder and of its own program file.
+std::string currentDirectory();
+std::string ownExecutablePath();
+
+}  // namespace platform
