@@ -50,7 +50,10 @@ std::string joinArguments(int argc, const char* const* argv) {
 }
 
 bool detectEmbeddedGame(TStartOptions& options) {
-  const TFilePath program(platform::ownExecutablePath(), kPathPlain);
+  return detectEmbeddedGame(options, TFilePath(platform::ownExecutablePath(), kPathPlain));
+}
+
+bool detectEmbeddedGame(TStartOptions& options, const TFilePath& program) {
   if (!mountComposedFile(program, gKeySettings.archivePassword.c_str())) return false;
   gRendererKind = kRendererDirect3D;
   gWindowState.fullscreen = 1;

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "player/files/file_path.h"
+
 // The start-up options that do not live in globals of their own (the
 // renderer kind is gRendererKind, the window mode gWindowState.fullscreen).
 struct TStartOptions {
@@ -21,6 +23,7 @@ std::string joinArguments(int argc, const char* const* argv);
 // Mounts the player's own program file; a game appended to it makes
 // Direct3D and fullscreen the defaults and the setup dialog never shows.
 bool detectEmbeddedGame(TStartOptions& options);
+bool detectEmbeddedGame(TStartOptions& options, const TFilePath& program);
 
 // config.ini in the current folder as an option string; empty when the file
 // is missing or voided.  Language and intro are written as they are read.

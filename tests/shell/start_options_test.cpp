@@ -154,6 +154,32 @@ TEST_F(StartOptionsTest, APlainPlayerIsNotEmbedded) {
   EXPECT_EQ(gRendererKind, kRendererOpenGL);
 }
 
+TEST_F(StartOptionsTest, APlayerCarryingAGameDefaultsToDirect3DFullscreenWithoutDialog) {
+  folder.write("game.dat", "data");
+  TComposedDirectory writer;
+  ASSERT_TRUE(writer.addFile(TFilePath(folder.file("game.dat"), kPathPlain)));
+  ASSERT_TRUE(writer.write(TFilePath(folder.file("game.qar"), kPathPlain), "GLIMTO"));
+  const std::string archive = folder.read("game.qar");
+  const std::string program = "\x7F" "ELF program";
+  std::string trailer(4, '\0');
+  trailer[0] = static_cast<char>(program.size());
+  folder.write("quelp", program + archive + trailer + "COM");
+  chmod(folder.file("quelp").c_str(), 0755);
+
+  TStartOptions options;
+  gWindowState.fullscreen = 0;
+  ASSERT_TRUE(detectEmbeddedGame(options, TFilePath(folder.file("quelp"), kPathPlain)));
+  EXPECT_TRUE(options.embedded);
+  EXPECT_FALSE(options.showSetupDialog);
+  EXPECT_EQ(gRendererKind, kRendererDirect3D);
+  EXPECT_EQ(gWindowState.fullscreen, 1);
+  EXPECT_EQ(gComposedDirectory.count(), 1);
+  // An empty command line with no config.ini still opens no dialog.
+  settleOptions("", options);
+  EXPECT_FALSE(options.showSetupDialog);
+  EXPECT_EQ(gRendererKind, kRendererDirect3D);
+}
+
 TEST_F(StartOptionsTest, TheTemporaryFolderDefaultsToTmpInTheStartDirectory) {
   settleTempFolder();
   EXPECT_EQ(gTempPath, folder.file("tmp/"));
