@@ -1,6 +1,7 @@
 #include "player/files/xml_names.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "player/files/log.h"
 
@@ -9,6 +10,9 @@ std::vector<TXMLNameRecord*> gXMLNameIndex;
 
 namespace {
 
+// The records the index points to; a deque keeps their addresses, and they
+// are freed at exit (a leak checker sees no lost records).
+std::deque<TXMLNameRecord> gNameRecords;
 bool gBasicNamesAdded = false;
 // Adding a name may break the order; lookups sort again when needed.
 bool gIndexSorted = false;
@@ -44,7 +48,8 @@ bool AddXMLName(const std::string& name, int id) {
     throw TLoggedException(message.c_str());
   }
   gXMLNames.push_back(name);
-  gXMLNameIndex.push_back(new TXMLNameRecord{id, name});
+  gNameRecords.push_back(TXMLNameRecord{id, name});
+  gXMLNameIndex.push_back(&gNameRecords.back());
   gIndexSorted = false;
   return true;
 }
@@ -68,8 +73,8 @@ void SortXMLNames() {
 }
 
 void resetXMLNamesForTests() {
-  for (TXMLNameRecord* record : gXMLNameIndex) delete record;
   gXMLNameIndex.clear();
+  gNameRecords.clear();
   gXMLNames.clear();
   gBasicNamesAdded = false;
   gIndexSorted = false;

@@ -13,8 +13,8 @@ struct TXMLNameRecord {
 };
 
 extern std::vector<std::string> gXMLNames;
-// One record per name, made when the name is added; sorted by name for the
-// lookups once SortXMLNames has run.
+// One record per name, made when the name is added and kept until the
+// program ends; sorted by name for the lookups once SortXMLNames has run.
 extern std::vector<TXMLNameRecord*> gXMLNameIndex;
 
 // The basic names, ids 1..36; 37..49 all carry "DSunused".

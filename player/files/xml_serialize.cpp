@@ -30,6 +30,26 @@ bool serializeList(TXMLFile& file, std::vector<T>& list, int id, int itemId, Wri
   return true;
 }
 
+// Each item is an element with children of its own, ended here.
+template <typename T, typename Serialize>
+bool serializeElementList(TXMLFile& file, std::vector<T>& list, int id, int itemId, Serialize serializeItem) {
+  if (file.isWriting()) {
+    file.writeStartTag(id, true);
+    for (T& item : list) {
+      serializeItem(item, itemId);
+      file.writeEndTag(itemId);
+    }
+    return true;
+  }
+  list.clear();
+  while (file.hasMoreIn(id)) {
+    T item;
+    if (!serializeItem(item, itemId) || !file.endElement(itemId, true)) return false;
+    list.push_back(item);
+  }
+  return true;
+}
+
 }  // namespace
 
 void TXMLFile::addPointAttributes(const TPoint& point) {
@@ -236,37 +256,11 @@ bool TXMLFile::serializeNamedSprite(TNamedSprite& sprite, int id) {
 }
 
 bool TXMLFile::serializeMotivList(std::vector<TMotiv>& list, int id) {
-  if (isWriting()) {
-    writeStartTag(id, true);
-    for (TMotiv& motiv : list) {
-      serializeMotiv(motiv, kXMLmotiv);
-      writeEndTag(kXMLmotiv);
-    }
-    return true;
-  }
-  list.clear();
-  while (hasMoreIn(id)) {
-    TMotiv motiv;
-    if (!serializeMotiv(motiv, kXMLmotiv) || !endElement(kXMLmotiv, true)) return false;
-    list.push_back(motiv);
-  }
-  return true;
+  return serializeElementList(*this, list, id, kXMLmotiv,
+                              [this](TMotiv& motiv, int itemId) { return serializeMotiv(motiv, itemId); });
 }
 
 bool TXMLFile::serializeNamedSpriteList(std::vector<TNamedSprite>& list, int id) {
-  if (isWriting()) {
-    writeStartTag(id, true);
-    for (TNamedSprite& sprite : list) {
-      serializeNamedSprite(sprite, kXMLsprite);
-      writeEndTag(kXMLsprite);
-    }
-    return true;
-  }
-  list.clear();
-  while (hasMoreIn(id)) {
-    TNamedSprite sprite;
-    if (!serializeNamedSprite(sprite, kXMLsprite) || !endElement(kXMLsprite, true)) return false;
-    list.push_back(sprite);
-  }
-  return true;
+  return serializeElementList(*this, list, id, kXMLsprite,
+                              [this](TNamedSprite& sprite, int itemId) { return serializeNamedSprite(sprite, itemId); });
 }
