@@ -1,0 +1,76 @@
+#include "player/files/xml_names.h"
+
+#include <algorithm>
+
+#include "player/files/log.h"
+
+std::vector<std::string> gXMLNames;
+std::vector<TXMLNameRecord*> gXMLNameIndex;
+
+namespace {
+
+bool gBasicNamesAdded = false;
+// Adding a name may break the order; lookups sort again when needed.
+bool gIndexSorted = false;
+
+const char* const kBasicNames[] = {
+    "x",         "y",          "top",       "left",        "bottom",   "right",    "path",
+    "position",  "cutting",    "transparent", "areaInFront", "name",   "id",       "order",
+    "Link",      "Links",      "version",   "newId",       "tableId",  "field",    "parentLink",
+    "rect",      "motiv",      "point",     "string",      "text",     "int",      "standing",
+    "sprite",    "spritepart", "spriteparts", "pause",     "SaveGame", "float",    "SavedObject",
+    "LinkAny",
+};
+
+bool nameLess(const TXMLNameRecord* a, const TXMLNameRecord* b) { return a->name < b->name; }
+
+}  // namespace
+
+void AddBasicXMLNames() {
+  if (gBasicNamesAdded) return;
+  gBasicNamesAdded = true;
+  int id = 1;
+  for (const char* name : kBasicNames) AddXMLName(name, id++);
+  while (id <= kXMLLastBasic) AddXMLName("DSunused", id++);
+}
+
+bool AddXMLName(const std::string& name, int id) {
+  AddBasicXMLNames();
+  if (id != static_cast<int>(gXMLNames.size()) + 1) {
+    const std::string message = "AddXMLName failed: " + name;
+    logLine(message);
+    // Logs the text a second time.  It is thrown whole: its what() keeps
+    // the message for the handler that ends the program.
+    throw TLoggedException(message.c_str());
+  }
+  gXMLNames.push_back(name);
+  gXMLNameIndex.push_back(new TXMLNameRecord{id, name});
+  gIndexSorted = false;
+  return true;
+}
+
+std::string GetXMLName(int id) {
+  if (id < 1 || id > static_cast<int>(gXMLNames.size())) return std::string();
+  return gXMLNames[static_cast<size_t>(id - 1)];
+}
+
+int FindXMLName(const std::string& name) {
+  if (!gIndexSorted) SortXMLNames();
+  const TXMLNameRecord key{0, name};
+  const auto found = std::lower_bound(gXMLNameIndex.begin(), gXMLNameIndex.end(), &key, nameLess);
+  if (found == gXMLNameIndex.end() || (*found)->name != name) return 0;
+  return (*found)->id;
+}
+
+void SortXMLNames() {
+  std::stable_sort(gXMLNameIndex.begin(), gXMLNameIndex.end(), nameLess);
+  gIndexSorted = true;
+}
+
+void resetXMLNamesForTests() {
+  for (TXMLNameRecord* record : gXMLNameIndex) delete record;
+  gXMLNameIndex.clear();
+  gXMLNames.clear();
+  gBasicNamesAdded = false;
+  gIndexSorted = false;
+}

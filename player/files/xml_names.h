@@ -1,0 +1,76 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The one table of element ids and their names.  Every element, attribute
+// and field of the game data is addressed in code by its id; XML files carry
+// the name or the bare decimal id.  Ids are dense from 1, so id i is entry
+// i - 1 of gXMLNames.  Ids 1..49 are registered here on first use; the game
+// names from 50 on are added in order by the adventure document.
+struct TXMLNameRecord {
+  int id;
+  std::string name;
+};
+
+extern std::vector<std::string> gXMLNames;
+// One record per name, made when the name is added; sorted by name for the
+// lookups once SortXMLNames has run.
+extern std::vector<TXMLNameRecord*> gXMLNameIndex;
+
+// The basic names, ids 1..36; 37..49 all carry "DSunused".
+enum TXMLBasicName : int {
+  kXMLx = 1,
+  kXMLy,
+  kXMLtop,
+  kXMLleft,
+  kXMLbottom,
+  kXMLright,
+  kXMLpath,
+  kXMLposition,
+  kXMLcutting,
+  kXMLtransparent,
+  kXMLareaInFront,
+  kXMLname,
+  kXMLid,
+  kXMLorder,
+  kXMLLink,
+  kXMLLinks,
+  kXMLversion,
+  kXMLnewId,
+  kXMLtableId,
+  kXMLfield,
+  kXMLparentLink,
+  kXMLrect,
+  kXMLmotiv,
+  kXMLpoint,
+  kXMLstring,
+  kXMLtext,
+  kXMLint,
+  kXMLstanding,
+  kXMLsprite,
+  kXMLspritepart,
+  kXMLspriteparts,
+  kXMLpause,
+  kXMLSaveGame,
+  kXMLfloat,
+  kXMLSavedObject,
+  kXMLLinkAny,
+  kXMLFirstUnused = 37,
+  kXMLLastBasic = 49,
+  kXMLFirstGameName = 50,
+};
+
+// Registers the basic names once; later calls do nothing.
+void AddBasicXMLNames();
+// Appends name as id, which must be the number of names + 1; otherwise logs
+// "AddXMLName failed: <name>" and throws.
+bool AddXMLName(const std::string& name, int id);
+// "" for an id that is not registered.
+std::string GetXMLName(int id);
+// The id of name (case-sensitive), 0 when it is not registered.  An index
+// that is not sorted yet is sorted first.
+int FindXMLName(const std::string& name);
+void SortXMLNames();
+
+// Back to the empty table (basic names not yet registered).
+void resetXMLNamesForTests();
