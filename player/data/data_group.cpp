@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "player/data/data_list.h"
-#include "player/data/element_name.h"
+#include "player/files/xml_names.h"
 #include "player/files/log.h"
 
 const std::string& getUntitledName() {
@@ -14,7 +14,7 @@ const std::string& getUntitledName() {
 namespace {
 
 void logFieldProblem(const char* prefix, int fieldId) {
-  logLine(prefix + std::to_string(fieldId) + " " + elementName(fieldId));
+  logLine(prefix + std::to_string(fieldId) + " " + GetXMLName(fieldId));
 }
 
 }  // namespace

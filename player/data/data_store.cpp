@@ -1,7 +1,7 @@
 #include "player/data/data_store.h"
 
 #include "player/data/data_list.h"
-#include "player/data/element_name.h"
+#include "player/files/xml_names.h"
 #include "player/data/link.h"
 #include "player/data/problem.h"
 #include "player/files/log.h"
@@ -257,7 +257,7 @@ bool TDataStore::acceptOwner(const TDataHandle& holder, const TDataHandle& targe
     logLine("TDataStore: object " + std::to_string(childKey.objectId) + " of table " +
             std::to_string(childKey.tableId) + " cannot be owned by object " + std::to_string(ownerKey.objectId) +
             " of table " + std::to_string(ownerKey.tableId) + " in field " + std::to_string(fieldId) + " " +
-            elementName(fieldId) + ": " + reason + "; kept as a plain link");
+            GetXMLName(fieldId) + ": " + reason + "; kept as a plain link");
     return false;
   }
   child->setParent(holder, fieldId);

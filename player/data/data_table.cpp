@@ -4,7 +4,7 @@
 
 #include "player/data/data_list.h"
 #include "player/data/data_store.h"
-#include "player/data/element_name.h"
+#include "player/files/xml_names.h"
 #include "player/files/log.h"
 
 namespace {
@@ -52,7 +52,7 @@ bool TDataTable::getObject(const TDataKey& key, TDataHandle& out, bool quiet) co
     return true;
   }
   if (!quiet) {
-    logLine("Error: can't find object " + std::to_string(key.objectId) + " in table " + elementName(mTableElementId));
+    logLine("Error: can't find object " + std::to_string(key.objectId) + " in table " + GetXMLName(mTableElementId));
   }
   return false;
 }

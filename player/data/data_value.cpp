@@ -112,9 +112,8 @@ TData::TData(TData&& other) noexcept
 }
 
 TData& TData::operator=(TData&& other) noexcept {
-  if (this == &other) return *this;
+  if (this == &other || getKind() != other.getKind()) return *this;
   freeValue();
-  mDefinition = std::move(other.mDefinition);
   mValue = other.mValue;
   mHasValue = other.mHasValue;
   other.mHasValue = false;

@@ -72,7 +72,8 @@ class TData {
   TData(TData&& other) noexcept;
   // Only between equal kinds; a link list is refused and logged.
   TData& operator=(const TData& other);
-  // Takes over definition and value whole.
+  // Only between equal kinds; takes the value over (a link list too, as
+  // nothing is copied) and leaves the source without one.
   TData& operator=(TData&& other) noexcept;
   ~TData();
 
