@@ -1,0 +1,355 @@
+#include "player/files/xml_file.h"
+
+#include <climits>
+
+#include "player/files/log.h"
+
+const char* const kXMLDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r\n";
+
+bool gXMLUseNames = true;
+bool gXMLWriteObjectNames = true;
+
+void setXMLWriteMode(bool useNames, bool writeObjectNames) {
+  gXMLUseNames = useNames;
+  gXMLWriteObjectNames = writeObjectNames;
+}
+
+bool getXMLWriteObjectNames() { return gXMLWriteObjectNames; }
+
+namespace {
+
+constexpr std::string_view kTagDelimiters = "\r\n \t>";
+constexpr std::string_view kAttributeDelimiters = "=>\r\n \t";
+
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+TXMLFile::TXMLFile() { AddBasicXMLNames(); }
+
+void TXMLFile::setVersions(int fileVersion, int programVersion) {
+  mFileVersion = fileVersion;
+  mProgramVersion = programVersion;
+}
+
+bool TXMLFile::isVersionInRange(int from, int to) const {
+  const int version = isWriting() ? mProgramVersion : mFileVersion;
+  return version >= from && (to == -1 || version < to);
+}
+
+// ---------------------------------------------------------------- opening
+
+void TXMLFile::startReading() {
+  mLine = 1;
+  mCurrentChar = 0;
+  mPreviousChar = 0;
+  mTagId = -1;
+  mTagClosing = false;
+  mAttributes.clear();
+  mLastUnknown.clear();
+}
+
+bool TXMLFile::openRead(const std::string& path, const char* password, int rootId) {
+  return openRead(TFilePath(path, kPathPlain), password, rootId);
+}
+
+bool TXMLFile::openRead(const TFilePath& path, const char* password, int rootId) {
+  if (!password) password = "";
+  startReading();
+  if (rootId == -1 || static_cast<unsigned char>(password[0]) == 0xFF) {
+    return TFile::openRead(path, nullptr, true);
+  }
+  setXMLWriteMode(false, true);
+  if (TFile::openRead(path, password, true)) {
+    std::string token;
+    const bool opensWithTag = readUntil("<", token, 1);
+    // The look ahead must not count as a line of the document.
+    startReading();
+    if (opensWithTag) {
+      seek(0, 0);
+      return true;
+    }
+  }
+  setXMLWriteMode(true, true);
+  if (!TFile::openRead(path, nullptr, true)) return false;
+  return expectTag(rootId, false, true);
+}
+
+// ---------------------------------------------------------------- writing
+
+void TXMLFile::writeText(const char* text) {
+  if (!text) return;
+  while (*text) writeByte(*text++);
+}
+
+void TXMLFile::addAttribute(int id, const TXMLValue& value) { mAttributes.push_back(TXMLAttribute{id, value}); }
+
+void TXMLFile::writeTabs() {
+  if (!gXMLUseNames) return;
+  for (int i = 0; i < mDepth; ++i) writeByte('\t');
+}
+
+void TXMLFile::writeNameOrId(int id) {
+  const std::string text = gXMLUseNames ? GetXMLName(id) : std::to_string(id);
+  writeBytes(text.data(), static_cast<int>(text.size()));
+}
+
+void TXMLFile::writeStartTag(int id, bool hasChildren) {
+  writeTabs();
+  writeByte('<');
+  writeNameOrId(id);
+  for (const TXMLAttribute& attribute : mAttributes) {
+    writeByte(' ');
+    writeNameOrId(attribute.id);
+    writeText(" = \"");
+    const std::string text = attribute.value.toText();
+    writeBytes(text.data(), static_cast<int>(text.size()));
+    writeByte('"');
+  }
+  if (hasChildren) {
+    writeByte('>');
+    ++mDepth;
+  } else {
+    writeText(" />");
+  }
+  if (gXMLUseNames) writeText("\r\n");
+  mAttributes.clear();
+}
+
+void TXMLFile::writeEndTag(int id) {
+  --mDepth;
+  writeTabs();
+  writeText("</");
+  writeNameOrId(id);
+  writeByte('>');
+  if (gXMLUseNames) writeText("\r\n");
+}
+
+// ---------------------------------------------------------------- reading
+
+char TXMLFile::readCountingLines() {
+  const char c = readByte();
+  if (eof()) return 0;
+  if (isLineBreak(c) && !isLineBreak(mPreviousChar)) ++mLine;
+  return c;
+}
+
+bool TXMLFile::readUntil(std::string_view delimiters, std::string& token, int limit) {
+  token.clear();
+  int count = 0;
+  for (;;) {
+    if (limit >= 0 && count >= limit) {
+      token.clear();
+      return false;
+    }
+    const char c = readCountingLines();
+    if (eof()) {
+      token.clear();
+      mCurrentChar = 0;
+      return false;
+    }
+    ++count;
+    const bool escaped = mPreviousChar == '\\';
+    mPreviousChar = c;
+    if (delimiters.find(c) != std::string_view::npos && !escaped) {
+      mCurrentChar = c;
+      return true;
+    }
+    token += c;
+  }
+}
+
+int TXMLFile::tokenToId(const std::string& token) {
+  if (token.empty()) return 0;
+  if (token[0] >= '0' && token[0] <= '9') return stringToInt(token);
+  return FindXMLName(token);
+}
+
+void TXMLFile::reportUnknown(const std::string& token) {
+  mLastUnknown = token;
+  if (token == "\"") {
+    report("there is an open string \"", true);
+  } else {
+    report("unknown tag: " + token, false);
+  }
+}
+
+// The attributes after the tag's name, up to the ">" that ends the tag.
+// False when the data ends inside the tag.
+bool TXMLFile::readAttributes(bool& emptyElement) {
+  std::string token;
+  while (mCurrentChar != '>') {
+    if (!readUntil(kAttributeDelimiters, token)) return false;
+    if (token == "/") {
+      emptyElement = true;
+      continue;
+    }
+    if (token.empty()) continue;
+    const int id = tokenToId(token);
+    if (id == 0) reportUnknown(token);
+    if (eof()) return false;
+    if (mCurrentChar == '>') break;
+    if (mCurrentChar != '=') {
+      if (!readUntil("=>", token)) return false;
+      if (mCurrentChar == '>') break;
+    }
+    if (!readUntil("\">", token)) return false;
+    if (mCurrentChar != '"') {
+      report("Error with \"", true);
+      return false;
+    }
+    // An unknown attribute's value is read as well, so that it is left out
+    // whole, blanks and all.
+    if (!readUntil("\"", token)) return false;
+    if (id != 0) mAttributes.push_back(TXMLAttribute{id, TXMLValue::fromText(token)});
+    mCurrentChar = '"';
+  }
+  return true;
+}
+
+bool TXMLFile::readTag() {
+  mLastUnknown.clear();
+  std::string token;
+  if (!readUntil("<", token)) return false;
+  for (;;) {
+    if (!readUntil(kTagDelimiters, token)) return false;
+    if (token.rfind("?", 0) == 0) {
+      if (mCurrentChar != '>' && !readUntil(">", token)) return false;
+      if (!readUntil("<", token)) return false;
+      continue;
+    }
+    if (token.rfind("!--", 0) == 0) {
+      std::string text = token;
+      if (text == "!--") {
+        if (!readUntil(">", text)) return false;
+      }
+      while (text.size() < 2 || text.compare(text.size() - 2, 2, "--") != 0) {
+        if (!readUntil(">", text)) return false;
+      }
+      if (!readUntil("<", token)) return false;
+      continue;
+    }
+    if (!token.empty()) break;
+    // "<>" holds no tag; look for the next one.
+    if (mCurrentChar == '>' && !readUntil("<", token)) return false;
+  }
+
+  mAttributes.clear();
+  bool emptyElement = false;
+  if (mCurrentChar != '>' && !readAttributes(emptyElement)) {
+    mAttributes.clear();
+    return false;
+  }
+
+  std::string name = emptyElement ? "/" + token : token;
+  bool closing = false;
+  if (!name.empty() && name.front() == '/') {
+    closing = true;
+    name.erase(0, 1);
+  }
+  if (!name.empty() && name.back() == '/') {
+    closing = true;
+    name.pop_back();
+  }
+  if (name.empty()) return false;
+  const int id = tokenToId(name);
+  if (id == 0) {
+    reportUnknown(emptyElement ? "/" + token : token);
+    return false;
+  }
+  mTagId = id;
+  mTagClosing = closing;
+  return true;
+}
+
+bool TXMLFile::getTag(int& id, bool& closing) {
+  while (!isTagPending() && !eof()) readTag();
+  if (!isTagPending()) return false;
+  id = mTagId;
+  closing = mTagClosing;
+  return true;
+}
+
+TXMLValue TXMLFile::getAttribute(int id, const TXMLValue& defaultValue) const {
+  for (const TXMLAttribute& attribute : mAttributes) {
+    if (attribute.id == id) return attribute.value;
+  }
+  return defaultValue;
+}
+
+bool TXMLFile::expectTag(int id, bool closing, bool quiet) {
+  const bool wasPending = isTagPending();
+  int found = -1;
+  bool foundClosing = false;
+  getTag(found, foundClosing);
+  auto matches = [&] { return isTagPending() && found == id && (!closing || foundClosing); };
+  if (matches()) return true;
+
+  if (wasPending && !quiet) {
+    // The tag left over from the caller's last step is passed over.
+    consumeTag();
+    found = -1;
+    getTag(found, foundClosing);
+    if (matches()) {
+      if (closing) consumeTag();
+      return true;
+    }
+  }
+
+  std::string message;
+  if (closing && isTagPending() && found == id) {
+    message = "expected end of " + GetXMLName(id);
+  } else {
+    message = (closing ? "expected end of " : "expected ") + GetXMLName(id) + " instead of " +
+              (mLastUnknown.empty() ? GetXMLName(found) : mLastUnknown);
+  }
+  if (!quiet) report(message, true);
+  return false;
+}
+
+void TXMLFile::report(const std::string& message, bool isError) {
+  if (eof()) return;
+  logLine(std::string("XML ") + (isError ? "Error " : "Warning ") + "line " + std::to_string(mLine) + ": " + message);
+  if (isError) {
+    // Nothing of the document is handed out after an error.
+    close();
+    consumeTag();
+    mAttributes.clear();
+  }
+}
+
+// ---------------------------------------------------------------- elements
+
+bool TXMLFile::beginElement(int id) {
+  if (isWriting()) return true;
+  return expectTag(id, false, false);
+}
+
+bool TXMLFile::atEndOf(int id) {
+  if (isWriting() || eof()) return true;
+  int found = -1;
+  bool closing = false;
+  if (!getTag(found, closing)) return true;
+  if (found != id) return false;
+  if (closing) return true;
+  // The element's own start tag: what follows it decides.
+  consumeTag();
+  if (!getTag(found, closing)) return true;
+  return found == id && closing;
+}
+
+bool TXMLFile::hasMoreIn(int id) { return !isWriting() && !atEndOf(id) && !eof(); }
+
+bool TXMLFile::endElement(int id, bool close) {
+  if (isWriting()) {
+    if (close) writeEndTag(id);
+    return true;
+  }
+  if (close) {
+    if (!expectTag(id, true, false)) return false;
+    consumeTag();
+    return true;
+  }
+  if (isTagPending() && mTagId == id) consumeTag();
+  return true;
+}

@@ -1,0 +1,177 @@
+#include "player/files/xml_value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Entity {
+  const char* text;
+  char character;
+};
+const Entity kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+
+// "&#" digits ";" at text[at]; the byte and the reference's length, or 0.
+size_t characterReference(const std::string& text, size_t at, char& out) {
+  size_t i = at + 2;
+  int value = 0;
+  while (i < text.size() && isDigit(text[i]) && i - at < 6) value = value * 10 + (text[i++] - '0');
+  if (i == at + 2 || i >= text.size() || text[i] != ';' || value > 255) return 0;
+  out = static_cast<char>(value);
+  return i + 1 - at;
+}
+
+}  // namespace
+
+std::string formatXMLFloat(float value) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
+  if (result.ec != std::errc()) return std::string();
+  return std::string(buffer, result.ptr);
+}
+
+int parseXMLInt(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && isCSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  // Saturates at the int range as the C runtime does.
+  long long value = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) break;
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  if (value < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  return static_cast<int>(value);
+}
+
+float parseXMLFloat(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && isCSpace(text[i])) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  // The decimal form only: sign, digits, point, digits, exponent.
+  size_t end = i;
+  if (end < text.size() && text[end] == '-') ++end;
+  const size_t mantissa = end;
+  while (end < text.size() && isDigit(text[end])) ++end;
+  if (end < text.size() && text[end] == '.') ++end;
+  while (end < text.size() && isDigit(text[end])) ++end;
+  if (end == mantissa || (end == mantissa + 1 && text[mantissa] == '.')) return 0.0f;
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+')) ++exponent;
+    if (exponent < text.size() && isDigit(text[exponent])) {
+      end = exponent;
+      while (end < text.size() && isDigit(text[end])) ++end;
+    }
+  }
+  double value = 0.0;
+  const auto result = std::from_chars(text.data() + i, text.data() + end, value, std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large gives infinity, too small zero, as with atof.
+    const bool negative = text[i] == '-';
+    size_t e = i;
+    while (e < end && text[e] != 'e' && text[e] != 'E') ++e;
+    const bool tiny = e < end && e + 1 < end && text[e + 1] == '-';
+    if (tiny) return negative ? -0.0f : 0.0f;
+    return negative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  }
+  if (result.ec != std::errc()) return 0.0f;
+  if (std::fabs(value) > std::numeric_limits<float>::max()) {
+    return value < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  }
+  return static_cast<float>(value);
+}
+
+std::string escapeXMLText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\n': out += "&lt;br&gt;"; break;
+      case '\r': break;
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '\'': out += "&apos;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c; break;
+    }
+  }
+  if (!out.empty() && out.back() == '\\') {
+    out.pop_back();
+    out += "&#92;";
+  }
+  return out;
+}
+
+std::string decodeXMLText(const std::string& text) {
+  if (text.find('&') == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '&') {
+      bool decoded = false;
+      for (const Entity& entity : kEntities) {
+        const size_t length = std::strlen(entity.text);
+        if (text.compare(i, length, entity.text) == 0) {
+          out += entity.character;
+          i += length;
+          decoded = true;
+          break;
+        }
+      }
+      if (!decoded && text.compare(i, 2, "&#") == 0) {
+        char c = 0;
+        if (const size_t length = characterReference(text, i, c)) {
+          out += c;
+          i += length;
+          decoded = true;
+        }
+      }
+      if (decoded) continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+std::string TXMLValue::toText() const {
+  switch (type) {
+    case kXMLTypeInt: return std::to_string(intValue);
+    case kXMLTypeBool: return boolValue ? "T" : "F";
+    case kXMLTypeFloat: return formatXMLFloat(floatValue);
+    default: return escapeXMLText(stringValue);
+  }
+}
+
+TXMLValue TXMLValue::fromText(const std::string& text) {
+  TXMLValue value;
+  if (!text.empty()) {
+    value.intValue = parseXMLInt(text);
+    if (std::to_string(value.intValue) == text) {
+      value.type = kXMLTypeInt;
+    } else {
+      value.floatValue = parseXMLFloat(text);
+      if (formatXMLFloat(value.floatValue) == text) value.type = kXMLTypeFloat;
+    }
+  }
+  if (text.size() == 1) {
+    const char c = text[0];
+    if (c == 'T' || c == 't' || c == 'F' || c == 'f') {
+      value.type = kXMLTypeBool;
+      value.boolValue = c == 'T' || c == 't';
+    }
+  }
+  // Every type keeps its text, so a text field that reads "7" stays "7".
+  value.stringValue = decodeXMLText(text);
+  return value;
+}

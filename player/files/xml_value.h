@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+
+// The type of an attribute value; the reader guesses it from the text.
+enum TXMLValueType : int { kXMLTypeInt = 1, kXMLTypeString = 2, kXMLTypeBool = 3, kXMLTypeFloat = 4 };
+
+// A typed attribute value.  Each constructor sets its own member and the
+// type; readers take the member of the type they want.
+struct TXMLValue {
+  int intValue = 0;
+  std::string stringValue;
+  bool boolValue = false;
+  float floatValue = 0.0f;
+  int type = kXMLTypeString;
+
+  TXMLValue() = default;
+  TXMLValue(int value) : intValue(value), type(kXMLTypeInt) {}
+  TXMLValue(const std::string& value) : stringValue(value), type(kXMLTypeString) {}
+  TXMLValue(const char* value) : stringValue(value ? value : ""), type(kXMLTypeString) {}
+  TXMLValue(bool value) : boolValue(value), type(kXMLTypeBool) {}
+  TXMLValue(float value) : floatValue(value), type(kXMLTypeFloat) {}
+  // Literals such as 0.5 are doubles; they are stored as floats.
+  TXMLValue(double value) : floatValue(static_cast<float>(value)), type(kXMLTypeFloat) {}
+
+  // The text the writer puts between the quotes.
+  std::string toText() const;
+  // Types the text read between the quotes: "12" int, "0.500000" float,
+  // "T"/"f" bool, anything else (such as "0.5" or "007") string.
+  static TXMLValue fromText(const std::string& text);
+};
+
+struct TXMLAttribute {
+  int id;
+  TXMLValue value;
+};
+
+// "%f" of the C locale (six decimals, "." as the point), whatever the
+// process locale is.
+std::string formatXMLFloat(float value);
+// The C library's atoi and atof on the decimal forms, in the C locale.
+int parseXMLInt(const std::string& text);
+float parseXMLFloat(const std::string& text);
+
+// The writer's escapes of a string value: a line break becomes "&lt;br&gt;",
+// a carriage return is dropped, " & ' < > become entities, and a backslash
+// at the very end becomes "&#92;" (before the closing quote it would escape
+// the quote for the reader).
+std::string escapeXMLText(const std::string& text);
+// The reader's decoding: the five entities and decimal character
+// references "&#NN;" of Latin-1 bytes.
+std::string decodeXMLText(const std::string& text);

@@ -1,0 +1,342 @@
+#include "player/files/xml_file.h"
+
+#include <gtest/gtest.h>
+
+#include "player/files/key_settings.h"
+#include "tests/files/xml_fixture.h"
+
+namespace {
+
+using XMLFileTest = XMLFixture;
+using Messages = std::vector<std::string>;
+
+const char* const kName = "K\xD6nig \"Ed\" & Co\nline 2\\";
+
+void writeSample(TXMLFile& out) {
+  out.writeText(kXMLDeclaration);
+  out.addAttribute(kXMLversion, 3);
+  out.addAttribute(kXMLname, kName);
+  out.writeStartTag(50, true);
+  out.addAttribute(kXMLfloat, 0.25f);
+  out.addAttribute(kXMLstanding, true);
+  out.writeStartTag(51, true);
+  out.addAttribute(kXMLtop, 1);
+  out.addAttribute(kXMLleft, -2);
+  out.writeStartTag(kXMLrect, false);
+  out.writeEndTag(51);
+  out.writeStartTag(51, false);
+  out.writeEndTag(50);
+}
+
+// Walks the sample with the element protocol and checks every value.
+void readSample(TXMLFile& in) {
+  ASSERT_TRUE(in.beginElement(50));
+  EXPECT_EQ(in.getAttribute(kXMLversion, TXMLValue(0)).intValue, 3);
+  const TXMLValue name = in.getAttribute(kXMLname, TXMLValue(""));
+  EXPECT_EQ(name.type, kXMLTypeString);
+  EXPECT_EQ(name.stringValue, "K\xD6nig \"Ed\" & Co<br>line 2\\");
+  ASSERT_TRUE(in.hasMoreIn(50));
+  ASSERT_TRUE(in.beginElement(51));
+  const TXMLValue number = in.getAttribute(kXMLfloat, TXMLValue(0));
+  EXPECT_EQ(number.type, kXMLTypeFloat);
+  EXPECT_EQ(number.floatValue, 0.25f);
+  EXPECT_TRUE(in.getAttribute(kXMLstanding, TXMLValue(false)).boolValue);
+  ASSERT_TRUE(in.hasMoreIn(51));
+  ASSERT_TRUE(in.beginElement(kXMLrect));
+  EXPECT_EQ(in.getAttribute(kXMLtop, TXMLValue(0)).intValue, 1);
+  EXPECT_EQ(in.getAttribute(kXMLleft, TXMLValue(0)).intValue, -2);
+  EXPECT_EQ(in.getAttribute(kXMLright, TXMLValue(99)).intValue, 99);
+  EXPECT_TRUE(in.endElement(kXMLrect, false));
+  EXPECT_FALSE(in.hasMoreIn(51));
+  EXPECT_TRUE(in.endElement(51, true));
+  ASSERT_TRUE(in.hasMoreIn(50));
+  ASSERT_TRUE(in.beginElement(51));
+  EXPECT_TRUE(in.getAttributes().empty());
+  EXPECT_FALSE(in.hasMoreIn(51));
+  EXPECT_TRUE(in.endElement(51, true));
+  EXPECT_FALSE(in.hasMoreIn(50));
+  EXPECT_TRUE(in.endElement(50, true));
+  int id = 0;
+  bool closing = false;
+  EXPECT_FALSE(in.getTag(id, closing));
+  EXPECT_TRUE(in.eof());
+}
+
+TEST_F(XMLFileTest, NamesModeBytesAndReadBack) {
+  const std::string bytes = write(writeSample);
+  EXPECT_EQ(bytes,
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r\n"
+            "<Game version = \"3\" name = \"K\xD6nig &quot;Ed&quot; &amp; Co&lt;br&gt;line 2&#92;\">\r\n"
+            "\t<Scene float = \"0.250000\" standing = \"T\">\r\n"
+            "\t\t<rect top = \"1\" left = \"-2\" />\r\n"
+            "\t</Scene>\r\n"
+            "\t<Scene />\r\n"
+            "</Game>\r\n");
+  TXMLFile in;
+  open(in, bytes);
+  readSample(in);
+  EXPECT_TRUE(log.messages().empty()) << log.all();
+}
+
+TEST_F(XMLFileTest, CompactModeBytesAndReadBack) {
+  const std::string bytes = write(writeSample, false);
+  EXPECT_EQ(bytes,
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\r\n"
+            "<50 17 = \"3\" 12 = \"K\xD6nig &quot;Ed&quot; &amp; Co&lt;br&gt;line 2&#92;\">"
+            "<51 34 = \"0.250000\" 28 = \"T\"><22 3 = \"1\" 4 = \"-2\" /></51><51 /></50>");
+  TXMLFile in;
+  open(in, bytes);
+  readSample(in);
+  EXPECT_TRUE(log.messages().empty()) << log.all();
+}
+
+TEST_F(XMLFileTest, BackslashBeforeTheClosingQuoteKeepsTheRestOfTheFile) {
+  const std::string bytes = write([](TXMLFile& out) {
+    out.addAttribute(kXMLpath, "C:\\games\\");
+    out.addAttribute(kXMLtext, "\\");
+    out.addAttribute(kXMLversion, 7);
+    out.writeStartTag(50, false);
+  });
+  EXPECT_EQ(bytes, "<Game path = \"C:\\games&#92;\" text = \"&#92;\" version = \"7\" />\r\n");
+  TXMLFile in;
+  open(in, bytes);
+  ASSERT_TRUE(in.beginElement(50));
+  EXPECT_EQ(in.getAttribute(kXMLpath, TXMLValue("")).stringValue, "C:\\games\\");
+  EXPECT_EQ(in.getAttribute(kXMLtext, TXMLValue("")).stringValue, "\\");
+  EXPECT_EQ(in.getAttribute(kXMLversion, TXMLValue(0)).intValue, 7);
+  // A backslash inside a value still stands before an escaped quote.
+  TXMLFile old;
+  open(old, "<Game text = \"say \\\" twice\" version = \"2\" />");
+  ASSERT_TRUE(old.beginElement(50));
+  EXPECT_EQ(old.getAttribute(kXMLtext, TXMLValue("")).stringValue, "say \\\" twice");
+  EXPECT_EQ(old.getAttribute(kXMLversion, TXMLValue(0)).intValue, 2);
+  EXPECT_TRUE(log.messages().empty()) << log.all();
+}
+
+TEST_F(XMLFileTest, ShortNumbersKeepTheirTextForTextFields) {
+  TXMLFile in;
+  open(in, "<Game text = \"7\" name = \"-5\" path = \"100\" />");
+  ASSERT_TRUE(in.beginElement(50));
+  EXPECT_EQ(in.getAttribute(kXMLtext, TXMLValue("")).stringValue, "7");
+  EXPECT_EQ(in.getAttribute(kXMLname, TXMLValue("")).stringValue, "-5");
+  EXPECT_EQ(in.getAttribute(kXMLpath, TXMLValue("")).stringValue, "100");
+  EXPECT_EQ(in.getAttribute(kXMLpath, TXMLValue("")).intValue, 100);
+}
+
+// Walks whatever the document holds with the element protocol.
+void walkElement(TXMLFile& in, int id) {
+  if (!in.beginElement(id)) return;
+  while (in.hasMoreIn(id)) {
+    int child = 0;
+    bool closing = false;
+    if (!in.getTag(child, closing)) break;
+    walkElement(in, child);
+  }
+  in.endElement(id, true);
+}
+
+bool walk(TXMLFile& in) {
+  int id = 0;
+  bool closing = false;
+  if (!in.getTag(id, closing)) return false;
+  walkElement(in, id);
+  return true;
+}
+
+TEST_F(XMLFileTest, MalformedInputReports) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::function<bool(TXMLFile&)> read;
+    bool result;
+    Messages messages;
+  };
+  const auto expectGame = [](TXMLFile& in) { return in.beginElement(50); };
+  const Case cases[] = {
+      {"unknown tag on line 3", "<Game>\r\n<Scene />\r\n<foo>\r\n</Game>\r\n", walk, true,
+       {"XML Warning line 3: unknown tag: foo\n"}},
+      {"blank lines are not counted", "<Game>\r\n\r\n\r\n<foo />\r\n</Game>", walk, true,
+       {"XML Warning line 2: unknown tag: /foo\n"}},
+      {"LF line ends, slash after the name", "<Game>\n<Scene>\n<bar/>\n</Scene></Game>", walk, true,
+       {"XML Warning line 3: unknown tag: bar/\n"}},
+      {"comment holding >", "<Game>\r\n<!-- a > b\r\n c -->\r\n<!--x>y--><!---->\r\n<foo/>\r\n</Game>", walk, true,
+       {"XML Warning line 5: unknown tag: foo/\n"}},
+      {"processing instruction", "<?xml version=\"1.0\"?>\r\n<?pi?><Game />", expectGame, true, {}},
+      {"mismatched close", "<Game>\r\n<Scene>\r\n</Game>\r\n",
+       [](TXMLFile& in) { return in.beginElement(50) && in.beginElement(51) && in.endElement(51, true); }, false,
+       {"XML Error line 3: expected end of Scene instead of Game\n"}},
+      {"start tag in place of the end tag", "<Scene>\r\n<Scene>\r\n",
+       [](TXMLFile& in) { return in.beginElement(51) && in.endElement(51, true); }, false,
+       {"XML Error line 2: expected end of Scene\n"}},
+      {"another element", "<Game>\r\n<rect />\r\n",
+       [](TXMLFile& in) { return in.beginElement(50) && in.beginElement(51); }, false,
+       {"XML Error line 2: expected Scene instead of rect\n"}},
+      {"the last unknown text is that of the tag found", "<Game colour = \"x\">\r\n<rect />\r\n<rect shade = \"y\" />",
+       [](TXMLFile& in) {
+         return in.beginElement(50) && (in.beginElement(51) || true) && in.isTagPending();
+       },
+       false,
+       {"XML Warning line 1: unknown tag: colour\n", "XML Error line 2: expected Scene instead of rect\n"}},
+      {"unknown attribute inside the tag found", "<Game>\r\n<rect shade = \"y\" />",
+       [](TXMLFile& in) { return in.beginElement(50) && in.beginElement(51); }, false,
+       {"XML Warning line 2: unknown tag: shade\n", "XML Error line 2: expected Scene instead of shade\n"}},
+      {"unknown attribute with blanks in its value", "<Game colour = \"dark red\" version = \"3\">\r\n</Game>",
+       [](TXMLFile& in) {
+         return in.beginElement(50) && in.getAttribute(kXMLversion, TXMLValue(0)).intValue == 3 &&
+                in.endElement(50, true);
+       },
+       true, {"XML Warning line 1: unknown tag: colour\n"}},
+      {"stray quote", "<Game \" version = \"3\">", expectGame, false,
+       {"XML Error line 1: there is an open string \"\n"}},
+      {"unclosed string", "<Game name = \"abc />\r\n", expectGame, false, {}},
+      {"value without quotes", "<Game name = abc>\r\n</Game>", expectGame, false, {"XML Error line 1: Error with \"\n"}},
+      {"bare numeric names", "<50 17 = \"3\">\r\n<0051 /><007 /></50>",
+       [](TXMLFile& in) {
+         return in.beginElement(50) && in.getAttribute(kXMLversion, TXMLValue(0)).intValue == 3 && in.hasMoreIn(50) &&
+                in.beginElement(51) && in.endElement(51, true) && in.beginElement(kXMLpath) &&
+                in.endElement(kXMLpath, true) && !in.hasMoreIn(50);
+       },
+       true, {}},
+      {"numeric id without a name", "<999 />", expectGame, false, {"XML Error line 1: expected Game instead of \n"}},
+      {"numeric id 0", "<0 /><Game/>", expectGame, true, {"XML Warning line 1: unknown tag: /0\n"}},
+      {"nothing after an error", "<Game \">\r\n<foo>",
+       [](TXMLFile& in) { return in.beginElement(50) || in.beginElement(51) || !in.eof(); }, false,
+       {"XML Error line 1: there is an open string \"\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    TXMLFile in;
+    open(in, c.input);
+    EXPECT_EQ(c.read(in), c.result);
+    EXPECT_EQ(log.messages(), c.messages);
+  }
+}
+
+TEST_F(XMLFileTest, ClosingAndEmptyTagForms) {
+  for (const char* text : {"<Scene/>", "<Scene />", "</Scene>", "<Scene version = \"1\"/>", "</ Scene>"}) {
+    SCOPED_TRACE(text);
+    TXMLFile in;
+    open(in, std::string("<Game>") + text);
+    int id = 0;
+    bool closing = false;
+    ASSERT_TRUE(in.beginElement(50));
+    in.consumeTag();
+    const bool found = in.getTag(id, closing);
+    if (std::string(text) == "</ Scene>") {
+      // A lone slash names no tag.
+      EXPECT_FALSE(found);
+      continue;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(id, 51);
+    EXPECT_TRUE(closing);
+  }
+}
+
+TEST_F(XMLFileTest, ElementEnds) {
+  struct Case {
+    const char* input;
+    bool hasChildren;
+  };
+  for (const Case& c : {Case{"<Game></Game>", false}, Case{"<Game />", false}, Case{"<Game><Scene /></Game>", true},
+                        Case{"<Game>", false}}) {
+    SCOPED_TRACE(c.input);
+    TXMLFile in;
+    open(in, c.input);
+    ASSERT_TRUE(in.beginElement(50));
+    EXPECT_EQ(in.hasMoreIn(50), c.hasChildren);
+    if (c.hasChildren) {
+      // Ending an element that is not pending leaves the child alone.
+      EXPECT_TRUE(in.endElement(50, false));
+      EXPECT_TRUE(in.isTagPending());
+      EXPECT_TRUE(in.endElement(51, false));
+      EXPECT_FALSE(in.isTagPending());
+      EXPECT_FALSE(in.hasMoreIn(50));
+    }
+    EXPECT_EQ(in.endElement(50, true), std::string(c.input) != "<Game>");
+  }
+  EXPECT_TRUE(log.messages().empty()) << log.all();
+}
+
+TEST_F(XMLFileTest, KeyedAndPlainFilesOpenedWithAPassword) {
+  const std::string password = gKeySettings.gameDataPassword;
+  const auto document = [](TXMLFile& out) {
+    out.writeText(kXMLDeclaration);
+    out.addAttribute(kXMLversion, 5);
+    out.writeStartTag(50, false);
+  };
+  const std::string plain = write(document);
+  const std::string keyed = write(document, true, 30, password.c_str());
+  ASSERT_NE(keyed, plain);
+  folder.write("plain.xml", plain);
+  folder.write("keyed.xml", keyed);
+  const std::string plainPath = folder.file("plain.xml");
+  const std::string keyedPath = folder.file("keyed.xml");
+
+  {
+    // The key stays, the declaration is read through it.
+    TXMLFile in;
+    ASSERT_TRUE(in.openRead(keyedPath, password.c_str(), 50));
+    EXPECT_FALSE(gXMLUseNames);
+    EXPECT_FALSE(in.isTagPending());
+    ASSERT_TRUE(in.beginElement(50));
+    EXPECT_EQ(in.getAttribute(kXMLversion, TXMLValue(0)).intValue, 5);
+    EXPECT_EQ(in.getLine(), 2);
+  }
+  {
+    // Reopened without key; the root is checked and stays pending.
+    TXMLFile in;
+    ASSERT_TRUE(in.openRead(plainPath, password.c_str(), 50));
+    EXPECT_TRUE(gXMLUseNames);
+    EXPECT_TRUE(in.isTagPending());
+    ASSERT_TRUE(in.beginElement(50));
+    EXPECT_EQ(in.getAttribute(kXMLversion, TXMLValue(0)).intValue, 5);
+  }
+  {
+    TXMLFile in;
+    EXPECT_FALSE(in.openRead(plainPath, password.c_str(), kXMLSaveGame));
+  }
+  {
+    // A null password is the empty one.
+    TXMLFile in;
+    ASSERT_TRUE(in.openRead(plainPath, nullptr, 50));
+    EXPECT_TRUE(in.beginElement(50));
+  }
+  {
+    // No key and no root check.
+    TXMLFile in;
+    EXPECT_TRUE(in.openRead(keyedPath, "\xFFxyz", 50));
+    EXPECT_FALSE(in.isTagPending());
+    TXMLFile other;
+    EXPECT_TRUE(other.openRead(keyedPath, password.c_str(), -1));
+    int id = 0;
+    bool closing = false;
+    EXPECT_FALSE(other.getTag(id, closing) && id == 50);
+  }
+  {
+    TXMLFile in;
+    EXPECT_FALSE(in.openRead(folder.file("missing.xml"), password.c_str(), 50));
+    EXPECT_FALSE(in.openRead(folder.file("missing.xml"), "", -1));
+  }
+  EXPECT_TRUE(log.messages().empty()) << log.all();
+}
+
+TEST_F(XMLFileTest, VersionRanges) {
+  TXMLFile reading;
+  open(reading, "<Game />", 20);
+  reading.setVersions(20, 30);
+  EXPECT_TRUE(reading.isVersionInRange(20, 21));
+  EXPECT_TRUE(reading.isVersionInRange(0, -1));
+  EXPECT_FALSE(reading.isVersionInRange(21, -1));
+  EXPECT_FALSE(reading.isVersionInRange(0, 20));
+  TXMLFile writing;
+  ASSERT_TRUE(writing.openWrite(docPath(), ""));
+  writing.setVersions(20, 30);
+  EXPECT_TRUE(writing.isVersionInRange(30, -1));
+  EXPECT_FALSE(writing.isVersionInRange(20, 30));
+  writing.setSavegame(true);
+  EXPECT_TRUE(writing.isSavegame());
+}
+
+}  // namespace
