@@ -8,6 +8,7 @@
 
 class TDataDocument;
 class TDataStore;
+class TXMLFile;
 
 // One object in its table: identity, parent, the handles registered on it
 // and its content.
@@ -40,6 +41,10 @@ class TDataEntry {
   void setBeingDeleted() { mBeingDeleted = true; }
 
   void afterLoad(TDataStore& store);
+  // "id" and "order".
+  void serializeKey(TXMLFile& stream);
+  // The object as its row element; both directions.
+  bool serialize(TXMLFile& stream);
 
  private:
   void emptyHandles() noexcept;

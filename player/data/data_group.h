@@ -11,6 +11,7 @@
 
 class TDataList;
 class TDataStore;
+class TXMLFile;
 
 // The shared name of a new object.
 const std::string& getUntitledName();
@@ -46,6 +47,9 @@ class TDataGroup {
   bool getLinkList(int fieldId, TDataList& out) const;
 
   void clear();
+  // Name and fields; writing ends the attributes with the row element's
+  // start tag.
+  bool serialize(TXMLFile& stream);
   void resolveLinks(TDataStore& store, const TDataHandle& holder);
   std::vector<TFieldDefinition> getFieldDefinitions() const { return mDefinition->getFields(); }
   // 0 when the table has no such field.

@@ -11,6 +11,7 @@
 class TDataDocument;
 class TDataList;
 class TDataStore;
+class TXMLFile;
 
 // The objects of one table, kept sorted by object id.  A removed object
 // leaves a gap that later removals and lookups skip and that is closed
@@ -51,6 +52,9 @@ class TDataTable {
   // Puts objects read out of id order back in order.
   void sortById();
   void afterLoad(TDataStore& store);
+  // The table element with its objects; both directions.  Objects read
+  // from a game-data file are appended under the root.
+  bool serialize(TXMLFile& stream, const TDataHandle& root);
 
   std::vector<TDataHandle> getSiblings(const TDataHandle& object) const;
   bool moveUp(const TDataHandle& object);
@@ -66,6 +70,7 @@ class TDataTable {
   static int slotId(const Slot& slot) { return slot.entry ? slot.entry->getKey().objectId : slot.id; }
   std::vector<Slot>::const_iterator lowerBound(int objectId) const;
   void closeGaps();
+  bool readSavegameObject(TXMLFile& stream, const TDataHandle& root);
   bool moveAmongSiblings(const TDataHandle& object, bool up);
 
   int mTableId;

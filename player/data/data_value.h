@@ -12,7 +12,9 @@
 class t_link;
 class t_links;
 class TDataHandle;
+class TDataGroup;
 class TDataStore;
+class TXMLFile;
 
 // Which kind stores which value type.
 template <class T>
@@ -118,6 +120,11 @@ class TData {
   void freeValue();
   void resolveLinks(TDataStore& store, const TDataHandle& owner, int fieldId);
   bool isStored(bool savegame, int version) const { return mDefinition.isStored(savegame, version); }
+  bool isStored(const TXMLFile& stream) const;
+  // Kinds 0 to 4 as attributes of the object's element, kinds 6 to 19 as
+  // child elements; both directions.
+  void serializeAttribute(TXMLFile& stream);
+  bool serializeElement(TXMLFile& stream, TDataGroup& holder);
 
  private:
   template <class T>

@@ -4,6 +4,7 @@
 #include "player/data/data_kind.h"
 
 class TData;
+class TXMLFile;
 
 // Which files a table or field is written into and read from.
 using TPersistMode = int;
@@ -19,6 +20,9 @@ constexpr int kNoLinkTable = -2;
 // -1 is open.
 bool isStoredIn(TPersistMode mode, int gameFrom, int gameTo, int saveFrom, int saveTo, bool savegame, int version);
 bool isVersionInRange(int version, int from, int to);
+// The version a stream's ranges are tested against: the program's while
+// writing, the file's while reading.
+int streamVersion(const TXMLFile& stream);
 
 // One field of a table: its element id, kind, linked table, optional
 // default value and in which files and versions it is stored.

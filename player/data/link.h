@@ -34,6 +34,8 @@ class t_link {
   bool operator==(const t_link& other) const;
 
   void resolve(TDataStore& store, const TDataHandle& holder, int fieldId);
+  // An empty element named by the element id; both directions.
+  bool serialize(TXMLFile& stream, int elementId);
 
  private:
   TDataHandle mTarget;
@@ -74,6 +76,9 @@ class t_links {
   int maxOrder() const;
   bool operator==(const t_links& other) const;
   void resolve(TDataStore& store, const TDataHandle& holder, int fieldId);
+  // An element holding one "Link" per link to a live object, written in the
+  // order of the targets' orders.  The list itself keeps its order.
+  bool serialize(TXMLFile& stream, int elementId);
 
  private:
   std::vector<t_link> mLinks;

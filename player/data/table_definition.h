@@ -6,6 +6,7 @@
 #include "player/data/field_definition.h"
 
 class TDataHandle;
+class TXMLFile;
 
 // Fills in the defaults of a new object; the answer is not used.
 using TOnCreate = int (*)(TDataHandle* object);
@@ -37,6 +38,7 @@ class TTableDefinition {
   void runOnCreate(TDataHandle* object) const;
   bool runDeleteCheck(TDataHandle* object, std::string* messageKey) const;
   bool isStored(bool savegame, int version) const;
+  bool isStored(const TXMLFile& stream) const;
 
  private:
   std::vector<TFieldDefinition> mFields;

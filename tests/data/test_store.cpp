@@ -42,7 +42,7 @@ TTableDefinition thingDefinition(bool split) {
 
 TTableDefinition saveDefinition() {
   TTableDefinition definition(kSaveElement, kSaves, kPersistSave, 1, -1, 1, -1);
-  definition.addField(TFieldDefinition(kSavedObjectField, kDataLink, kThings, 1, -1));
+  definition.addField(TFieldDefinition(kSavedObjectField, kDataLink, kPersistBoth, 1, -1, 1, -1));
   definition.addField(TFieldDefinition(kInt, kDataInt, kPersistSave, 1, -1, 1, -1));
   return definition;
 }
@@ -52,6 +52,8 @@ void registerTestNames() {
   const char* names[] = {"QuillardenAdventure", "Screens", "Bags", "Fonts", "Points", "Persons"};
   int id = 50;
   for (const char* name : names) AddXMLName(name, id++);
+  // Stand-ins for the game names up to the ones the tests use.
+  for (; id <= kLastTestName; ++id) AddXMLName("N" + std::to_string(id), id);
 }
 
 TestDocument::TestDocument(bool split) : TDataDocument(rootDefinition(), 57) {

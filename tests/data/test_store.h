@@ -52,7 +52,8 @@ TTableDefinition thingDefinition(bool split = false);
 TTableDefinition saveDefinition();
 
 // Registers the names 50 to 55 ("QuillardenAdventure" .. "Persons") on top
-// of the basic names.
+// of the basic names, and "N" + id for every id above, up to this one.
+constexpr int kLastTestName = 490;
 void registerTestNames();
 
 class TestDocument : public TDataDocument {
