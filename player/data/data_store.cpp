@@ -205,8 +205,11 @@ bool TDataStore::deleteObject(const TDataHandle& handleIn) {
   const TDataHandle parent = entry->getParent();
   if (TDataEntry* parentEntry = parent.getEntry()) {
     if (!testObjectWithParent(handle) || !testObject(parent)) return false;
-    // Objects left under the root after reading a file have no link there.
-    if (!(entry->getParentField() == table->getTableElementId() && isRoot(parent))) {
+    // Objects left under the root after reading a file have no link there,
+    // and a parent that is being deleted loses its fields anyway (unlinking
+    // each of many children from its list would take quadratic time).
+    const bool unlinked = entry->getParentField() == table->getTableElementId() && isRoot(parent);
+    if (!unlinked && !parentEntry->isBeingDeleted()) {
       parentEntry->group().unlink(entry->getParentField(), handle, true);
     }
   }

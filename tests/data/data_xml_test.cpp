@@ -63,17 +63,23 @@ class TinyDocument : public TDataDocument {
   }
 };
 
-}  // namespace
-
-TEST_F(DataXML, LinkListIsWrittenSortedAndTheListKeepsItsOrder) {
-  TestDocument document;
-  const TDataHandle holder = document.thing();
+// Three new things of orders 5, 2 and 9 (ids 1 to 3) in holder's plain list.
+std::vector<TDataHandle> linkTargets(TestDocument& document, const TDataHandle& holder) {
   std::vector<TDataHandle> targets;
   for (int order : {5, 2, 9}) {
     targets.push_back(document.thing());
     targets.back().setOrder(order);
     holder.setLink(kRefs, targets.back());
   }
+  return targets;
+}
+
+}  // namespace
+
+TEST_F(DataXML, LinkListIsWrittenSortedAndTheListKeepsItsOrder) {
+  TestDocument document;
+  const TDataHandle holder = document.thing();
+  linkTargets(document, holder);
   holder.getEntry()->group().findQuiet(kRefs)->peek<t_links>()->push_back(t_link::makeAny());
   const std::string text = writeObject(holder);
   const std::string links =
@@ -95,12 +101,7 @@ TEST_F(DataXML, LinkListIsWrittenSortedAndTheListKeepsItsOrder) {
 TEST_F(DataXML, ObjectsRoundTripThroughAFile) {
   TestDocument source;
   const TDataHandle holder = source.thing();
-  std::vector<TDataHandle> targets;
-  for (int order : {5, 2, 9}) {
-    targets.push_back(source.thing());
-    targets.back().setOrder(order);
-    holder.setLink(kRefs, targets.back());
-  }
+  const std::vector<TDataHandle> targets = linkTargets(source, holder);
   holder.setLink(kPartner, targets[2]);
   const TDataHandle owned = source.thing(holder, kChildren);
   owned.setString(kString, "a \"quoted\" & <text>");

@@ -13,27 +13,16 @@ TTableDefinition rootDefinition() {
 
 TTableDefinition thingDefinition(bool split) {
   TTableDefinition definition(kThingElement, kThings, 1, -1);
-  definition.addField(TFieldDefinition(kInt, kDataInt, 1, -1));
-  definition.addField(TFieldDefinition(kFloat, kDataFloat, 1, -1));
-  definition.addField(TFieldDefinition(kBool, kDataBool, 1, -1));
-  definition.addField(TFieldDefinition(kString, kDataString, 1, -1));
-  definition.addField(TFieldDefinition(kPoint, kDataPoint, 1, -1));
-  definition.addField(TFieldDefinition(kRect, kDataRect, 1, -1));
-  definition.addField(TFieldDefinition(kPath, kDataPath, 1, -1));
-  definition.addField(TFieldDefinition(kMotiv, kDataMotiv, 1, -1));
-  definition.addField(TFieldDefinition(kSprite, kDataSprite, 1, -1));
-  definition.addField(TFieldDefinition(kIntList, kDataIntList, 1, -1));
-  definition.addField(TFieldDefinition(kPointList, kDataPointList, 1, -1));
-  definition.addField(TFieldDefinition(kChildren, kDataLinks, kThings, 1, -1));
-  definition.addField(TFieldDefinition(kPartner, kDataLink, kThings, 1, -1));
-  definition.addField(TFieldDefinition(kRefs, kDataLinks, kThings, 1, -1));
-  definition.addField(TFieldDefinition(kChild, kDataLink, kThings, 1, -1));
-  definition.addField(TFieldDefinition(kSide, kDataBool, 1, -1));
-  definition.addField(TFieldDefinition(kStringList, kDataStringList, 1, -1));
-  definition.addField(TFieldDefinition(kRectList, kDataRectList, 1, -1));
-  definition.addField(TFieldDefinition(kSpriteList, kDataSpriteList, 1, -1));
-  definition.addField(TFieldDefinition(kFloatList, kDataFloatList, 1, -1));
-  definition.addField(TFieldDefinition(kMotivList, kDataMotivList, 1, -1));
+  const std::pair<int, TDataKind> fields[] = {
+      {kInt, kDataInt},          {kFloat, kDataFloat},         {kBool, kDataBool},
+      {kString, kDataString},    {kPoint, kDataPoint},         {kRect, kDataRect},
+      {kPath, kDataPath},        {kMotiv, kDataMotiv},         {kSprite, kDataSprite},
+      {kIntList, kDataIntList},  {kPointList, kDataPointList}, {kChildren, kDataLinks},
+      {kPartner, kDataLink},     {kRefs, kDataLinks},          {kChild, kDataLink},
+      {kSide, kDataBool},        {kStringList, kDataStringList}, {kRectList, kDataRectList},
+      {kSpriteList, kDataSpriteList}, {kFloatList, kDataFloatList}, {kMotivList, kDataMotivList},
+  };
+  for (const auto& [id, kind] : fields) definition.addField(TFieldDefinition(id, kind, 1, -1));
   definition.addField(TFieldDefinition(kSaveRefs, kDataLinks, kPersistSave, 1, -1, 1, -1));
   definition.addField(TFieldDefinition(kDefaulted, kDataInt, TData(5), 1, -1));
   if (split) definition.setSplitField(kSide);
