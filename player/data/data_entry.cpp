@@ -1,0 +1,74 @@
+#include "player/data/data_entry.h"
+
+#include "player/data/data_store.h"
+
+TDataEntry::TDataEntry(int objectId, int order, int tableId, int storeNumber, TDataDocument* document,
+                       std::shared_ptr<const TTableDefinition> definition, const TDataHandle& parent, int parentField)
+    : mGroup(std::move(definition), TDataKey(objectId, order, tableId, storeNumber)),
+      mParent(parent),
+      mParentField(parentField),
+      mSelf(document, this),
+      mKey(objectId, order, tableId, storeNumber),
+      mDocument(document) {
+  if (!mParent.isEmpty() && objectId != -1) mParent.getEntry()->group().setLink(parentField, mSelf, true);
+  mGroup.setSelf(mSelf);
+}
+
+TDataEntry::~TDataEntry() {
+  emptyHandles();
+  mGroup.releaseValues();
+  // Nothing should have registered while the values went, but a handle
+  // left behind would dangle.
+  emptyHandles();
+  mParent.release();
+  mKey = TDataKey();
+}
+
+void TDataEntry::emptyHandles() noexcept {
+  TDataHandle* handle = mHandles;
+  mHandles = nullptr;
+  while (handle) {
+    TDataHandle* next = handle->mNext;
+    handle->mEntry = nullptr;
+    handle->mPrev = nullptr;
+    handle->mNext = nullptr;
+    handle = next;
+  }
+}
+
+void TDataEntry::registerHandle(TDataHandle* handle) noexcept {
+  handle->mPrev = nullptr;
+  handle->mNext = mHandles;
+  if (mHandles) mHandles->mPrev = handle;
+  mHandles = handle;
+}
+
+void TDataEntry::unregisterHandle(TDataHandle* handle) noexcept {
+  if (handle->mEntry != this) return;
+  if (handle->mPrev) {
+    handle->mPrev->mNext = handle->mNext;
+  } else {
+    mHandles = handle->mNext;
+  }
+  if (handle->mNext) handle->mNext->mPrev = handle->mPrev;
+  handle->mPrev = nullptr;
+  handle->mNext = nullptr;
+  handle->mEntry = nullptr;
+}
+
+void TDataEntry::setParent(const TDataHandle& parent, int parentField) {
+  mParent = parent;
+  mParentField = parentField;
+}
+
+void TDataEntry::afterLoad(TDataStore& store) {
+  TDataKey pending = mParent.pendingKey();
+  if (mParent.isEmpty() && pending.tableId != -1 && pending.objectId != -1) {
+    pending.storeNumber = store.getStoreNumber();
+    TDataHandle found;
+    store.findObject(pending, found, false);
+    mParent = found;
+  }
+  mGroup.resolveLinks(store, mSelf);
+  mGroup.setSelf(mSelf);
+}

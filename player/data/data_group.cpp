@@ -1,0 +1,180 @@
+#include "player/data/data_group.h"
+
+#include <algorithm>
+
+#include "player/data/data_list.h"
+#include "player/files/xml_names.h"
+#include "player/files/log.h"
+
+const std::string& getUntitledName() {
+  static const std::string name = "Unbenannt";
+  return name;
+}
+
+namespace {
+
+void logFieldProblem(const char* prefix, int fieldId) {
+  logLine(prefix + std::to_string(fieldId) + " " + GetXMLName(fieldId));
+}
+
+}  // namespace
+
+TDataGroup::TDataGroup(std::shared_ptr<const TTableDefinition> definition, const TDataKey& key)
+    : mDefinition(std::move(definition)), mName(getUntitledName()), mKey(key) {
+  const std::vector<TFieldDefinition>& fields = mDefinition->getFields();
+  mValues.reserve(fields.size());
+  for (const TFieldDefinition& field : fields) {
+    mValues.emplace_back(field);
+    if (field.hasDefault()) mValues.back() = field.getDefault();
+  }
+}
+
+TData* TDataGroup::findQuiet(int fieldId) {
+  const int position = mDefinition->findField(fieldId);
+  return position < 0 ? nullptr : &mValues[static_cast<size_t>(position)];
+}
+
+const TData* TDataGroup::findQuiet(int fieldId) const {
+  const int position = mDefinition->findField(fieldId);
+  return position < 0 ? nullptr : &mValues[static_cast<size_t>(position)];
+}
+
+bool TDataGroup::find(int fieldId, TData*& out) {
+  out = findQuiet(fieldId);
+  if (out) return true;
+  logFieldProblem("TDataGroup::find - field not found ", fieldId);
+  return false;
+}
+
+bool TDataGroup::find_const(int fieldId, const TData*& out) const {
+  const int position = mDefinition->findField(fieldId);
+  if (position >= 0) {
+    out = &mValues[static_cast<size_t>(position)];
+    return true;
+  }
+  out = nullptr;
+  logFieldProblem("TDataGroup::find_const - field not found ", fieldId);
+  return false;
+}
+
+const TData& TDataGroup::getData(int fieldId) const {
+  const TData* value = nullptr;
+  return find_const(fieldId, value) ? *value : TData::missing();
+}
+
+bool TDataGroup::setData(int fieldId, const TData& value) {
+  TData* current = nullptr;
+  if (!find(fieldId, current)) return false;
+  if (current->getKind() != value.getKind()) {
+    logFieldProblem("TDataGroup::setData - value of another kind for field ", fieldId);
+    return false;
+  }
+  if (*current == value) return false;
+  mModified = true;
+  *current = value;
+  return true;
+}
+
+bool TDataGroup::setName(const std::string& name) {
+  if (name == mName) return false;
+  mName = name;
+  mModified = true;
+  return true;
+}
+
+bool TDataGroup::setLink(int fieldId, const TDataHandle& target, bool owning) {
+  TData* value = nullptr;
+  if (!find(fieldId, value)) return false;
+  if (!value->hasValue()) {
+    logFieldProblem("TDataGroup::setLink value is NULL ", fieldId);
+    return false;
+  }
+  if (t_link* link = value->peek<t_link>()) {
+    t_link replacement(target, fieldId, owning);
+    if (replacement == *link) return false;
+    *link = replacement;
+    mModified = true;
+    return true;
+  }
+  if (t_links* links = value->peek<t_links>()) {
+    links->push_back(t_link(target, fieldId, owning));
+    mModified = true;
+    return true;
+  }
+  return false;
+}
+
+bool TDataGroup::unlink(int fieldId, const TDataHandle& target, bool /*owning*/) {
+  TData* value = nullptr;
+  if (!find(fieldId, value)) return false;
+  mModified = true;
+  if (t_link* link = value->peek<t_link>()) {
+    link->clear();
+  } else if (t_links* links = value->peek<t_links>()) {
+    links->remove(target);
+  }
+  return true;
+}
+
+bool TDataGroup::getLinkList(int fieldId, TDataList& out) const {
+  const TData* value = nullptr;
+  if (!find_const(fieldId, value)) return false;
+  const t_links* links = value->peek<t_links>();
+  if (!links) {
+    out.clear();
+    return false;
+  }
+  links->toList(out, kSortByLinkOrder);
+  return true;
+}
+
+void TDataGroup::clear() {
+  mName = getUntitledName();
+  for (TData& value : mValues) value.reset();
+}
+
+void TDataGroup::resolveLinks(TDataStore& store, const TDataHandle& holder) {
+  for (TData& value : mValues) value.resolveLinks(store, holder, value.getFieldId());
+}
+
+TDataKind TDataGroup::getFieldKind(int fieldId) const {
+  const int position = mDefinition->findField(fieldId);
+  return position < 0 ? kDataBool : mDefinition->getFields()[static_cast<size_t>(position)].getKind();
+}
+
+void TDataGroup::releaseValues() {
+  // One by one from the back, so that a deletion caused by freeing one
+  // value never meets a value that is half destroyed.
+  while (!mValues.empty()) {
+    mValues.back().freeValue();
+    mValues.pop_back();
+  }
+}
+
+bool TDataGroup::setIsLinkedBy(const TDataHandle& referrer, int fieldId) {
+  t_link record(referrer, fieldId, false);
+  if (std::find(mIsLinkedBy.begin(), mIsLinkedBy.end(), record) != mIsLinkedBy.end()) return false;
+  mIsLinkedBy.push_back(record);
+  return true;
+}
+
+bool TDataGroup::removeIsLinkedBy(const TDataHandle& referrer, int fieldId) {
+  const t_link record(referrer, fieldId, false);
+  const size_t before = mIsLinkedBy.size();
+  std::erase(mIsLinkedBy, record);
+  return mIsLinkedBy.size() != before;
+}
+
+bool TDataGroup::getReferrers(TDataList& out) const {
+  bool any = false;
+  for (const t_link& record : mIsLinkedBy) {
+    const TDataHandle& referrer = record.getTarget();
+    const TDataKey referrerKey = referrer.getKey();
+    if (referrer.isEmpty() || referrerKey.objectId < 0) continue;
+    const TDataKey parentKey = referrer.getParent().getKey();
+    if (parentKey.sameObject(mKey)) continue;
+    out.add(referrer);
+    any = true;
+  }
+  return any;
+}

@@ -1,0 +1,81 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/data/data_handle.h"
+#include "player/data/data_key.h"
+#include "player/data/data_value.h"
+#include "player/data/link.h"
+#include "player/data/table_definition.h"
+
+class TDataList;
+class TDataStore;
+class TXMLFile;
+
+// The shared name of a new object.
+const std::string& getUntitledName();
+
+// The content of one object: its name, one value per field of its table
+// (in definition order) and the records of the plain links that point at
+// it.  The table definition is shared with the table: it never changes
+// once the table is registered.
+class TDataGroup {
+ public:
+  TDataGroup(std::shared_ptr<const TTableDefinition> definition, const TDataKey& key);
+  TDataGroup(const TDataGroup&) = delete;
+  TDataGroup& operator=(const TDataGroup&) = delete;
+
+  const TTableDefinition& getDefinition() const { return *mDefinition; }
+  const std::shared_ptr<const TTableDefinition>& sharedDefinition() const { return mDefinition; }
+
+  // The first value of that field; the misses are logged.
+  bool find(int fieldId, TData*& out);
+  bool find_const(int fieldId, const TData*& out) const;
+  // Quiet lookups, for the store's walks over known fields.
+  TData* findQuiet(int fieldId);
+  const TData* findQuiet(int fieldId) const;
+  const TData& getData(int fieldId) const;
+  // True when the value changed.  A value of another kind is refused
+  // (logged, false).
+  bool setData(int fieldId, const TData& value);
+
+  const std::string& getName() const { return mName; }
+  bool setName(const std::string& name);
+  bool setLink(int fieldId, const TDataHandle& target, bool owning);
+  bool unlink(int fieldId, const TDataHandle& target, bool owning);
+  bool getLinkList(int fieldId, TDataList& out) const;
+
+  void clear();
+  // Name and fields; writing ends the attributes with the row element's
+  // start tag.
+  bool serialize(TXMLFile& stream);
+  void resolveLinks(TDataStore& store, const TDataHandle& holder);
+  std::vector<TFieldDefinition> getFieldDefinitions() const { return mDefinition->getFields(); }
+  // 0 when the table has no such field.
+  TDataKind getFieldKind(int fieldId) const;
+  std::vector<TData>& values() { return mValues; }
+  const std::vector<TData>& values() const { return mValues; }
+  // Frees every value (owning links delete their targets).
+  void releaseValues();
+
+  bool setIsLinkedBy(const TDataHandle& referrer, int fieldId);
+  bool removeIsLinkedBy(const TDataHandle& referrer, int fieldId);
+  bool getReferrers(TDataList& out) const;
+  const std::vector<t_link>& isLinkedBy() const { return mIsLinkedBy; }
+
+  bool isModified() const { return mModified; }
+  void setModified() { mModified = true; }
+  const TDataHandle& getSelf() const { return mSelf; }
+  void setSelf(const TDataHandle& self) { mSelf = self; }
+  const TDataKey& getKey() const { return mKey; }
+
+ private:
+  std::shared_ptr<const TTableDefinition> mDefinition;
+  bool mModified = false;
+  std::string mName;
+  std::vector<t_link> mIsLinkedBy;
+  std::vector<TData> mValues;
+  TDataHandle mSelf;
+  TDataKey mKey;
+};

@@ -1,0 +1,103 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/data/data_entry.h"
+#include "player/data/data_handle.h"
+#include "player/data/data_table.h"
+#include "player/data/table_definition.h"
+#include "player/files/file_path.h"
+
+class TDataDocument;
+class TDataList;
+
+// The link field of a save object that names the game object it saves.
+constexpr int kSavedObjectField = 35;
+
+// Every store takes this number and counts it on.
+extern int gNextStoreNumber;
+void resetStoreNumbersForTests();
+
+// The object database of one document: a root object and the registered
+// tables.  Every failure is an answer (false, -1 or the empty handle) plus
+// at most one log line.
+class TDataStore {
+ public:
+  TDataStore(TDataDocument* document, const TTableDefinition& rootDefinition, int writeVersion);
+  ~TDataStore();
+  TDataStore(const TDataStore&) = delete;
+  TDataStore& operator=(const TDataStore&) = delete;
+
+  int getStoreNumber() const { return mStoreNumber; }
+  int getWriteVersion() const { return mWriteVersion; }
+  int getReadVersion() const { return mReadVersion; }
+  void setReadVersion(int version) { mReadVersion = version; }
+  const TFilePath& getPath() const { return mPath; }
+  void setPath(const TFilePath& path) { mPath = path; }
+  TDataDocument* getDocument() const { return mDocument; }
+  const TDataHandle& getRoot() const { return mRoot.getHandle(); }
+  TDataEntry& rootEntry() { return mRoot; }
+
+  void addTable(int tableElementId, int tableId, const TTableDefinition& definition);
+  // Logs "TDataStore::getTable: table is not existing" when missing.
+  bool getTable(int tableId, TDataTable*& out) const;
+  TDataTable* findTable(int tableId) const;
+  const std::vector<std::unique_ptr<TDataTable>>& tables() const { return mTables; }
+  int getObjectCount(int tableId) const;
+  bool getObjects(int tableId, TDataList& out, bool byOrder) const;
+  // Finds the object a key names (after a file is read); logs a missing
+  // table or object.
+  bool findObject(const TDataKey& key, TDataHandle& out, bool quiet) const;
+
+  bool testObject(const TDataHandle& handle) const;
+  bool testObjectWithParent(const TDataHandle& handle) const;
+
+  bool setName(const TDataHandle& handle, const std::string& name);
+  bool setData(const TDataHandle& handle, int fieldId, const TData& value);
+  const TData& getData(const TDataHandle& handle, int fieldId) const;
+  bool getLinkList(const TDataHandle& handle, int fieldId, TDataList& out) const;
+  void setOrder(const TDataHandle& handle, int order);
+  bool setLink(const TDataHandle& handle, int fieldId, const TDataHandle& target);
+  bool removeLink(const TDataHandle& handle, int fieldId, const TDataHandle& target);
+  void setParent(const TDataHandle& handle, const TDataHandle& holder, int fieldId);
+
+  TDataHandle createObject(int tableId, const TDataHandle& parent, int parentField, const TDataKey& key, bool useKeyId,
+                           bool runOnCreate);
+  bool deleteObject(const TDataHandle& handle);
+
+  bool moveUp(const TDataHandle& handle);
+  bool moveDown(const TDataHandle& handle);
+  TDataHandle createSaveObject(int tableId, const TDataHandle& object);
+  TDataHandle findSaveObject(int tableId, const TDataHandle& object) const;
+  bool checkDelete(const TDataHandle& handle, TDataList& owned, TDataList& referrers, int depth, bool& vetoed,
+                   std::string& message);
+  void clearSavegameData();
+
+  void clear();
+  void afterLoad();
+  void setProgressCallback(std::function<void()> callback) { mProgressCallback = std::move(callback); }
+  const std::function<void()>& getProgressCallback() const { return mProgressCallback; }
+
+  // Whether holder may own target through the field: an object may not own
+  // itself, be owned by two objects, or own one of its own ancestors.
+  // Accepted, the target's parent becomes the holder; refused, it is logged.
+  bool acceptOwner(const TDataHandle& holder, const TDataHandle& target, int fieldId);
+  // The back-reference of a plain link from holder's field to target.
+  void recordBackReference(const TDataHandle& target, const TDataHandle& holder, int fieldId);
+
+ private:
+  bool isRoot(const TDataHandle& handle) const { return handle.getEntry() == &mRoot; }
+  void collectOwned(const TDataHandle& object, TDataList& owned, int depth, std::vector<const TDataEntry*>& path);
+  bool setLinkChecked(const TDataHandle& handle, int fieldId, const TDataHandle& target);
+
+  int mStoreNumber;
+  std::vector<std::unique_ptr<TDataTable>> mTables;
+  TDataEntry mRoot;
+  TFilePath mPath;
+  int mWriteVersion;
+  int mReadVersion = -1;
+  TDataDocument* mDocument;
+  std::function<void()> mProgressCallback;
+};

@@ -1,0 +1,48 @@
+// Save objects (one per saved runtime item, linked to the game object it
+// saves) and emptying the save-game part of a store.
+#include "player/data/data_list.h"
+#include "player/data/data_store.h"
+#include "player/data/data_table.h"
+#include "player/data/link.h"
+
+TDataHandle TDataTable::findBySavedObject(const TDataHandle& object) const {
+  if (object.isEmpty()) return TDataHandle();
+  const TDataKey key = object.getKey();
+  for (const Slot& slot : mSlots) {
+    if (!slot.entry) continue;
+    const TData* value = slot.entry->group().findQuiet(kSavedObjectField);
+    const t_link* link = value ? value->peek<t_link>() : nullptr;
+    if (link && link->hasLiveTarget() && link->getTarget().getKey().sameObject(key)) return slot.entry->getHandle();
+  }
+  return TDataHandle();
+}
+
+void TDataTable::clearSavegameData() {
+  const TDataList none;
+  for (const TFieldDefinition& field : mDefinition->getFields()) {
+    if (field.getKind() != kDataLinks || field.getMode() != kPersistSave) continue;
+    for (const TDataHandle& handle : handles()) handle.setLinks(field.getFieldId(), none);
+  }
+}
+
+TDataHandle TDataStore::createSaveObject(int tableId, const TDataHandle& object) {
+  TDataHandle saved = createObject(tableId, TDataHandle(), -1, TDataKey(), false, false);
+  if (!saved.isEmpty()) saved.setLink(kSavedObjectField, object);
+  return saved;
+}
+
+TDataHandle TDataStore::findSaveObject(int tableId, const TDataHandle& object) const {
+  TDataTable* table = nullptr;
+  if (!getTable(tableId, table)) return TDataHandle();
+  return table->findBySavedObject(object);
+}
+
+void TDataStore::clearSavegameData() {
+  for (auto& table : mTables) {
+    if (table->getDefinition().getMode() == kPersistSave) {
+      table->clear();
+    } else {
+      table->clearSavegameData();
+    }
+  }
+}

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "tests/data/test_store.h"
+
+using namespace test_store;
+
+namespace {
+
+constexpr const char* kLinksRefused = "Don\xB4t use operator= with t_links!";
+
+}  // namespace
+
+TEST(DataValue, DefinitionGivesTheKindsOwnDefault) {
+  EXPECT_FALSE(TData(TFieldDefinition(1, kDataBool, 1, -1)).c_type<bool>());
+  EXPECT_EQ(TData(TFieldDefinition(1, kDataInt, 1, -1)).c_type<int>(), -1);
+  EXPECT_EQ(TData(TFieldDefinition(1, kDataFloat, 1, -1)).c_type<float>(), -1.0f);
+  EXPECT_EQ(TData(TFieldDefinition(1, kDataString, 1, -1)).c_type<std::string>(), "");
+  EXPECT_TRUE(TData(TFieldDefinition(1, kDataPath, 1, -1)).c_type<TFilePath>().isEmpty());
+  EXPECT_EQ(TData(TFieldDefinition(1, kDataPoint, 1, -1)).c_type<TPoint>(), TPoint(-1, -1));
+  EXPECT_EQ(TData(TFieldDefinition(1, kDataRect, 1, -1)).c_type<TRect>(), TRect(-1, -1, -1, -1));
+  EXPECT_EQ(TData(TFieldDefinition(1, kDataMotiv, 1, -1)).c_type<TMotiv>(), TMotiv());
+  EXPECT_TRUE(TData(TFieldDefinition(1, kDataFloatList, 1, -1)).c_type<std::vector<float>>().empty());
+  EXPECT_TRUE(TData(TFieldDefinition(1, kDataLinks, 1, -1)).c_type<t_links>().empty());
+  EXPECT_FALSE(TData(TFieldDefinition(1, kDataNone, 1, -1)).hasValue());
+  EXPECT_FALSE(TData(TFieldDefinition(1, static_cast<TDataKind>(42), 1, -1)).hasValue());
+  EXPECT_EQ(TData::missing().getKind(), kDataMissing);
+  EXPECT_FALSE(TData::missing().hasValue());
+}
+
+TEST(DataValue, PlainValuesCarryThePlainDefinition) {
+  const TData value(std::string("text"));
+  EXPECT_EQ(value.getKind(), kDataString);
+  EXPECT_EQ(value.getFieldId(), -1);
+  EXPECT_EQ(value.getDefinition().getLinkTable(), kNoLinkTable);
+  EXPECT_FALSE(value.getDefinition().hasDefault());
+  EXPECT_EQ(value.getDefinition().getGameFrom(), 1);
+  EXPECT_EQ(value.getDefinition().getGameTo(), -1);
+  EXPECT_EQ(value.getDefinition().getSaveFrom(), -1);
+  EXPECT_EQ(value.getDefinition().getMode(), kPersistGame);
+  EXPECT_EQ(TData("chars").getKind(), kDataString);
+}
+
+TEST(DataValue, EqualityNeedsTheSameKindAndValue) {
+  EXPECT_FALSE(TData(3.0f) == TData(3));
+  EXPECT_TRUE(TData(3) == TData(3));
+  EXPECT_FALSE(TData("Abc") == TData("abc"));
+  EXPECT_TRUE(TData(std::vector<TPoint>{{1, 2}}) == TData(std::vector<TPoint>{{1, 2}}));
+  EXPECT_FALSE(TData(std::vector<TPoint>{{1, 2}}) == TData(std::vector<TPoint>{{1, 2}, {3, 4}}));
+  EXPECT_TRUE(TData(TFilePath("/games/Pics/A.png")) == TData(TFilePath("/games/pics/a.PNG")));
+  const TData none(TFieldDefinition(1, kDataNone, 1, -1));
+  EXPECT_FALSE(none == none);
+  EXPECT_FALSE(TData::missing() == TData::missing());
+}
+
+TEST(DataValue, AssignmentOnlyBetweenEqualKinds) {
+  TData value(3.0f);
+  value = TData(3);
+  EXPECT_EQ(value.c_type<float>(), 3.0f);
+  value = TData(4.5f);
+  EXPECT_EQ(value.c_type<float>(), 4.5f);
+  TData list(std::vector<int>{1, 2});
+  list = TData(std::vector<int>{7});
+  EXPECT_EQ(list.c_type<std::vector<int>>(), std::vector<int>{7});
+  list = list;
+  EXPECT_EQ(list.c_type<std::vector<int>>(), std::vector<int>{7});
+}
+
+TEST(DataValue, ResetGivesTheKindsDefaultNotTheFieldsDefault) {
+  TData number(TFieldDefinition(1, kDataInt, TData(5), 1, -1));
+  number = TData(9);
+  number.reset();
+  EXPECT_EQ(number.c_type<int>(), -1);
+  TData text("x");
+  text.reset();
+  EXPECT_EQ(text.c_type<std::string>(), "");
+  TData point(TPoint(3, 4));
+  point.reset();
+  EXPECT_EQ(point.c_type<TPoint>(), TPoint(-1, -1));
+  TData sprite{TNamedSprite("a.png")};
+  sprite.reset();
+  EXPECT_EQ(sprite.c_type<TNamedSprite>(), TNamedSprite());
+}
+
+TEST(DataValue, LinkListsAreNeverCopied) {
+  LogCapture log;
+  const TData links(TFieldDefinition(kRefs, kDataLinks, 1, -1));
+  TData copy(links);
+  EXPECT_TRUE(log.contains(kLinksRefused));
+  EXPECT_FALSE(copy.hasValue());
+  log.clear();
+  copy.v_type<t_links>();
+  EXPECT_TRUE(log.contains("Problem in TData::v_type"));
+  EXPECT_FALSE(copy.hasValue());
+  log.clear();
+  copy.c_type<t_links>();
+  EXPECT_TRUE(log.contains("Problem in TData::c_type"));
+
+  TData other(TFieldDefinition(kRefs, kDataLinks, 1, -1));
+  log.clear();
+  other = links;
+  EXPECT_TRUE(log.contains(kLinksRefused));
+  EXPECT_FALSE(other.hasValue());
+}
+
+TEST(DataValue, AccessOfAnotherTypeIsLoggedNotReinterpreted) {
+  LogCapture log;
+  TData number(7);
+  EXPECT_EQ(number.v_type<std::string>(), "");
+  EXPECT_TRUE(log.contains("Problem in TData::v_type"));
+  EXPECT_EQ(number.c_type<int>(), 7);
+  EXPECT_EQ(number.peek<float>(), nullptr);
+}
+
+TEST(DataValue, MovesAreNoexceptAndTakeTheValue) {
+  static_assert(std::is_nothrow_move_constructible_v<TData>);
+  static_assert(std::is_nothrow_move_assignable_v<TData>);
+  static_assert(std::is_nothrow_move_constructible_v<TDataHandle>);
+  static_assert(std::is_nothrow_move_constructible_v<t_links>);
+  LogCapture log;
+  std::vector<TData> values;
+  for (int i = 0; i < 40; ++i) values.emplace_back(TFieldDefinition(kRefs, kDataLinks, 1, -1));
+  EXPECT_FALSE(log.contains(kLinksRefused));
+  for (const TData& value : values) EXPECT_TRUE(value.hasValue());
+  TData moved(std::move(values[0]));
+  EXPECT_TRUE(moved.hasValue());
+  EXPECT_FALSE(values[0].hasValue());
+  values[0] = std::move(moved);
+  EXPECT_TRUE(values[0].hasValue());
+  EXPECT_FALSE(log.contains(kLinksRefused));
+  // A move between kinds is ignored like a copy.
+  TData number(3);
+  number = TData(2.0f);
+  EXPECT_EQ(number.c_type<int>(), 3);
+}
+
+TEST(DataValue, DestroyingAnOwningLinkDeletesTheTargetResetDoesNot) {
+  TestDocument document;
+  const TDataHandle holder = document.thing();
+  const TDataHandle target = document.thing();
+  const TDataHandle grandChild = document.thing(target, kChildren);
+  {
+    TData link(TFieldDefinition(kChild, kDataLink, 1, -1));
+    link.v_type<t_link>() = t_link(target, kChild, true);
+    link.reset();
+  }
+  EXPECT_FALSE(target.isEmpty());
+  {
+    TData link(TFieldDefinition(kChild, kDataLink, 1, -1));
+    link.v_type<t_link>() = t_link(target, kChild, true);
+  }
+  EXPECT_TRUE(target.isEmpty());
+  EXPECT_TRUE(grandChild.isEmpty());
+  EXPECT_FALSE(holder.isEmpty());
+  EXPECT_EQ(document.getObjectCount(kThings), 1);
+}
+
+TEST(FieldDefinition, ConstructorsFillTheRightMembers) {
+  const TFieldDefinition plain(7, kDataInt, 3, 20);
+  EXPECT_EQ(plain.getLinkTable(), kNoLinkTable);
+  EXPECT_EQ(plain.getMode(), kPersistGame);
+  EXPECT_EQ(plain.getSaveFrom(), -1);
+  EXPECT_EQ(plain.getGameFrom(), 3);
+  EXPECT_EQ(plain.getGameTo(), 20);
+  const TFieldDefinition linked(7, kDataLink, 4, 1, -1);
+  EXPECT_EQ(linked.getLinkTable(), 4);
+  const TFieldDefinition saved(7, kDataInt, kPersistBoth, 1, -1, 5, 30);
+  EXPECT_EQ(saved.getMode(), kPersistBoth);
+  EXPECT_EQ(saved.getSaveFrom(), 5);
+  EXPECT_EQ(saved.getSaveTo(), 30);
+  const TFieldDefinition defaulted(7, kDataInt, TData(5), kPersistBoth, 1, -1, 1, -1);
+  ASSERT_TRUE(defaulted.hasDefault());
+  const TFieldDefinition copy = defaulted;
+  EXPECT_EQ(copy.getDefault().c_type<int>(), 5);
+}
+
+TEST(FieldDefinition, StorageRules) {
+  struct Case {
+    TFieldDefinition field;
+    bool savegame;
+    int version;
+    bool stored;
+  };
+  const Case cases[] = {
+      {TFieldDefinition(1, kDataInt, 1, -1), false, 1, true},
+      {TFieldDefinition(1, kDataInt, 1, -1), false, 57, true},
+      {TFieldDefinition(1, kDataInt, 1, -1), true, 57, false},
+      {TFieldDefinition(1, kDataInt, 1, -1), false, 0, false},
+      {TFieldDefinition(1, kDataInt, 1, 23), false, 22, true},
+      {TFieldDefinition(1, kDataInt, 1, 23), false, 23, false},
+      {TFieldDefinition(1, kDataInt, 1, 23), false, 57, false},
+      {TFieldDefinition(1, kDataInt, TData(3), kPersistBoth, 1, -1, 1, -1), false, 57, false},
+      {TFieldDefinition(1, kDataInt, TData(3), kPersistBoth, 1, -1, 1, -1), true, 57, true},
+      {TFieldDefinition(1, kDataInt, kPersistSave, 1, -1, 10, -1), true, 9, false},
+      {TFieldDefinition(1, kDataInt, kPersistSave, 1, -1, 10, -1), true, 10, true},
+      {TFieldDefinition(1, kDataInt, kPersistSave, 1, -1, 10, -1), false, 10, false},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.field.isStored(c.savegame, c.version), c.stored) << "row " << row;
+    EXPECT_EQ(TData(c.field).isStored(c.savegame, c.version), c.stored) << "row " << row;
+    ++row;
+  }
+  const TTableDefinition saveOnly(1, 24, kPersistSave, 1, -1, 1, -1);
+  EXPECT_FALSE(saveOnly.isStored(false, 57));
+  EXPECT_TRUE(saveOnly.isStored(true, 57));
+  const TTableDefinition both(1, 0, 1, -1);
+  EXPECT_TRUE(both.isStored(false, 57));
+  EXPECT_TRUE(both.isStored(true, 57));  // a "to" of -1 leaves the range open
+}
+
+TEST(TableDefinition, FindsTheFirstFieldOfAnIdAndRunsCallbacks) {
+  TTableDefinition definition(1, 0, 1, -1);
+  definition.addField(TFieldDefinition(30, kDataInt, 1, -1));
+  definition.addField(TFieldDefinition(10, kDataBool, 1, -1));
+  definition.addField(TFieldDefinition(30, kDataString, 1, -1));
+  EXPECT_EQ(definition.findField(30), 0);
+  EXPECT_EQ(definition.findField(10), 1);
+  EXPECT_EQ(definition.findField(20), -1);
+  EXPECT_FALSE(definition.runDeleteCheck(nullptr, nullptr));
+  definition.setDeleteCheck([](TDataHandle*, std::string* key) {
+    *key = "in use";
+    return true;
+  });
+  std::string key;
+  EXPECT_TRUE(definition.runDeleteCheck(nullptr, &key));
+  EXPECT_EQ(key, "in use");
+}
