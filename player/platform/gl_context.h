@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "player/platform/messages.h"
+
+// An OpenGL context on a window made by createWindow, with the pixel format
+// the OpenGL device asks for (RGB of 24 bits, 16-bit depth, double-buffered).
+namespace platform {
+
+struct GlContext;
+
+// A new context, made current on this thread; nullptr (see glErrorText)
+// when the window is not a real one or the driver refuses.
+GlContext* createGlContext(WindowHandle window);
+bool makeGlContextCurrent(WindowHandle window, GlContext* context);
+// Releases the context (it must not be current on another thread).
+void deleteGlContext(GlContext* context);
+
+// GLEW's entry points and extension flags for the current context; false
+// with GLEW's own error text in error.
+bool loadGlEntryPoints(std::string& error);
+
+// Asks the driver to wait for this many display refreshes per swap.
+// False when the driver offers no swap interval.
+bool setSwapInterval(int interval);
+
+void swapBuffers(WindowHandle window);
+
+// SDL's text for the last failure.
+std::string glErrorText();
+
+}  // namespace platform

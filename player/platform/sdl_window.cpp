@@ -1,0 +1,117 @@
+#include "player/platform/sdl_window.h"
+
+#include <unordered_map>
+
+#include "player/platform/display.h"
+#include "player/platform/text_encoding.h"
+
+namespace platform {
+namespace {
+std::unordered_map<Uint32, SdlWindow*>& windowsById() {
+  static std::unordered_map<Uint32, SdlWindow*> windows;
+  return windows;
+}
+
+// The OpenGL device's pixel format: RGB of 24 bits, a 16-bit depth buffer,
+// double-buffered.  SDL picks the X visual from these when the window is
+// made, so they are set before every window.
+void requestPixelFormat() {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+}  // namespace
+
+WindowHandle createWindow(const WindowClass& windowClass, const WindowSpec& spec) {
+  return SdlWindow::create(windowClass, spec);
+}
+
+SdlWindow* SdlWindow::create(const WindowClass& windowClass, const WindowSpec& spec) {
+  if (spec.clientWidth <= 0 || spec.clientHeight <= 0 || !startVideo()) return nullptr;
+  requestPixelFormat();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  flags |= spec.style == WindowStyle::Popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
+  const std::string title = latin1ToUtf8(spec.title);
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), spec.x, spec.y, spec.clientWidth, spec.clientHeight, flags);
+  if (!window) return nullptr;
+  auto* created = new SdlWindow(windowClass, spec, window);
+  created->announceCreation();
+  return created;
+}
+
+SdlWindow::SdlWindow(const WindowClass& windowClass, const WindowSpec& spec, SDL_Window* window)
+    : Window(windowClass, spec), window_(window), startDisplay_(SDL_GetWindowDisplayIndex(window)) {
+  if (startDisplay_ < 0) startDisplay_ = 0;
+  windowsById()[SDL_GetWindowID(window)] = this;
+}
+
+SdlWindow::~SdlWindow() {
+  windowsById().erase(SDL_GetWindowID(window_));
+  SDL_DestroyWindow(window_);
+}
+
+SdlWindow* SdlWindow::fromSdlId(Uint32 id) {
+  const auto found = windowsById().find(id);
+  return found == windowsById().end() ? nullptr : found->second;
+}
+
+std::vector<SdlWindow*> SdlWindow::all() {
+  std::vector<SdlWindow*> windows;
+  for (const auto& [id, window] : windowsById()) windows.push_back(window);
+  return windows;
+}
+
+void SdlWindow::show() { SDL_ShowWindow(window_); }
+
+bool SdlWindow::isVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+
+bool SdlWindow::applyClientSize(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  return true;
+}
+
+bool SdlWindow::applyFullscreen(bool on) {
+  if (!on) {
+    const bool left = SDL_SetWindowFullscreen(window_, 0) == 0;
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    return left;
+  }
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  // The window first covers the display as a plain window, which needs no
+  // window manager (a bare X server has none); the fullscreen state then
+  // lets a window manager put it above its panels.
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(startDisplay_, &bounds) == 0) {
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+  }
+  return SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+Window::Size SdlWindow::surfaceSize() const {
+  Size s;
+  SDL_GetWindowSize(window_, &s.width, &s.height);
+  return s;
+}
+
+Window::Size SdlWindow::drawableSize() const {
+  Size s;
+  SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
+  return s;
+}
+
+FrameBorders SdlWindow::frame() const {
+  FrameBorders f;
+  // Without a window manager (or before the frame is known) there is none.
+  if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) return {};
+  return f;
+}
+
+void SdlWindow::clientPosition(int& x, int& y) const { SDL_GetWindowPosition(window_, &x, &y); }
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Inside the platform layer only: the window on SDL.
+#include <SDL.h>
+
+#include <vector>
+
+#include "player/platform/window.h"
+
+namespace platform {
+
+class SdlWindow final : public Window {
+ public:
+  // Starts video when needed; nullptr when SDL cannot make the window.
+  static SdlWindow* create(const WindowClass& windowClass, const WindowSpec& spec);
+  ~SdlWindow() override;
+
+  // The window an SDL event names, or nullptr.
+  static SdlWindow* fromSdlId(Uint32 id);
+  static std::vector<SdlWindow*> all();
+  SDL_Window* sdlWindow() const { return window_; }
+
+  void show() override;
+  bool isVisible() const override;
+
+  // Event translation: the size and move messages for SDL's reports.
+  bool resizedBySystem(int width, int height, Message& sizeMessage) { return systemResized(width, height, sizeMessage); }
+  Message movedBySystem() { return moveMessage(); }
+
+ protected:
+  bool applyClientSize(int width, int height) override;
+  bool applyFullscreen(bool on) override;
+  Size surfaceSize() const override;
+  Size drawableSize() const override;
+  FrameBorders frame() const override;
+  void clientPosition(int& x, int& y) const override;
+
+ private:
+  SdlWindow(const WindowClass& windowClass, const WindowSpec& spec, SDL_Window* window);
+
+  SDL_Window* window_;
+  int startDisplay_;
+  SDL_Rect windowed_{};  // place and size to go back to after fullscreen
+};
+
+}  // namespace platform
