@@ -42,7 +42,7 @@ class TTransitionOverlay {
 };
 
 // The game field "GameFadeEffect".
-enum TTransitionType {
+enum TTransitionType : int {
   kTransitionNone = 0,
   kTransitionFadeIn = 1,
   kTransitionFadeOut = 2,
