@@ -68,7 +68,18 @@ bool runDecompressor(FILE* input, int* width, int* height, TImageBuffer* target,
       (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, static_cast<JDIMENSION>(rowBytes),
                                 kRowsPerRead);
   const int columns = cut->right - cut->left + 1;
+  // Whole rows in the buffer's own layout are decoded in place.
+  const bool inPlace = components == 3 && target->redFirst && target->bytesPerPixel == 3 && cut->left == 0 &&
+                       target->width == static_cast<int>(info.output_width);
   while (info.output_scanline < info.output_height) {
+    const int next = static_cast<int>(info.output_scanline);
+    if (inPlace && next >= cut->top && next <= cut->bottom) {
+      JSAMPROW row = TGraphics::getRowPointer(*target, next - cut->top);
+      if (row) {
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+        continue;
+      }
+    }
     const int first = static_cast<int>(info.output_scanline);
     const int got = static_cast<int>(jpeg_read_scanlines(&info, rows, kRowsPerRead));
     if (got <= 0) break;
