@@ -45,11 +45,11 @@ std::string withByte(std::string bytes, size_t at, char value) {
 }  // namespace
 
 TEST_F(GraphicsTest, DamagedPicturesFailWithTheirLogLine) {
-  TPngSpec spec;
-  spec.width = 8;
-  spec.height = 8;
-  spec.samples.assign(8 * 8 * 3, 77);
-  writePngFile(folder.file("good.png"), spec);
+  TPngPicture plan;
+  plan.width = 8;
+  plan.height = 8;
+  plan.samples.assign(8 * 8 * 3, 77);
+  writePngFile(folder.file("good.png"), plan);
   std::vector<uint8_t> rgb(64 * 64 * 3, 99);
   writeJpegFile(folder.file("good.jpg"), 64, 64, 3, rgb, 90);
   const std::string png = folder.read("good.png");

@@ -11,7 +11,7 @@ namespace {
 // A GIF built by hand: global table, optional extension, one image with an
 // optional local table, and LZW data of one literal code per index (a clear
 // code is sent before the code width would grow).
-struct GifSpec {
+struct GifPicture {
   int width = 1;
   int height = 1;
   std::vector<uint32_t> globalTable;  // 0xRRGGBB
@@ -42,26 +42,26 @@ int tableBits(size_t entries) {
   return bits;
 }
 
-std::string buildGif(const GifSpec& spec) {
+std::string buildGif(const GifPicture& plan) {
   auto u16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
-  std::string out = "GIF89a" + u16(spec.width) + u16(spec.height);
-  out += static_cast<char>(spec.globalTable.empty() ? 0 : 0x80 | tableBits(spec.globalTable.size()));
+  std::string out = "GIF89a" + u16(plan.width) + u16(plan.height);
+  out += static_cast<char>(plan.globalTable.empty() ? 0 : 0x80 | tableBits(plan.globalTable.size()));
   out += std::string(2, '\0');
-  out += colorTable(spec.globalTable);
+  out += colorTable(plan.globalTable);
   out += std::string("\x21\xF9\x04\x01\x00\x00\x05\x00", 8);  // a graphic control block
   out += ",";
-  out += u16(0) + u16(0) + u16(spec.width) + u16(spec.height);
-  out += static_cast<char>((spec.interlaced ? 0x40 : 0) |
-                           (spec.localTable.empty() ? 0 : 0x80 | tableBits(spec.localTable.size())));
-  out += colorTable(spec.localTable);
-  out += static_cast<char>(spec.codeSize);
-  const int clear = 1 << spec.codeSize;
-  const int width = spec.codeSize + 1;
+  out += u16(0) + u16(0) + u16(plan.width) + u16(plan.height);
+  out += static_cast<char>((plan.interlaced ? 0x40 : 0) |
+                           (plan.localTable.empty() ? 0 : 0x80 | tableBits(plan.localTable.size())));
+  out += colorTable(plan.localTable);
+  out += static_cast<char>(plan.codeSize);
+  const int clear = 1 << plan.codeSize;
+  const int width = plan.codeSize + 1;
   std::vector<int> codes;
-  if (spec.leadingClear) codes.push_back(clear);
+  if (plan.leadingClear) codes.push_back(clear);
   int next = clear + 2;
   bool first = true;
-  for (int index : spec.indices) {
+  for (int index : plan.indices) {
     if (!first && next + 1 >= (1 << width)) {
       codes.push_back(clear);
       next = clear + 2;
@@ -144,53 +144,53 @@ TEST_F(CodecFilesTest, SpritesCutTheirPartAndFindCodecsByExtension) {
 
 TEST_F(CodecFilesTest, GifTablesSeparatorsAndInterlace) {
   // The last global entry's blue is 0x2C: the separator is still found.
-  GifSpec spec;
-  spec.width = 2;
-  spec.globalTable = {0x102030, 0x40502C};
-  spec.indices = {1, 0};
-  folder.write("comma.gif", buildGif(spec));
+  GifPicture plan;
+  plan.width = 2;
+  plan.globalTable = {0x102030, 0x40502C};
+  plan.indices = {1, 0};
+  folder.write("comma.gif", buildGif(plan));
   expectPixels(load(folder.file("comma.gif")), {0x40502C, 0x102030}, 2);
 
   // A local table of 16 entries is read, then the code size.
-  spec = GifSpec();
-  spec.width = 3;
-  spec.globalTable = {0x111111, 0x222222};
-  for (uint32_t i = 0; i < 16; ++i) spec.localTable.push_back(i * 0x010203);
-  spec.indices = {15, 1, 7};
-  folder.write("local.gif", buildGif(spec));
+  plan = GifPicture();
+  plan.width = 3;
+  plan.globalTable = {0x111111, 0x222222};
+  for (uint32_t i = 0; i < 16; ++i) plan.localTable.push_back(i * 0x010203);
+  plan.indices = {15, 1, 7};
+  folder.write("local.gif", buildGif(plan));
   expectPixels(load(folder.file("local.gif")), {15 * 0x010203, 0x010203, 7 * 0x010203}, 3);
 
   // Interlaced rows come in the order 0, 4, 2, 1, 3.
-  spec = GifSpec();
-  spec.height = 5;
-  spec.interlaced = true;
-  spec.globalTable = {0x000000, 0x111111, 0x222222, 0x333333, 0x444444};
-  spec.indices = {0, 1, 2, 3, 4};
-  folder.write("interlaced.gif", buildGif(spec));
+  plan = GifPicture();
+  plan.height = 5;
+  plan.interlaced = true;
+  plan.globalTable = {0x000000, 0x111111, 0x222222, 0x333333, 0x444444};
+  plan.indices = {0, 1, 2, 3, 4};
+  folder.write("interlaced.gif", buildGif(plan));
   expectPixels(load(folder.file("interlaced.gif")), {0x000000, 0x333333, 0x222222, 0x444444, 0x111111}, 1);
 
   // Without a leading clear code; a literal of a 9-bit code size beyond
   // every palette reads black.
-  spec = GifSpec();
-  spec.width = 4;
-  spec.codeSize = 9;
-  spec.leadingClear = false;
-  spec.globalTable = {0xABCDEF, 0x123456};
-  spec.indices = {1, 300, 511, 0};
-  folder.write("wide.gif", buildGif(spec));
+  plan = GifPicture();
+  plan.width = 4;
+  plan.codeSize = 9;
+  plan.leadingClear = false;
+  plan.globalTable = {0xABCDEF, 0x123456};
+  plan.indices = {1, 300, 511, 0};
+  folder.write("wide.gif", buildGif(plan));
   expectPixels(load(folder.file("wide.gif")), {0x123456, 0x000000, 0x000000, 0xABCDEF}, 4);
 
   // More pixels than one table holds: clear codes restart it.
-  spec = GifSpec();
-  spec.width = 50;
-  spec.height = 30;
-  for (uint32_t i = 0; i < 256; ++i) spec.globalTable.push_back(i * 0x010101);
+  plan = GifPicture();
+  plan.width = 50;
+  plan.height = 30;
+  for (uint32_t i = 0; i < 256; ++i) plan.globalTable.push_back(i * 0x010101);
   std::vector<uint32_t> expected;
   for (int i = 0; i < 1500; ++i) {
-    spec.indices.push_back((i * 37) % 256);
+    plan.indices.push_back((i * 37) % 256);
     expected.push_back(static_cast<uint32_t>((i * 37) % 256) * 0x010101);
   }
-  folder.write("long.gif", buildGif(spec));
+  folder.write("long.gif", buildGif(plan));
   expectPixels(load(folder.file("long.gif")), expected, 50);
 }
 

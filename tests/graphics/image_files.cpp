@@ -20,43 +20,43 @@ int channelsOf(int colorType) {
 }
 }  // namespace
 
-void writePngFile(const std::string& path, const TPngSpec& spec) {
+void writePngFile(const std::string& path, const TPngPicture& plan) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) throw std::runtime_error("cannot write " + path);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) throw std::runtime_error("libpng failed writing " + path);
   png_init_io(png, out);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-               spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(plan.width), static_cast<png_uint_32>(plan.height), plan.bitDepth,
+               plan.colorType, plan.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) {
+  if (!plan.palette.empty()) {
     std::vector<png_color> colors;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3) {
-      colors.push_back(png_color{spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < plan.palette.size(); i += 3) {
+      colors.push_back(png_color{plan.palette[i], plan.palette[i + 1], plan.palette[i + 2]});
     }
     png_set_PLTE(png, info, colors.data(), static_cast<int>(colors.size()));
   }
-  if (!spec.transparency.empty()) {
-    std::vector<png_byte> entries(spec.transparency.begin(), spec.transparency.end());
+  if (!plan.transparency.empty()) {
+    std::vector<png_byte> entries(plan.transparency.begin(), plan.transparency.end());
     png_set_tRNS(png, info, entries.data(), static_cast<int>(entries.size()), nullptr);
   }
   png_write_info(png, info);
-  const int channels = spec.colorType == PNG_COLOR_TYPE_PALETTE ? 1 : channelsOf(spec.colorType);
-  const size_t rowBytes = (static_cast<size_t>(spec.width) * channels * spec.bitDepth + 7) / 8;
-  std::vector<std::vector<png_byte>> rows(static_cast<size_t>(spec.height), std::vector<png_byte>(rowBytes, 0));
-  for (int y = 0; y < spec.height; ++y) {
-    for (int i = 0; i < spec.width * channels; ++i) {
-      const uint32_t value = spec.samples[static_cast<size_t>(y) * spec.width * channels + i];
+  const int channels = plan.colorType == PNG_COLOR_TYPE_PALETTE ? 1 : channelsOf(plan.colorType);
+  const size_t rowBytes = (static_cast<size_t>(plan.width) * channels * plan.bitDepth + 7) / 8;
+  std::vector<std::vector<png_byte>> rows(static_cast<size_t>(plan.height), std::vector<png_byte>(rowBytes, 0));
+  for (int y = 0; y < plan.height; ++y) {
+    for (int i = 0; i < plan.width * channels; ++i) {
+      const uint32_t value = plan.samples[static_cast<size_t>(y) * plan.width * channels + i];
       png_byte* row = rows[static_cast<size_t>(y)].data();
-      if (spec.bitDepth == 16) {
+      if (plan.bitDepth == 16) {
         row[2 * i] = static_cast<png_byte>(value >> 8);
         row[2 * i + 1] = static_cast<png_byte>(value);
-      } else if (spec.bitDepth == 8) {
+      } else if (plan.bitDepth == 8) {
         row[i] = static_cast<png_byte>(value);
       } else {
-        const int bit = i * spec.bitDepth;
-        row[bit / 8] = static_cast<png_byte>(row[bit / 8] | (value << (8 - spec.bitDepth - bit % 8)));
+        const int bit = i * plan.bitDepth;
+        row[bit / 8] = static_cast<png_byte>(row[bit / 8] | (value << (8 - plan.bitDepth - bit % 8)));
       }
     }
   }

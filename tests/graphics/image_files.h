@@ -10,7 +10,7 @@
 // libjpeg, so that the player's codecs meet files of other encoders.
 
 // Samples as the file stores them: one value per channel, each 0 .. 2^depth - 1.
-struct TPngSpec {
+struct TPngPicture {
   int width = 0;
   int height = 0;
   int colorType = 2;
@@ -20,7 +20,7 @@ struct TPngSpec {
   std::vector<uint8_t> palette;   // r, g, b per entry
   std::vector<uint8_t> transparency;
 };
-void writePngFile(const std::string& path, const TPngSpec& spec);
+void writePngFile(const std::string& path, const TPngPicture& plan);
 
 // A PNG read back as 8-bit RGBA, with its header and text chunks.
 struct TPngContents {

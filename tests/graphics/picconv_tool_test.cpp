@@ -34,12 +34,12 @@ TEST(PicconvTool, ConvertsEveryFormatToPng) {
   }
 
   // An alpha picture keeps its alpha channel.
-  TPngSpec spec;
-  spec.width = 2;
-  spec.height = 1;
-  spec.colorType = 6;
-  spec.samples = {1, 2, 3, 4, 250, 251, 252, 253};
-  writePngFile(folder.file("alpha.png"), spec);
+  TPngPicture plan;
+  plan.width = 2;
+  plan.height = 1;
+  plan.colorType = 6;
+  plan.samples = {1, 2, 3, 4, 250, 251, 252, 253};
+  writePngFile(folder.file("alpha.png"), plan);
   std::string output;
   ASSERT_EQ(runPicconv(folder, folder.file("alpha.png"), folder.file("copy.png"), output), 0) << output;
   TPngContents png;

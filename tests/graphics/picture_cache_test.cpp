@@ -12,12 +12,12 @@ class PictureCacheTest : public GraphicsTest {
  protected:
   // A grey PNG of the given size.
   std::string writePicture(const std::string& name, int width, int height, uint32_t level = 100) {
-    TPngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = 0;
-    spec.samples.assign(static_cast<size_t>(width) * height, level);
-    writePngFile(folder.file(name), spec);
+    TPngPicture plan;
+    plan.width = width;
+    plan.height = height;
+    plan.colorType = 0;
+    plan.samples.assign(static_cast<size_t>(width) * height, level);
+    writePngFile(folder.file(name), plan);
     return folder.file(name);
   }
   void setFileTime(const std::string& path, time_t time) {

@@ -22,20 +22,20 @@ struct PngCase {
 
 uint32_t grey(uint32_t level) { return 0xFF000000u | level << 16 | level << 8 | level; }
 
-TPngSpec specOf(const PngCase& c, int width, int height, bool interlaced) {
-  TPngSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.colorType = c.colorType;
-  spec.bitDepth = c.bitDepth;
-  spec.interlaced = interlaced;
+TPngPicture pictureOf(const PngCase& c, int width, int height, bool interlaced) {
+  TPngPicture plan;
+  plan.width = width;
+  plan.height = height;
+  plan.colorType = c.colorType;
+  plan.bitDepth = c.bitDepth;
+  plan.interlaced = interlaced;
   const int channels = c.colorType == 0 ? 1 : c.colorType == 4 ? 2 : c.colorType == 2 ? 3 : c.colorType == 6 ? 4 : 1;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      for (int ch = 0; ch < channels; ++ch) spec.samples.push_back(c.sample(x, y, ch));
+      for (int ch = 0; ch < channels; ++ch) plan.samples.push_back(c.sample(x, y, ch));
     }
   }
-  return spec;
+  return plan;
 }
 
 uint32_t channelOf(uint32_t argb, int channel) {
@@ -87,7 +87,7 @@ TEST_F(PngCodecTest, EveryPixelFormatDecodesInterlacedAndPlain) {
     for (bool interlaced : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (interlaced ? " interlaced" : " plain"));
       const std::string path = folder.file(std::string(c.name) + (interlaced ? "i" : "p") + ".png");
-      writePngFile(path, specOf(c, width, height, interlaced));
+      writePngFile(path, pictureOf(c, width, height, interlaced));
       const TSprite* picture = load(path);
       ASSERT_NE(picture, nullptr);
       EXPECT_EQ(picture->getMotiv().hasAlphaChannel(), c.alphaChannel);
@@ -104,22 +104,22 @@ TEST_F(PngCodecTest, EveryPixelFormatDecodesInterlacedAndPlain) {
 }
 
 TEST_F(PngCodecTest, PalettesWithAndWithoutTransparency) {
-  TPngSpec spec;
-  spec.width = 5;
-  spec.height = 3;
-  spec.colorType = 3;
-  spec.bitDepth = 4;
-  spec.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7};
-  for (int i = 0; i < 15; ++i) spec.samples.push_back(static_cast<uint32_t>(i % 4));
+  TPngPicture plan;
+  plan.width = 5;
+  plan.height = 3;
+  plan.colorType = 3;
+  plan.bitDepth = 4;
+  plan.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 8, 7};
+  for (int i = 0; i < 15; ++i) plan.samples.push_back(static_cast<uint32_t>(i % 4));
   const uint32_t colors[] = {0xFF0000, 0x00FF00, 0x0000FF, 0x090807};
   for (bool interlaced : {false, true}) {
-    spec.interlaced = interlaced;
-    spec.transparency.clear();
+    plan.interlaced = interlaced;
+    plan.transparency.clear();
     const std::string plain = folder.file(interlaced ? "palette_i.png" : "palette.png");
-    writePngFile(plain, spec);
-    spec.transparency = {0, 128};  // fewer entries than the palette: the rest are opaque
+    writePngFile(plain, plan);
+    plan.transparency = {0, 128};  // fewer entries than the palette: the rest are opaque
     const std::string keyed = folder.file(interlaced ? "trns_i.png" : "trns.png");
-    writePngFile(keyed, spec);
+    writePngFile(keyed, plan);
 
     const TSprite* opaque = load(plain);
     ASSERT_NE(opaque, nullptr);
@@ -149,7 +149,7 @@ TEST_F(PngCodecTest, CutRectanglesOfSpritesComeFromTheWholeDecode) {
   const PngCase rgb{"rgb8", 2, 8, [](int x, int y, int ch) { return channelOf(patternColor(x, y), ch); },
                     patternColor, false};
   const std::string path = folder.file("cut.png");
-  writePngFile(path, specOf(rgb, 4, 4, true));
+  writePngFile(path, pictureOf(rgb, 4, 4, true));
   TNamedSprite description(path);
   description.setRect(TRect(1, 1, 2, 2));
   TSprite sprite(description);

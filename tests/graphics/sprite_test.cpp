@@ -13,19 +13,19 @@ class SpriteTest : public GraphicsTest {
  protected:
   // An RGB PNG whose pixel (x, y) is 0xRRGGBB = (x, y, x ^ y) in the low bits.
   std::string writePicture(const std::string& name, int width, int height, int colorType = 2) {
-    TPngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorType = colorType;
+    TPngPicture plan;
+    plan.width = width;
+    plan.height = height;
+    plan.colorType = colorType;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        spec.samples.push_back(static_cast<uint32_t>(x % 256));
-        spec.samples.push_back(static_cast<uint32_t>(y % 256));
-        spec.samples.push_back(static_cast<uint32_t>((x ^ y) % 256));
-        if (colorType == 6) spec.samples.push_back(x < width / 2 ? 0u : 255u);
+        plan.samples.push_back(static_cast<uint32_t>(x % 256));
+        plan.samples.push_back(static_cast<uint32_t>(y % 256));
+        plan.samples.push_back(static_cast<uint32_t>((x ^ y) % 256));
+        if (colorType == 6) plan.samples.push_back(x < width / 2 ? 0u : 255u);
       }
     }
-    writePngFile(folder.file(name), spec);
+    writePngFile(folder.file(name), plan);
     return folder.file(name);
   }
   static uint32_t colorAt(int x, int y) {
@@ -267,13 +267,13 @@ TEST_F(SpriteTest, SavedPngsCarryTheirTextsPaletteAndTransparency) {
 
   // A sprite with a key colour gives one transparency entry per palette
   // colour, 0 at the key's.
-  TPngSpec spec;
-  spec.width = 10;
-  spec.height = 1;
+  TPngPicture plan;
+  plan.width = 10;
+  plan.height = 1;
   for (int i = 0; i < 10; ++i) {
-    for (int ch = 0; ch < 3; ++ch) spec.samples.push_back(static_cast<uint32_t>(i % 5 * 40 + ch));
+    for (int ch = 0; ch < 3; ++ch) plan.samples.push_back(static_cast<uint32_t>(i % 5 * 40 + ch));
   }
-  writePngFile(folder.file("five.png"), spec);
+  writePngFile(folder.file("five.png"), plan);
   TSprite keyedSprite = spriteOf(folder.file("five.png"), TRect(-1, -1, -1, -1));
   keyedSprite.getMotiv().setTransparent(TPoint(2, 0));
   ASSERT_TRUE(keyedSprite.ensureLoaded());
