@@ -1,13 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "player/platform/window_handle.h"
+
 // The messages a window procedure receives.  The numbers and the packing of
 // wParam and lParam are Windows' own, so the shell's window procedure reads
 // them exactly as it was written against.
 namespace platform {
-
-class Window;
-using WindowHandle = Window*;
 
 using WParam = uintptr_t;
 using LParam = intptr_t;

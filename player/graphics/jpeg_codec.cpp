@@ -1,0 +1,129 @@
+#include "player/graphics/jpeg_codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+#include <jerror.h>
+
+#include "player/files/file_stream.h"
+#include "player/graphics/graphics.h"
+#include "player/platform/native_files.h"
+
+TImageCodecJPG gCodecJPG;
+
+namespace {
+
+constexpr int kRowsPerRead = 10;
+
+// The library's errors jump back here instead of ending the process.
+struct TJpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+void onJpegError(j_common_ptr info) {
+  TJpegError* error = reinterpret_cast<TJpegError*>(info->err);
+  std::longjmp(error->jump, 1);
+}
+
+// A picture that ends before its data does is damaged: the library would
+// fill the rest with grey and only warn.
+void onJpegMessage(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) onJpegError(info);
+}
+
+void ignoreJpegMessage(j_common_ptr) {}
+
+// One decompression of a file: header, and with `target` the pixels of the
+// cut.  Kept free of objects with destructors, because errors leave it by
+// longjmp.
+bool runDecompressor(FILE* input, int* width, int* height, TImageBuffer* target, const TRect* cut) {
+  jpeg_decompress_struct info;
+  TJpegError error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = onJpegError;
+  error.manager.output_message = ignoreJpegMessage;
+  error.manager.emit_message = onJpegMessage;
+  if (setjmp(error.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, input);
+  jpeg_read_header(&info, TRUE);
+  if (!target) {
+    *width = static_cast<int>(info.image_width);
+    *height = static_cast<int>(info.image_height);
+    jpeg_destroy_decompress(&info);
+    return true;
+  }
+  // Greyscale pictures come out as their grey levels in three channels.
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  const int components = info.output_components;
+  const int rowBytes = static_cast<int>(info.output_width) * components;
+  JSAMPARRAY rows =
+      (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, static_cast<JDIMENSION>(rowBytes),
+                                kRowsPerRead);
+  const int columns = cut->right - cut->left + 1;
+  // Whole rows in the buffer's own layout are decoded in place.
+  const bool inPlace = components == 3 && target->redFirst && target->bytesPerPixel == 3 && cut->left == 0 &&
+                       target->width == static_cast<int>(info.output_width);
+  while (info.output_scanline < info.output_height) {
+    const int next = static_cast<int>(info.output_scanline);
+    if (inPlace && next >= cut->top && next <= cut->bottom) {
+      JSAMPROW row = TGraphics::getRowPointer(*target, next - cut->top);
+      if (row) {
+        if (jpeg_read_scanlines(&info, &row, 1) != 1) break;
+        continue;
+      }
+    }
+    const int first = static_cast<int>(info.output_scanline);
+    const int got = static_cast<int>(jpeg_read_scanlines(&info, rows, kRowsPerRead));
+    if (got <= 0) break;
+    for (int i = 0; i < got; ++i) {
+      const int row = first + i;
+      if (row < cut->top || row > cut->bottom) continue;
+      const int left = cut->left < 0 ? 0 : cut->left;
+      const int count = columns - (left - cut->left);
+      const int available = static_cast<int>(info.output_width) - left;
+      if (count <= 0 || available <= 0) continue;
+      TGraphics::putPixelRow(*target, row - cut->top, left - cut->left, rows[i] + static_cast<int64_t>(left) * components,
+                             components, count < available ? count : available, false);
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+}  // namespace
+
+bool TImageCodecJPG::readHeader(TFile& file, int& width, int& height) {
+  TFilePath path = file.getPath();
+  file.close();
+  FILE* input = platform::openFile(path.getFullText(), "rb");
+  if (!input) {
+    // An archive entry: the library reads a plain copy of it.
+    const TFilePath copy = TFile::ExportFile(path);
+    if (copy.isEmpty()) return false;
+    input = platform::openFile(copy.getFullText(), "rb");
+    if (!input) return false;
+    file.setPath(copy);
+  }
+  const bool ok = runDecompressor(input, &width, &height, nullptr, nullptr);
+  std::fclose(input);
+  return ok && width > 0 && height > 0;
+}
+
+bool TImageCodecJPG::decode(TFile& file, TImageBuffer& target, const TMotiv& motiv) {
+  file.close();
+  FILE* input = platform::openFile(file.getPath().getFullText(), "rb");
+  if (!input) return false;
+  const TRect cut = motiv.getRect();
+  const bool ok = runDecompressor(input, nullptr, nullptr, &target, &cut);
+  std::fclose(input);
+  return ok;
+}

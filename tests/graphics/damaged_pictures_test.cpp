@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "player/graphics/sprite.h"
+#include "tests/graphics/graphics_test_support.h"
+#include "tests/graphics/image_files.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+void putBigEndian(std::string& bytes, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+// A PNG whose header claims another size, with a right checksum.
+std::string pngWithSize(std::string png, uint32_t width, uint32_t height) {
+  putBigEndian(png, 16, width);
+  putBigEndian(png, 20, height);
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
+  putBigEndian(png, 29, crc);
+  return png;
+}
+
+// A JPEG whose frame header claims another size.
+std::string jpegWithSize(std::string jpeg, int width, int height) {
+  for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
+    if (static_cast<uint8_t>(jpeg[i]) == 0xFF && (static_cast<uint8_t>(jpeg[i + 1]) & 0xF0) == 0xC0 &&
+        static_cast<uint8_t>(jpeg[i + 1]) != 0xC4) {
+      jpeg[i + 5] = static_cast<char>(height >> 8);
+      jpeg[i + 6] = static_cast<char>(height);
+      jpeg[i + 7] = static_cast<char>(width >> 8);
+      jpeg[i + 8] = static_cast<char>(width);
+      break;
+    }
+  }
+  return jpeg;
+}
+
+std::string withByte(std::string bytes, size_t at, char value) {
+  bytes[at] = value;
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(GraphicsTest, DamagedPicturesFailWithTheirLogLine) {
+  TPngPicture plan;
+  plan.width = 8;
+  plan.height = 8;
+  plan.samples.assign(8 * 8 * 3, 77);
+  writePngFile(folder.file("good.png"), plan);
+  std::vector<uint8_t> rgb(64 * 64 * 3, 99);
+  writeJpegFile(folder.file("good.jpg"), 64, 64, 3, rgb, 90);
+  const std::string png = folder.read("good.png");
+  const std::string jpg = folder.read("good.jpg");
+  const std::string gif = readWholeFile(fixturePath("pattern.gif"));
+  const std::string pcx = readWholeFile(fixturePath("pattern_palette.pcx"));
+  const std::string pcx24 = readWholeFile(fixturePath("pattern_rgb.pcx"));
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty.png", ""},
+      {"truncated.png", png.substr(0, png.size() - 30)},
+      {"header_only.png", png.substr(0, 33)},
+      {"zero_width.png", pngWithSize(png, 0, 8)},
+      {"huge.png", pngWithSize(png, 40000, 40000)},
+      {"magic.png", withByte(png, 1, 'Q')},
+      {"empty.jpg", ""},
+      {"truncated.jpg", jpg.substr(0, jpg.size() / 3)},
+      {"header_only.jpg", jpg.substr(0, 200)},
+      {"zero_size.jpg", jpegWithSize(jpg, 0, 64)},
+      {"huge.jpg", jpegWithSize(jpg, 65000, 65000)},
+      {"magic.jpg", withByte(jpg, 1, 0x00)},
+      {"empty.gif", ""},
+      {"truncated.gif", gif.substr(0, 12)},
+      {"zero_width.gif", withByte(withByte(gif, 6 + 7 + 768 + 8 + 5, 0), 6 + 7 + 768 + 8 + 6, 0)},
+      {"code_size.gif", withByte(gif, gif.find(',', 13 + 768) + 10, 10)},
+      {"magic.gif", withByte(gif, 0, 'J')},
+      {"empty.pcx", ""},
+      {"truncated.pcx", pcx.substr(0, 100)},
+      {"zero_width.pcx", withByte(withByte(pcx, 8, 0), 4, 5)},
+      {"no_palette.pcx", pcx24.substr(0, 128) + std::string(200, '\0')},
+      {"palette_lead.pcx", withByte(pcx, pcx.size() - 769, 13)},
+      {"unknown.bmp", png},
+      {"unknown.jpeg", jpg},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = c.bytes;
+    if (std::string(c.name) == "no_palette.pcx") bytes[65] = 1;  // one layer, file too short for a palette
+    folder.write(c.name, bytes);
+    LogCapture log;
+    TSprite sprite{TNamedSprite(folder.file(c.name))};
+    EXPECT_FALSE(sprite.ensureLoaded());
+    EXPECT_TRUE(sprite.loadFailed());
+    EXPECT_EQ(log.all(), "Error: could not load picture " + folder.file(c.name) + "!\n");
+    EXPECT_EQ(device->cachedPictureCount(), 0);
+    EXPECT_EQ(device->cachedPictureBytes(), 0);
+    EXPECT_EQ(gGraphicsDevice, device.get());
+    // Tried once only.
+    EXPECT_FALSE(sprite.draw(1.0f, kNoTint));
+    EXPECT_EQ(log.messages().size(), 1u);
+  }
+  // The good files load (the table's damage is what fails).
+  for (const char* name : {"good.png", "good.jpg"}) EXPECT_NE(device->loadPicture(TMotiv(folder.file(name))), nullptr);
+}
