@@ -123,6 +123,9 @@ bool TImageCodecPNG::readHeader(TFile& file, int& width, int& height) {
     return false;
   }
   png_set_read_fn(mRead, &file, readFromFile);
+  // Ancillary chunks (texts, profiles) are not needed for the pixels; a
+  // damaged length must not make the library allocate gigabytes for one.
+  png_set_chunk_malloc_max(mRead, 8 * 1024 * 1024);
   png_read_info(mRead, mInfo);
   png_uint_32 pngWidth = 0;
   png_uint_32 pngHeight = 0;
