@@ -10,8 +10,7 @@ using namespace element;
 namespace {
 
 TTableDefinition buildActionSaveTable() {
-  TTableDefinition t(kActionSave, table::kActionsSave, kPersistSave, kOpenVersion, kOpenVersion, kOpenVersion,
-                     kOpenVersion);
+  TTableDefinition t = saveTable(kActionSave, table::kActionsSave);
   t.addField(saveField(kXMLSavedObject, kDataLink));
   t.addField(saveField(kActionTextDisplayed, kDataBool));
   t.addField(saveField(kActionContinuePart, kDataInt));

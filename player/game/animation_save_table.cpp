@@ -10,8 +10,7 @@ using namespace element;
 namespace {
 
 TTableDefinition buildAnimationSaveTable() {
-  TTableDefinition t(kAnimationSave, table::kAnimationsSave, kPersistSave, kOpenVersion, kOpenVersion, kOpenVersion,
-                     kOpenVersion);
+  TTableDefinition t = saveTable(kAnimationSave, table::kAnimationsSave);
   t.addField(saveField(kXMLSavedObject, kDataLink));
   t.addField(saveField(kAnimationLoops, kDataInt));
   t.addField(saveField(kPlayOppositeDirection, kDataBool, 42));

@@ -10,8 +10,7 @@ using namespace element;
 namespace {
 
 TTableDefinition buildTextsSaveTable() {
-  TTableDefinition t(kTextSave, table::kTextsSave, kPersistSave, kOpenVersion, kOpenVersion, kOpenVersion,
-                     kOpenVersion);
+  TTableDefinition t = saveTable(kTextSave, table::kTextsSave);
   t.addField(saveField(kXMLSavedObject, kDataLink));
   t.addField(saveField(kTextRemainingText, kDataString));
   t.addField(saveField(kTextCurrentText, kDataString));

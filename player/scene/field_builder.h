@@ -33,3 +33,8 @@ inline TFieldDefinition bothField(int id, TDataKind kind, int gameFrom, int game
 inline TTableDefinition gameTable(int elementId, int tableId, int from = kOpenVersion, int to = kOpenVersion) {
   return TTableDefinition(elementId, tableId, kPersistGame, from, to, kOpenVersion, kOpenVersion);
 }
+
+// A table of run-time state, stored in save-game files only.
+inline TTableDefinition saveTable(int elementId, int tableId) {
+  return TTableDefinition(elementId, tableId, kPersistSave, kOpenVersion, kOpenVersion, kOpenVersion, kOpenVersion);
+}
