@@ -1,0 +1,49 @@
+#include "player/game/action_table.h"
+
+#include "player/data/data_handle.h"
+#include "player/game/element_ids.h"
+#include "player/game/table_ids.h"
+#include "player/scene/field_builder.h"
+
+using namespace element;
+
+const char* const gDefaultActionNames[3] = {"Action", "Action", "Action"};
+
+namespace {
+
+// ActionExecutionType of an action that an object owns.
+constexpr int kObjectActionExecutionType = 6;
+
+TTableDefinition buildActionTable() {
+  TTableDefinition t = gameTable(kAction, table::kActions);
+  t.addField(gameField(kActionExecutionType, kDataInt));
+  t.addField(gameField(kActionFixture, kDataLink));
+  t.addField(gameLinkField(kActionCommand, kDataLink, table::kButtons));
+  t.addField(gameLinkField(kActionActionParts, kDataLinks, table::kActionParts));
+  t.setOnCreate(onCreateAction);
+  return t;
+}
+
+}  // namespace
+
+const TTableDefinition& getActionTableDefinition() {
+  static const TTableDefinition definition = buildActionTable();
+  return definition;
+}
+
+int onCreateAction(TDataHandle* action) {
+  const TDataHandle parent = action->getParent();
+  const int parentTable = parent.isEmpty() ? table::kGameRoot : parent.getKey().tableId;
+  const int parentField = action->getParentField();
+  if (!parent.isEmpty() && parentTable == table::kPersons) {
+    action->setName(gDefaultActionNames[0]);
+  } else if (parentField == kGameRightClickAction) {
+    action->setName(gDefaultActionNames[1]);
+  } else if (parentField == kGameStartAction) {
+    action->setName(gDefaultActionNames[2]);
+  }
+  if (!parent.isEmpty() && parentTable == table::kObjects) {
+    action->setInt(kActionExecutionType, kObjectActionExecutionType);
+  }
+  return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include "player/data/table_definition.h"
+
+class TDataHandle;
+
+// Actions: scripts and what triggers them.
+const TTableDefinition& getActionTableDefinition();
+int onCreateAction(TDataHandle* action);
+
+// The names new actions get: of a person, of the right click, of the start.
+extern const char* const gDefaultActionNames[3];

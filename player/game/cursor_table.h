@@ -1,0 +1,5 @@
+#pragma once
+#include "player/data/table_definition.h"
+
+// Mouse cursors.
+const TTableDefinition& getCursorTableDefinition();

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "player/data/data_handle.h"
+
+// The current language of the process and texts looked up in it.
+
+// Object id of the current Language, -1 while none is chosen.  Shared by
+// every document.
+extern int gCurrentLanguageId;
+
+// An empty handle changes nothing.
+void setCurrentLanguage(const TDataHandle& language);
+int getCurrentLanguageId();
+void resetCurrentLanguageForTests();
+
+// The text's TextLanguage in the current language; when several are, the
+// first by object name (ignoring case).  Empty when there is none: texts
+// never fall back to another language.
+TDataHandle findTextLanguage(const TDataHandle& text);
+std::string getLanguageText(const TDataHandle& text);
+// The sound is the speech file's full path, empty when there is none.
+void getLanguageTextAndSound(const TDataHandle& text, std::string& textOut, std::string& soundOut);
+
+// ValueInt := a number from min to max drawn from the shared random
+// generator (bounds given the wrong way round are swapped).
+void randomizeValue(const TDataHandle& value, int min, int max);
