@@ -192,7 +192,10 @@ void TData::copyValueFrom(TDataStore& store, const TDataHandle& owner, int field
   // Creating an owned copy already linked it here; freeing that value
   // would delete the copy again.
   const t_link* current = peek<t_link>();
-  if (current && link->isOwning() && current->getTarget() == link->getTarget()) return;
+  if (current && link->isOwning() && current->getTarget() == link->getTarget()) {
+    link->clear();  // or the made value would delete the copy as it goes
+    return;
+  }
   *this = std::move(made);
 }
 
