@@ -17,8 +17,7 @@ TDataDocument::~TDataDocument() {
 const TDataHandle& TDataDocument::getRoot() const { return mStore->getRoot(); }
 
 bool TDataDocument::addTable(int tableElementId, int tableId, const TTableDefinition& definition) {
-  mStore->addTable(tableElementId, tableId, definition);
-  return true;
+  return mStore->addTable(tableElementId, tableId, definition);
 }
 
 TDataHandle TDataDocument::createObject(int tableId, const TDataHandle& parent, int parentField) {
@@ -37,9 +36,8 @@ TDataHandle TDataDocument::findSaveObject(int tableId, const TDataHandle& object
 void TDataDocument::clearSavegameData() { mStore->clearSavegameData(); }
 
 bool TDataDocument::deleteObject(const TDataHandle& handle) {
-  mStore->deleteObject(handle);
   mModified = true;
-  return true;
+  return mStore->deleteObject(handle);
 }
 
 bool TDataDocument::setName(const TDataHandle& handle, const std::string& name) {
@@ -120,3 +118,53 @@ bool TDataDocument::checkDelete(const TDataHandle& handle, TDataList& owned, TDa
   referrers.clear();
   return mStore->checkDelete(handle, owned, referrers, depth, vetoed, message);
 }
+
+bool TDataDocument::loadFile(const std::string& pathText, int& versionRead, const std::string& key, bool rootOnly) {
+  if (!mStore->load(pathText, TFilePath(pathText), versionRead, key, false, rootOnly)) return false;
+  mPath = TFilePath(pathText);
+  mModified = false;
+  return true;
+}
+
+bool TDataDocument::loadSavegameFile(const std::string& pathText, const TFilePath& projectPath, int& versionRead,
+                                     const std::string& key, bool rootOnly) {
+  return mStore->load(pathText, projectPath, versionRead, key, true, rootOnly);
+}
+
+bool TDataDocument::saveSavegameFile(const std::string& pathText, const TFilePath& projectPath,
+                                     const std::string& key) {
+  return mStore->save(pathText, projectPath, key);
+}
+
+void TDataDocument::copyGroupFrom(const TDataHandle& target, const TDataHandle& source) {
+  mStore->copyGroup(target, source);
+}
+
+TDataHandle TDataDocument::copyObject(const TDataHandle& source, bool bracketed) {
+  return copyObjectTo(source, TDataHandle(), -1, bracketed);
+}
+
+TDataHandle TDataDocument::copyObjectTo(const TDataHandle& source, const TDataHandle& parent, int fieldId,
+                                        bool bracketed) {
+  if (bracketed) mStore->beginCopy(source, false);
+  TDataHandle copy = mStore->copyObject(source, parent, fieldId);
+  if (bracketed) mStore->endCopy();
+  return copy;
+}
+
+TDataHandle TDataDocument::moveObject(const TDataHandle& sourceIn, const TDataHandle& parent, int fieldId,
+                                      bool bracketed) {
+  const TDataHandle source = sourceIn;
+  TDataDocument* owner = source.getDocument();
+  if (!owner) return TDataHandle();
+  if (bracketed) mStore->beginCopy(source, false);
+  TDataHandle copy = mStore->moveObject(owner->store(), source, parent, fieldId);
+  if (bracketed) mStore->endCopy();
+  return copy;
+}
+
+void TDataDocument::beginCopy(bool keepIds) { mStore->beginCopy(TDataHandle(), keepIds); }
+
+void TDataDocument::endCopy() { mStore->endCopy(); }
+
+void TDataDocument::addCopySource(const TDataHandle& object) { mStore->addCopySource(object); }

@@ -47,6 +47,22 @@ class TDataDocument {
   void setParent(const TDataHandle& handle, const TDataHandle& holder, int fieldId);
   void setProgressCallback(std::function<void()> callback);
   void clear();
+  // Files (the store's load and save); loading game data remembers the
+  // path and clears the modified flag.
+  bool loadFile(const std::string& pathText, int& versionRead, const std::string& key, bool rootOnly);
+  bool loadSavegameFile(const std::string& pathText, const TFilePath& projectPath, int& versionRead,
+                        const std::string& key, bool rootOnly);
+  bool saveSavegameFile(const std::string& pathText, const TFilePath& projectPath, const std::string& key);
+
+  // Copies; bracketed wraps the one operation in its own copy context.
+  void copyGroupFrom(const TDataHandle& target, const TDataHandle& source);
+  TDataHandle copyObject(const TDataHandle& source, bool bracketed);
+  TDataHandle copyObjectTo(const TDataHandle& source, const TDataHandle& parent, int fieldId, bool bracketed);
+  TDataHandle moveObject(const TDataHandle& source, const TDataHandle& parent, int fieldId, bool bracketed);
+  void beginCopy(bool keepIds);
+  void endCopy();
+  void addCopySource(const TDataHandle& object);
+
   bool checkDelete(const TDataHandle& handle, TDataList& owned, TDataList& referrers, int depth, bool& vetoed,
                    std::string& message);
 

@@ -41,6 +41,7 @@ class TDataEntry {
   void setBeingDeleted() { mBeingDeleted = true; }
 
   void afterLoad(TDataStore& store);
+  void copyFrom(TDataStore& store, const TDataEntry& source);
   // "id" and "order".
   void serializeKey(TXMLFile& stream);
   // The object as its row element; both directions.

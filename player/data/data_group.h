@@ -47,6 +47,8 @@ class TDataGroup {
   bool getLinkList(int fieldId, TDataList& out) const;
 
   void clear();
+  // The name and every field from the source, by the copy rules.
+  void copyFrom(TDataStore& store, const TDataGroup& source);
   // Name and fields; writing ends the attributes with the row element's
   // start tag.
   bool serialize(TXMLFile& stream);

@@ -216,15 +216,20 @@ bool TDataTable::serialize(TXMLFile& stream, const TDataHandle& root) {
     logTableProblem(mTableId, mTableElementId);
     return false;
   }
+  // A file that names another table would renumber this one.
+  const int tableId = stream.getAttribute(kXMLtableId, TXMLValue(mTableId)).intValue;
+  if (tableId != mTableId) {
+    logTableProblem(mTableId, mTableElementId);
+    return false;
+  }
   mNextId = stream.getAttribute(kXMLnewId, TXMLValue(-1)).intValue;
   while (stream.hasMoreIn(mTableElementId)) {
     bool ok = true;
     if (stream.isSavegame()) {
       ok = readSavegameObject(stream, root);
     } else {
-      TDataHandle object = appendObject(root, mTableElementId);
-      ok = object.getEntry()->serialize(stream);
-      if (ok) mNextId = std::max(mNextId, object.getKey().objectId + 1);
+      ok = readAppendedObject(stream, root);
+      if (ok) mNextId = std::max(mNextId, slotId(mSlots.back()) + 1);
     }
     if (!ok) {
       logTableProblem(mTableId, mTableElementId);
@@ -239,10 +244,24 @@ bool TDataTable::readSavegameObject(TXMLFile& stream, const TDataHandle& root) {
   if (!stream.expectTag(elementId, false, false)) return false;
   const int id = stream.getAttribute(kXMLid, TXMLValue(-1)).intValue;
   if (TDataEntry* found = findEntry(id)) return found->serialize(stream);
-  if (mDefinition->getMode() == kPersistSave) {
-    TDataHandle object = appendObject(root, mTableElementId);
-    return object.getEntry()->serialize(stream);
-  }
+  if (mDefinition->getMode() == kPersistSave) return readAppendedObject(stream, root);
   skipElement(stream, elementId);
   return true;
+}
+
+bool TDataTable::readAppendedObject(TXMLFile& stream, const TDataHandle& root) {
+  // Objects are found by binary search on the id: the file must hold them
+  // with non-negative ids in strictly ascending order.
+  const int lastId = mSlots.empty() ? -1 : slotId(mSlots.back());
+  TDataHandle object = appendObject(root, mTableElementId);
+  const bool read = object.getEntry()->serialize(stream);
+  const int id = object.getKey().objectId;
+  if (read && id >= 0 && id > lastId) {
+    mSlots.back().id = id;
+    return true;
+  }
+  // Dropped before anything refers to it; its links are not resolved yet.
+  Slot dropped = std::move(mSlots.back());
+  mSlots.pop_back();
+  return false;
 }

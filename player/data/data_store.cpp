@@ -35,12 +35,13 @@ TDataStore::~TDataStore() {
   for (auto& table : mTables) table->clear();
 }
 
-void TDataStore::addTable(int tableElementId, int tableId, const TTableDefinition& definition) {
+bool TDataStore::addTable(int tableElementId, int tableId, const TTableDefinition& definition) {
   if (findTable(tableId)) {
     logLine("TDataStore::addTable: table is already existing");
-    return;
+    return false;
   }
   mTables.push_back(std::make_unique<TDataTable>(tableId, tableElementId, definition, mStoreNumber, mDocument));
+  return true;
 }
 
 TDataTable* TDataStore::findTable(int tableId) const {

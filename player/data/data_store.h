@@ -12,6 +12,8 @@
 
 class TDataDocument;
 class TDataList;
+class TXMLFile;
+class t_link;
 
 // The link field of a save object that names the game object it saves.
 constexpr int kSavedObjectField = 35;
@@ -40,7 +42,8 @@ class TDataStore {
   const TDataHandle& getRoot() const { return mRoot.getHandle(); }
   TDataEntry& rootEntry() { return mRoot; }
 
-  void addTable(int tableElementId, int tableId, const TTableDefinition& definition);
+  // False (logged) when a table of that id is registered already.
+  bool addTable(int tableElementId, int tableId, const TTableDefinition& definition);
   // Logs "TDataStore::getTable: table is not existing" when missing.
   bool getTable(int tableId, TDataTable*& out) const;
   TDataTable* findTable(int tableId) const;
@@ -77,6 +80,30 @@ class TDataStore {
 
   void clear();
   void afterLoad();
+
+  // Game-data and save-game files (data_store_file.cpp).  The key is the
+  // password of the stream; empty for plain files.
+  bool load(const std::string& pathText, const TFilePath& projectPath, int& versionRead, const std::string& key,
+            bool savegame, bool rootOnly);
+  bool save(const std::string& pathText, const TFilePath& projectPath, const std::string& key);
+  // Writes the whole game data (the editor's side; the player reads it).
+  bool saveGameData(const std::string& pathText, const std::string& key);
+  bool readXML(TXMLFile& stream, int& version, bool rootOnly);
+  bool readSavegameXML(TXMLFile& stream, int& version, bool rootOnly);
+  bool writeXML(TXMLFile& stream);
+  bool writeSavegameXML(TXMLFile& stream);
+
+  // Copying and moving objects (data_copy.cpp).  A context groups copies
+  // so that links between copied objects point at the copies, and defers
+  // the deletion of moved sources to its end.
+  void beginCopy(const TDataHandle& root, bool keepIds);
+  void endCopy();
+  void addCopySource(const TDataHandle& handle);
+  TDataHandle copyObject(const TDataHandle& source, const TDataHandle& parent = TDataHandle(), int parentField = -1);
+  TDataHandle moveObject(TDataStore& sourceStore, const TDataHandle& source, const TDataHandle& parent,
+                         int parentField);
+  void copyGroup(const TDataHandle& target, const TDataHandle& source);
+  void copyLinkValue(t_link& out, const t_link& source, const TDataHandle& holder, int fieldId);
   void setProgressCallback(std::function<void()> callback) { mProgressCallback = std::move(callback); }
   const std::function<void()>& getProgressCallback() const { return mProgressCallback; }
 
@@ -91,6 +118,22 @@ class TDataStore {
   bool isRoot(const TDataHandle& handle) const { return handle.getEntry() == &mRoot; }
   void collectOwned(const TDataHandle& object, TDataList& owned, int depth, std::vector<const TDataEntry*>& path);
   bool setLinkChecked(const TDataHandle& handle, int fieldId, const TDataHandle& target);
+  bool readHeader(TXMLFile& stream, int rootId, int& version);
+  bool readTables(TXMLFile& stream, int rootId, bool withProgress);
+  void writeDocument(TXMLFile& stream, int rootId);
+  // Empties the root object's content and every table.
+  void clearContent();
+  bool isInsideCopy(const TDataHandle& target) const;
+  void recordCopy(const TDataHandle& source, const TDataHandle& copy);
+  bool findByKey(const TDataKey& key, TDataHandle& out) const;
+
+  struct CopyRecord {
+    TDataHandle source;
+    TDataHandle copy;
+    // The link field of a copied object that waits for the source's copy.
+    TDataHandle pendingHolder;
+    int pendingField = -1;
+  };
 
   int mStoreNumber;
   std::vector<std::unique_ptr<TDataTable>> mTables;
@@ -100,4 +143,9 @@ class TDataStore {
   int mReadVersion = -1;
   TDataDocument* mDocument;
   std::function<void()> mProgressCallback;
+  std::vector<CopyRecord> mRemap;
+  std::vector<TDataHandle> mDeferred;
+  TDataHandle mCopyRoot;
+  bool mKeepIds = false;
+  bool mDeferDeletes = false;
 };

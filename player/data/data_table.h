@@ -71,6 +71,7 @@ class TDataTable {
   std::vector<Slot>::const_iterator lowerBound(int objectId) const;
   void closeGaps();
   bool readSavegameObject(TXMLFile& stream, const TDataHandle& root);
+  bool readAppendedObject(TXMLFile& stream, const TDataHandle& root);
   bool moveAmongSiblings(const TDataHandle& object, bool up);
 
   int mTableId;

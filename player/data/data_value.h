@@ -123,6 +123,10 @@ class TData {
   bool isStored(const TXMLFile& stream) const;
   // Kinds 0 to 4 as attributes of the object's element, kinds 6 to 19 as
   // child elements; both directions.
+  // The assignment of a copy (data_copy.cpp): link values are made by the
+  // store's copy rules, link lists merged; an empty source link keeps the
+  // current link.
+  void copyValueFrom(TDataStore& store, const TDataHandle& owner, int fieldId, const TData& source);
   void serializeAttribute(TXMLFile& stream);
   bool serializeElement(TXMLFile& stream, TDataGroup& holder);
 

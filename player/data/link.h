@@ -76,6 +76,9 @@ class t_links {
   int maxOrder() const;
   bool operator==(const t_links& other) const;
   void resolve(TDataStore& store, const TDataHandle& holder, int fieldId);
+  // Appends the links of a copied list: owned targets are copied under the
+  // holder, links into other stores dropped.
+  void mergeFrom(TDataStore& store, const TDataHandle& holder, int fieldId, const t_links& source);
   // An element holding one "Link" per link to a live object, written in the
   // order of the targets' orders.  The list itself keeps its order.
   bool serialize(TXMLFile& stream, int elementId);

@@ -1,0 +1,128 @@
+#include "player/data/quillarden_adventure.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "player/data/adventure_tables.h"
+#include "player/data/data_store.h"
+#include "player/data/game_element_ids.h"
+#include "player/data/game_element_names.h"
+#include "player/files/log.h"
+#include "player/files/xml_names.h"
+
+namespace {
+
+struct TableSlot {
+  int tableId;
+  int tableElementId;
+};
+
+// The order of the tables in the store and in every written file.
+constexpr TableSlot kTableOrder[kAdventureTableCount] = {
+    {21, kElemLoadings},   {0, kElemPersons},      {1, kElemBags},          {2, kElemButtons},
+    {3, kElemFonts},       {4, kElemScreens},      {5, kElemPoints},        {6, kElemObjects},
+    {7, kElemActions},     {8, kElemActionParts},  {9, kElemAnimations},    {10, kElemConditions},
+    {11, kElemDialogs},    {12, kElemDialogParts}, {13, kElemSprites},      {14, kElemTexts},
+    {15, kElemCursors},    {16, kElemCommentSets}, {17, kElemOutfits},      {18, kElemLanguages},
+    {19, kElemTextLanguages}, {20, kElemValues},   {22, kElemParticles},    {23, kElemParticleContainers},
+    {24, kElemTextsSave},  {25, kElemActionsSave}, {26, kElemAnimationsSave}, {27, kElemCommentSetEntries},
+    {28, kElemAnimationFrames},
+};
+
+// Stands in for a Game definition that was not handed in, so that the
+// document exists and can say why it does not load.
+const TTableDefinition& rootDefinitionOrStandIn() {
+  if (const TTableDefinition* root = getGameRootDefinition()) return *root;
+  static const TTableDefinition standIn(kElemGame, -1, 1, -1);
+  return standIn;
+}
+
+}  // namespace
+
+void TQuillardenAdventure::createXMLNames() {
+  AddBasicXMLNames();
+  // Registered when the first name of the schema is not: once per process.
+  if (GetXMLName(kGameElementFirstId) == kGameElementNames[0]) return;
+  try {
+    for (int i = 0; i < kGameElementNameCount; ++i) AddXMLName(kGameElementNames[i], kGameElementFirstId + i);
+    SortXMLNames();
+  } catch (const std::exception& problem) {
+    std::printf("TQuillardenAdventure: Problem with Creating the XML Names %s", problem.what());
+    std::fflush(stdout);
+    std::exit(-1);
+  }
+}
+
+TQuillardenAdventure::TQuillardenAdventure() : TDataDocument(rootDefinitionOrStandIn(), kDataVersion) {
+  createXMLNames();
+  if (!getGameRootDefinition()) {
+    logLine("TQuillardenAdventure: the definition of the Game is missing");
+    mComplete = false;
+  }
+  for (const TableSlot& slot : kTableOrder) {
+    const TTableDefinition* definition = getAdventureTableDefinition(slot.tableId);
+    if (!definition) {
+      logLine("TQuillardenAdventure: the definition of table " + std::to_string(slot.tableId) + " is missing");
+      mComplete = false;
+      continue;
+    }
+    if (!addTable(slot.tableElementId, slot.tableId, *definition)) mComplete = false;
+  }
+  reset();
+}
+
+void TQuillardenAdventure::reset() {
+  clear();
+  TDataHandle root = getRoot();
+  store().rootEntry().group().getDefinition().runOnCreate(&root);
+  clearModified();
+}
+
+bool TQuillardenAdventure::load(const std::string& pathText, const std::string& key) {
+  if (!mComplete) {
+    logLine("TQuillardenAdventure: " + pathText + " not read, the table definitions are incomplete");
+    return false;
+  }
+  int version = -1;
+  if (!loadFile(pathText, version, key, false)) return false;
+  mGamePathText = pathText;
+  mGameKey = key;
+  if (!upgrade(version)) return false;
+  clearModified();
+  return true;
+}
+
+bool TQuillardenAdventure::loadSavegame(const std::string& pathText, const TFilePath& projectPath, int* versionOut,
+                                        const std::string& key, bool rootOnly) {
+  if (!mComplete) {
+    logLine("TQuillardenAdventure: " + pathText + " not read, the table definitions are incomplete");
+    return false;
+  }
+  int version = -1;
+  if (!loadSavegameFile(pathText, projectPath, version, key, rootOnly)) {
+    if (!mGamePathText.empty()) {
+      logLine("TQuillardenAdventure: save game " + pathText + " refused, the game data is read again");
+      const std::string gamePath = mGamePathText;
+      const std::string gameKey = mGameKey;
+      if (!load(gamePath, gameKey)) reset();
+    }
+    return false;
+  }
+  if (versionOut) *versionOut = version;
+  return upgradeSavegame(version);
+}
+
+bool TQuillardenAdventure::upgrade(int version) {
+  if (version < kDataVersion) {
+    logLine("TQuillardenAdventure: game data of version " + std::to_string(version) + " was not upgraded");
+  }
+  return true;
+}
+
+bool TQuillardenAdventure::upgradeSavegame(int version) {
+  if (version < kDataVersion) {
+    logLine("TQuillardenAdventure: save game of version " + std::to_string(version) + " was not upgraded");
+  }
+  return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+
+#include "player/data/data_document.h"
+
+// The document of an adventure game: the element names of its schema, its
+// 29 tables and the Game root.  The definitions come through
+// adventure_tables.h; a document made while one is missing logs which and
+// refuses to load.
+class TQuillardenAdventure : public TDataDocument {
+ public:
+  static constexpr int kDataVersion = 57;
+
+  TQuillardenAdventure();
+
+  // Registers the names 50 to 532 once per process; a failure ends the
+  // process with exit code -1.
+  static void createXMLNames();
+
+  // An empty game with the Game's default settings.
+  void reset();
+  // Whether every definition was there when the document was made.
+  bool isComplete() const { return mComplete; }
+
+  bool load(const std::string& pathText, const std::string& key);
+  // A save game read over the loaded game.  When the read fails after the
+  // save data was touched, the game data is read again, so the game is
+  // never left half overwritten.
+  bool loadSavegame(const std::string& pathText, const TFilePath& projectPath, int* versionOut,
+                    const std::string& key, bool rootOnly);
+
+ protected:
+  // Brings older data up to the current version; the steps come later.
+  virtual bool upgrade(int version);
+  virtual bool upgradeSavegame(int version);
+
+ private:
+  bool mComplete = true;
+  // What the game was loaded from, to read it again after a failed save.
+  std::string mGamePathText;
+  std::string mGameKey;
+};

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "player/data/adventure_tables.h"
+#include "player/data/data_list.h"
+#include "player/data/data_store.h"
+#include "player/data/game_element_ids.h"
+#include "player/data/game_element_names.h"
+#include "player/data/quillarden_adventure.h"
+#include "player/files/xml_file.h"
+#include "player/files/xml_names.h"
+#include "tests/data/adventure_standins.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
+
+using namespace adventure_standins;
+
+namespace {
+
+class AdventureDocument : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resetXMLNamesForTests();
+    registerStandIns();
+    setXMLWriteMode(true, true);
+  }
+  void TearDown() override {
+    resetAdventureTableDefinitionsForTests();
+    resetXMLNamesForTests();
+    setXMLWriteMode(true, true);
+  }
+
+  // Two screens owned by the Game, an object on the first with a point,
+  // and a person standing on the second.
+  static void fillGame(TQuillardenAdventure& game) {
+    const TDataHandle root = game.getRoot();
+    root.setString(kElemDescription, "K\xD6" "BRIM");
+    const TDataHandle hall = game.createObject(kScreens, root, kElemScreenLinks);
+    const TDataHandle yard = game.createObject(kScreens, root, kElemScreenLinks);
+    game.setName(hall, "Hall");
+    game.setName(yard, "Yard");
+    hall.setString(kElemScreenName, "hall");
+    hall.setRectList(kElemScreenBorders, {TRect{1, 2, 3, 4}});
+    root.setLink(kElemFirstScreen, hall);
+    const TDataHandle point = game.createObject(kPoints, TDataHandle(), -1);
+    point.setPoint(kElemPointPosition, TPoint{7, 8});
+    const TDataHandle lamp = game.createObject(kObjects, hall, kElemScreenObjects);
+    game.setName(lamp, "Lamp");
+    lamp.setLink(kElemObjectPoint, point);
+    const TDataHandle hero = game.createObject(kPersons, TDataHandle(), -1);
+    game.setName(hero, "Hero");
+    hero.setString(kElemPersonName, "Hero");
+    hero.setFloat(kElemPersonSpeed, 1.5f);
+    hero.setLink(kElemPersonScreen, yard);
+    hero.setPoint(kElemPersonPosition, TPoint{10, 20});
+  }
+
+  // Reading a file sets the stream's write mode; the tests write names.
+  std::string writeGame(TQuillardenAdventure& game, const std::string& name, const std::string& key = "") {
+    setXMLWriteMode(true, true);
+    EXPECT_TRUE(game.store().saveGameData(folder.file(name), key));
+    return folder.read(name);
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(AdventureDocument, EveryNameMapsBackToItsIdAndIsRegisteredOnce) {
+  TQuillardenAdventure first;
+  const size_t registered = gXMLNames.size();
+  for (int i = 0; i < kGameElementNameCount; ++i) {
+    const int id = kGameElementFirstId + i;
+    EXPECT_EQ(FindXMLName(kGameElementNames[i]), id) << kGameElementNames[i];
+    EXPECT_EQ(GetXMLName(id), kGameElementNames[i]);
+  }
+  EXPECT_EQ(FindXMLName("Game"), kElemGame);
+  EXPECT_EQ(FindXMLName("gameholdtime"), 0);
+  EXPECT_EQ(FindXMLName("QuillardenAdventureMax"), 532);
+  TQuillardenAdventure second;
+  EXPECT_EQ(gXMLNames.size(), registered);
+  EXPECT_EQ(FindXMLName("Screen"), 79);
+}
+
+TEST_F(AdventureDocument, TablesAreRegisteredInFileOrderAndANewGameHasDefaults) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(game.isComplete());
+  const int expected[] = {21, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                          15, 16, 17, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28};
+  ASSERT_EQ(game.store().tables().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(game.store().tables()[i]->getTableId(), expected[i]);
+    EXPECT_EQ(game.store().tables()[i]->getObjectCount(), 0);
+  }
+  EXPECT_EQ(GetXMLName(game.store().tables()[0]->getTableElementId()), "Loadings");
+  EXPECT_EQ(game.getRoot().getInt(kElemGameHoldTime), kHoldTimeDefault);
+  EXPECT_FALSE(game.isModified());
+}
+
+TEST_F(AdventureDocument, MissingDefinitionIsLoggedAndTheDocumentRefusesToLoad) {
+  TQuillardenAdventure complete;
+  fillGame(complete);
+  writeGame(complete, "game.qdt");
+  registerStandInsWithout(kObjects);
+  LogCapture log;
+  TQuillardenAdventure game;
+  EXPECT_FALSE(game.isComplete());
+  EXPECT_TRUE(log.contains("the definition of table 6 is missing"));
+  EXPECT_FALSE(game.load(folder.file("game.qdt"), ""));
+  EXPECT_EQ(game.getObjectCount(kPersons), 0);
+}
+
+TEST_F(AdventureDocument, GameWrittenAgainReadsBackByteForByte) {
+  TQuillardenAdventure source;
+  fillGame(source);
+  const std::string text = writeGame(source, "first.qdt");
+  EXPECT_EQ(text.rfind(kXMLDeclaration, 0), 0u);
+  EXPECT_NE(text.find("<QuillardenAdventure version = \"57\""), std::string::npos);
+
+  TQuillardenAdventure game;
+  ASSERT_TRUE(game.load(folder.file("first.qdt"), ""));
+  EXPECT_FALSE(game.isModified());
+  EXPECT_EQ(game.getObjectCount(kScreens), 2);
+  const TDataHandle hero = game.getRoot().getLink(kElemFirstScreen);
+  EXPECT_EQ(hero.getName(), "Hall");
+  EXPECT_EQ(game.getRoot().getString(kElemDescription), "K\xD6" "BRIM");
+  EXPECT_EQ(writeGame(game, "second.qdt"), text);
+}
+
+TEST_F(AdventureDocument, KeyedGameReadsWithItsKeyOnly) {
+  TQuillardenAdventure source;
+  fillGame(source);
+  writeGame(source, "game.dat", "secret");
+  TQuillardenAdventure game;
+  ASSERT_TRUE(game.load(folder.file("game.dat"), "secret"));
+  EXPECT_EQ(game.getObjectCount(kPersons), 1);
+}
+
+TEST_F(AdventureDocument, ProgressIsReportedFiveTimesAndOlderVersionsAreLogged) {
+  TQuillardenAdventure source;
+  fillGame(source);
+  std::string text = writeGame(source, "game.qdt");
+  text.replace(text.find("version = \"57\""), 14, "version = \"50\"");
+  folder.write("old.qdt", text);
+  TQuillardenAdventure game;
+  int calls = 0;
+  game.setProgressCallback([&calls] { ++calls; });
+  LogCapture log;
+  ASSERT_TRUE(game.load(folder.file("old.qdt"), ""));
+  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(game.store().getReadVersion(), 50);
+  EXPECT_TRUE(log.contains("game data of version 50 was not upgraded"));
+}
+
+struct Damage {
+  const char* what;
+  std::string (*apply)(const std::string& text);
+  const char* message;
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string withoutElement(const std::string& text, const std::string& name) {
+  const size_t begin = text.find("<" + name + " ");
+  const size_t end = text.find("</" + name + ">");
+  if (begin == std::string::npos || end == std::string::npos) return text;
+  return text.substr(0, begin) + text.substr(end + name.size() + 3);
+}
+
+TEST_F(AdventureDocument, DamagedGameFilesFailWithTheirMessage) {
+  TQuillardenAdventure source;
+  fillGame(source);
+  // A second object, so that the ids can be put out of order.
+  source.createObject(kObjects, TDataHandle(), -1);
+  const std::string good = writeGame(source, "good.qdt");
+  writeGame(source, "keyed.dat", "right");
+  const Damage cases[] = {
+      {"missing table", [](const std::string& t) { return withoutElement(t, "Persons"); },
+       "Problem reading from table 0 Persons"},
+      {"field out of order",
+       [](const std::string& t) { return replaced(t, "<ScreenObjects", "<ScreenBordersX"); },
+       "Problem reading from table 4 Screens"},
+      {"ids not ascending",
+       [](const std::string& t) { return replaced(t, "<Object id = \"0\"", "<Object id = \"5\""); },
+       "Problem reading from table 6 Objects"},
+      {"negative id", [](const std::string& t) { return replaced(t, "<Person id = \"0\"", "<Person id = \"-3\""); },
+       "Problem reading from table 0 Persons"},
+      {"other table id", [](const std::string& t) { return replaced(t, "newId = \"1\" tableId = \"0\"", "newId = \"1\" tableId = \"3\""); },
+       "Problem reading from table 0 Persons"},
+      {"wrong root", [](const std::string& t) { return replaced(t, "QuillardenAdventure version", "SaveGame version"); },
+       "expected QuillardenAdventure"},
+      {"truncated", [](const std::string& t) { return t.substr(0, t.find("<Objects")); },
+       "Problem reading from table 6 Objects"},
+  };
+  for (const Damage& damage : cases) {
+    SCOPED_TRACE(damage.what);
+    folder.write("bad.qdt", damage.apply(good));
+    ASSERT_NE(folder.read("bad.qdt"), good);
+    TQuillardenAdventure game;
+    LogCapture log;
+    EXPECT_FALSE(game.load(folder.file("bad.qdt"), ""));
+    EXPECT_TRUE(log.contains(damage.message)) << log.all();
+    EXPECT_EQ(game.getObjectCount(kScreens), 0);
+    EXPECT_EQ(game.getObjectCount(kPersons), 0);
+  }
+  TQuillardenAdventure game;
+  LogCapture log;
+  EXPECT_FALSE(game.load(folder.file("keyed.dat"), "wrong"));
+  EXPECT_TRUE(log.contains("can't open game data")) << log.all();
+}
+
+// A loaded game, its run-time state changed and saved.
+class AdventureSavegame : public AdventureDocument {
+ protected:
+  void SetUp() override {
+    AdventureDocument::SetUp();
+    TQuillardenAdventure source;
+    fillGame(source);
+    gameText = writeGame(source, "game.qdt");
+    project = TFilePath(folder.file("game.qdt"));
+  }
+
+  TDataHandle hero(TQuillardenAdventure& game) {
+    TDataList persons;
+    game.getObjects(kPersons, persons, false);
+    return persons.empty() ? TDataHandle() : persons.at(0);
+  }
+
+  void play(TQuillardenAdventure& game) {
+    const TDataHandle person = hero(game);
+    person.setPoint(kElemPersonPosition, TPoint{99, 98});
+    person.setBool(kElemPersonActive, true);
+    game.getRoot().setString(kElemSaveGameName, "Slot 1");
+    const TDataHandle text = game.createSaveObject(kTextsSave, person);
+    text.setString(kElemTextRemainingText, "...more");
+  }
+
+  std::string gameText;
+  TFilePath project;
+};
+
+TEST_F(AdventureSavegame, SaveHoldsOnlySaveDataAndReadsBackOverTheGame) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(game.load(folder.file("game.qdt"), ""));
+  play(game);
+  ASSERT_TRUE(game.saveSavegameFile(folder.file("save1.sav"), project, "key"));
+
+  TQuillardenAdventure fresh;
+  ASSERT_TRUE(fresh.load(folder.file("game.qdt"), ""));
+  int version = 0;
+  ASSERT_TRUE(fresh.loadSavegame(folder.file("save1.sav"), project, &version, "key", false));
+  EXPECT_EQ(version, 57);
+  EXPECT_EQ(hero(fresh).getPoint(kElemPersonPosition), (TPoint{99, 98}));
+  EXPECT_TRUE(hero(fresh).getBool(kElemPersonActive));
+  EXPECT_EQ(hero(fresh).getString(kElemPersonName), "Hero");
+  EXPECT_EQ(fresh.getRoot().getString(kElemSaveGameName), "Slot 1");
+  const TDataHandle text = fresh.findSaveObject(kTextsSave, hero(fresh));
+  EXPECT_EQ(text.getString(kElemTextRemainingText), "...more");
+
+  // Written plainly, the save shows what it holds.
+  setXMLWriteMode(true, true);
+  ASSERT_TRUE(game.saveSavegameFile(folder.file("plain.sav"), project, ""));
+  const std::string saved = folder.read("plain.sav");
+  EXPECT_NE(saved.find("<SaveGame version = \"57\""), std::string::npos);
+  EXPECT_NE(saved.find("PersonPosition"), std::string::npos);
+  EXPECT_NE(saved.find("TextsSave"), std::string::npos);
+  EXPECT_EQ(saved.find("PersonName"), std::string::npos);
+  EXPECT_EQ(saved.find("ScreenName"), std::string::npos);
+  EXPECT_EQ(saved.find("Description"), std::string::npos);
+}
+
+TEST_F(AdventureSavegame, DamagedSaveIsRefusedAndTheGameLeftAsItWas) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(game.load(folder.file("game.qdt"), ""));
+  play(game);
+  setXMLWriteMode(true, true);
+  ASSERT_TRUE(game.saveSavegameFile(folder.file("save.sav"), project, ""));
+  const std::string save = folder.read("save.sav");
+  folder.write("truncated.sav", save.substr(0, save.find("<TextsSave")));
+  folder.write("badorder.sav", replaced(save, "PersonPosition", "PersonPositionX"));
+
+  for (const char* name : {"truncated.sav", "badorder.sav", "game.qdt"}) {
+    SCOPED_TRACE(name);
+    TQuillardenAdventure loaded;
+    ASSERT_TRUE(loaded.load(folder.file("game.qdt"), ""));
+    LogCapture log;
+    EXPECT_FALSE(loaded.loadSavegame(folder.file(name), project, nullptr, "", false));
+    EXPECT_EQ(writeGame(loaded, "after.qdt"), gameText);
+    EXPECT_EQ(loaded.getObjectCount(kTextsSave), 0);
+  }
+}
+
+TEST_F(AdventureSavegame, SaveWriterReportsAFileThatCannotBeWritten) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(game.load(folder.file("game.qdt"), ""));
+  LogCapture log;
+  EXPECT_FALSE(game.saveSavegameFile(folder.file("missing/folder/save.sav"), project, ""));
+  EXPECT_FALSE(game.store().saveGameData("/dev/full", ""));
+}
+
+}  // namespace
