@@ -2,11 +2,9 @@
 
 #include "player/data/data_document.h"
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
@@ -14,13 +12,13 @@ namespace {
 constexpr int kSpeakCommand = 23;
 
 TTableDefinition buildActionPartTable() {
-  TTableDefinition t = gameTable(kActionPart, table::kActionParts);
-  t.addField(gameField(kActionPartCommand, kDataInt, 1));
-  t.addField(gameField(kActionPartLink, kDataLink, 1));
-  t.addField(gameField(kActionPartPath, kDataPath, 1));
-  t.addField(gameField(kActionPartInt, kDataInt, 19));
-  t.addField(gameField(kActionPartAltLink, kDataLink, 23));
-  t.addField(gameField(kActionPartAltInt, kDataInt, 23));
+  TTableDefinition t = gameTable(kElemActionPart, table::kActionParts);
+  t.addField(gameField(kElemActionPartCommand, kDataInt, 1));
+  t.addField(gameField(kElemActionPartLink, kDataLink, 1));
+  t.addField(gameField(kElemActionPartPath, kDataPath, 1));
+  t.addField(gameField(kElemActionPartInt, kDataInt, 19));
+  t.addField(gameField(kElemActionPartAltLink, kDataLink, 23));
+  t.addField(gameField(kElemActionPartAltInt, kDataInt, 23));
   t.setOnCreate(onCreateActionPart);
   return t;
 }
@@ -33,11 +31,11 @@ const TTableDefinition& getActionPartTableDefinition() {
 }
 
 int onCreateActionPart(TDataHandle* part) {
-  part->setInt(kActionPartCommand, kSpeakCommand);
+  part->setInt(kElemActionPartCommand, kSpeakCommand);
   if (TDataDocument* document = part->getDocument()) {
-    document->createObject(table::kTexts, *part, kActionPartLink);
+    document->createObject(table::kTexts, *part, kElemActionPartLink);
   }
-  part->setInt(kActionPartInt, 0);
-  part->setInt(kActionPartAltInt, 0);
+  part->setInt(kElemActionPartInt, 0);
+  part->setInt(kElemActionPartAltInt, 0);
   return 0;
 }

@@ -1,22 +1,20 @@
 #include "player/game/action_save_table.h"
 
 #include "player/files/xml_names.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildActionSaveTable() {
-  TTableDefinition t = saveTable(kActionSave, table::kActionsSave);
+  TTableDefinition t = saveTable(kElemActionSave, table::kActionsSave);
   t.addField(saveField(kXMLSavedObject, kDataLink));
-  t.addField(saveField(kActionTextDisplayed, kDataBool));
-  t.addField(saveField(kActionContinuePart, kDataInt));
-  t.addField(saveField(kActionContinueWaitForEndIfElse, kDataInt));
-  t.addField(saveField(kActionTimerStarted, kDataBool));
-  t.addField(saveField(kActionPauseTime, kDataInt));
+  t.addField(saveField(kElemActionTextDisplayed, kDataBool));
+  t.addField(saveField(kElemActionContinuePart, kDataInt));
+  t.addField(saveField(kElemActionContinueWaitForEndIfElse, kDataInt));
+  t.addField(saveField(kElemActionTimerStarted, kDataBool));
+  t.addField(saveField(kElemActionPauseTime, kDataInt));
   return t;
 }
 

@@ -1,11 +1,9 @@
 #include "player/game/action_table.h"
 
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 const char* const gDefaultActionNames[3] = {"Action", "Action", "Action"};
 
@@ -15,11 +13,11 @@ namespace {
 constexpr int kObjectActionExecutionType = 6;
 
 TTableDefinition buildActionTable() {
-  TTableDefinition t = gameTable(kAction, table::kActions);
-  t.addField(gameField(kActionExecutionType, kDataInt));
-  t.addField(gameField(kActionFixture, kDataLink));
-  t.addField(gameLinkField(kActionCommand, kDataLink, table::kButtons));
-  t.addField(gameLinkField(kActionActionParts, kDataLinks, table::kActionParts));
+  TTableDefinition t = gameTable(kElemAction, table::kActions);
+  t.addField(gameField(kElemActionExecutionType, kDataInt));
+  t.addField(gameField(kElemActionFixture, kDataLink));
+  t.addField(gameLinkField(kElemActionCommand, kDataLink, table::kButtons));
+  t.addField(gameLinkField(kElemActionActionParts, kDataLinks, table::kActionParts));
   t.setOnCreate(onCreateAction);
   return t;
 }
@@ -37,13 +35,13 @@ int onCreateAction(TDataHandle* action) {
   const int parentField = action->getParentField();
   if (!parent.isEmpty() && parentTable == table::kPersons) {
     action->setName(gDefaultActionNames[0]);
-  } else if (parentField == kGameRightClickAction) {
+  } else if (parentField == kElemGameRightClickAction) {
     action->setName(gDefaultActionNames[1]);
-  } else if (parentField == kGameStartAction) {
+  } else if (parentField == kElemGameStartAction) {
     action->setName(gDefaultActionNames[2]);
   }
   if (!parent.isEmpty() && parentTable == table::kObjects) {
-    action->setInt(kActionExecutionType, kObjectActionExecutionType);
+    action->setInt(kElemActionExecutionType, kObjectActionExecutionType);
   }
   return 0;
 }

@@ -1,21 +1,19 @@
 #include "player/game/animation_frame_table.h"
 
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildAnimationFrameTable() {
-  TTableDefinition t = gameTable(kAnimationFrame, table::kAnimationFrames, 54);
-  t.addField(gameField(kAnimationFrameIndex, kDataInt));
-  t.addField(gameField(kAnimationFrameSound, kDataPath));
-  t.addField(gameField(kAnimationFrameSoundVolume, kDataInt));
-  t.addField(gameField(kAnimationFrameSoundBalance, kDataInt));
-  t.addField(gameLinkField(kAnimationFrameAction, kDataLink, table::kActions));
+  TTableDefinition t = gameTable(kElemAnimationFrame, table::kAnimationFrames, 54);
+  t.addField(gameField(kElemAnimationFrameIndex, kDataInt));
+  t.addField(gameField(kElemAnimationFrameSound, kDataPath));
+  t.addField(gameField(kElemAnimationFrameSoundVolume, kDataInt));
+  t.addField(gameField(kElemAnimationFrameSoundBalance, kDataInt));
+  t.addField(gameLinkField(kElemAnimationFrameAction, kDataLink, table::kActions));
   t.setOnCreate(onCreateAnimationFrame);
   return t;
 }
@@ -28,7 +26,7 @@ const TTableDefinition& getAnimationFrameTableDefinition() {
 }
 
 int onCreateAnimationFrame(TDataHandle* frame) {
-  frame->setInt(kAnimationFrameSoundVolume, 100);
-  frame->setInt(kAnimationFrameSoundBalance, 0);
+  frame->setInt(kElemAnimationFrameSoundVolume, 100);
+  frame->setInt(kElemAnimationFrameSoundBalance, 0);
   return 0;
 }

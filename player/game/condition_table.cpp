@@ -1,26 +1,24 @@
 #include "player/game/condition_table.h"
 
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildConditionTable() {
-  TTableDefinition t(kCondition, table::kConditions, kPersistBoth, kOpenVersion, kOpenVersion, kOpenVersion,
+  TTableDefinition t(kElemCondition, table::kConditions, kPersistBoth, kOpenVersion, kOpenVersion, kOpenVersion,
                      kOpenVersion);
-  t.addField(gameField(kConditionIsVariable, kDataBool));
+  t.addField(gameField(kElemConditionIsVariable, kDataBool));
   // The variable's value is the only state a save game needs.
-  t.addField(bothField(kConditionInitialValue, kDataBool, kOpenVersion, kOpenVersion));
-  t.addField(gameField(kConditionConditionReturn, kDataBool));
-  t.addField(gameField(kConditionFalseCondition1, kDataBool));
-  t.addField(gameField(kConditionFalseCondition2, kDataBool));
-  t.addField(gameField(kConditionOperator, kDataInt));
-  t.addField(gameLinkField(kConditionCondition1, kDataLink, table::kConditions));
-  t.addField(gameLinkField(kConditionCondition2, kDataLink, table::kConditions));
+  t.addField(bothField(kElemConditionInitialValue, kDataBool, kOpenVersion, kOpenVersion));
+  t.addField(gameField(kElemConditionConditionReturn, kDataBool));
+  t.addField(gameField(kElemConditionFalseCondition1, kDataBool));
+  t.addField(gameField(kElemConditionFalseCondition2, kDataBool));
+  t.addField(gameField(kElemConditionOperator, kDataInt));
+  t.addField(gameLinkField(kElemConditionCondition1, kDataLink, table::kConditions));
+  t.addField(gameLinkField(kElemConditionCondition2, kDataLink, table::kConditions));
   t.setOnCreate(onCreateCondition);
   return t;
 }
@@ -33,7 +31,7 @@ const TTableDefinition& getConditionTableDefinition() {
 }
 
 int onCreateCondition(TDataHandle* condition) {
-  condition->setBool(kConditionIsVariable, true);
-  condition->setInt(kConditionOperator, 0);
+  condition->setBool(kElemConditionIsVariable, true);
+  condition->setInt(kElemConditionOperator, 0);
   return 0;
 }

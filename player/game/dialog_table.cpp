@@ -1,16 +1,14 @@
 #include "player/game/dialog_table.h"
 
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildDialogTable() {
-  TTableDefinition t = gameTable(kDialog, table::kDialogs);
-  t.addField(gameLinkField(kDialogDialogParts, kDataLinks, table::kDialogParts));
+  TTableDefinition t = gameTable(kElemDialog, table::kDialogs);
+  t.addField(gameLinkField(kElemDialogDialogParts, kDataLinks, table::kDialogParts));
   return t;
 }
 

@@ -1,24 +1,22 @@
 #include "player/game/font_table.h"
 
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 const char* const kDefaultFontAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 namespace {
 
 TTableDefinition buildFontTable() {
-  TTableDefinition t = gameTable(kFont, table::kFonts);
-  t.addField(gameField(kFontMotiv, kDataMotiv, kOpenVersion, 23));
-  t.addField(gameField(kFontSprite, kDataSprite, 23));
-  t.addField(gameField(kFontLetters, kDataRectList, 1));
-  t.addField(gameField(kFontAlphabet, kDataString, 23));
-  t.addField(gameField(kFontLetterSpacing, kDataInt, 23));
-  t.addField(gameField(kVerticalLetterSpacing, kDataInt, 42));
+  TTableDefinition t = gameTable(kElemFont, table::kFonts);
+  t.addField(gameField(kElemFontMotiv, kDataMotiv, kOpenVersion, 23));
+  t.addField(gameField(kElemFontSprite, kDataSprite, 23));
+  t.addField(gameField(kElemFontLetters, kDataRectList, 1));
+  t.addField(gameField(kElemFontAlphabet, kDataString, 23));
+  t.addField(gameField(kElemFontLetterSpacing, kDataInt, 23));
+  t.addField(gameField(kElemVerticalLetterSpacing, kDataInt, 42));
   t.setOnCreate(onCreateFont);
   return t;
 }
@@ -31,8 +29,8 @@ const TTableDefinition& getFontTableDefinition() {
 }
 
 int onCreateFont(TDataHandle* font) {
-  font->setString(kFontAlphabet, kDefaultFontAlphabet);
-  font->setInt(kFontLetterSpacing, 2);
-  font->setInt(kVerticalLetterSpacing, 3);
+  font->setString(kElemFontAlphabet, kDefaultFontAlphabet);
+  font->setInt(kElemFontLetterSpacing, 2);
+  font->setInt(kElemVerticalLetterSpacing, 3);
   return 0;
 }

@@ -1,17 +1,15 @@
 #include "player/game/language_table.h"
 
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildLanguageTable() {
   // A language is only its object name.
-  TTableDefinition t = gameTable(kLanguage, table::kLanguages, 23);
+  TTableDefinition t = gameTable(kElemLanguage, table::kLanguages, 23);
   t.setDeleteCheck(deleteCheckLanguage);
   return t;
 }
@@ -24,7 +22,7 @@ const TTableDefinition& getLanguageTableDefinition() {
 }
 
 bool deleteCheckLanguage(TDataHandle* language, std::string* messageKey) {
-  if (language->getParent().getListSize(kGameLanguages) > 1) return false;
+  if (language->getParent().getListSize(kElemGameLanguages) > 1) return false;
   if (messageKey) *messageKey = "MFORBLAN";
   return true;
 }

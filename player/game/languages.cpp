@@ -5,9 +5,7 @@
 
 #include "player/data/data_list.h"
 #include "player/files/random.h"
-#include "player/game/element_ids.h"
-
-using namespace element;
+#include "player/data/game_element_ids.h"
 
 int gCurrentLanguageId = -1;
 
@@ -23,10 +21,10 @@ void resetCurrentLanguageForTests() { gCurrentLanguageId = -1; }
 TDataHandle findTextLanguage(const TDataHandle& text) {
   if (text.isEmpty() || gCurrentLanguageId == -1) return TDataHandle();
   TDataList entries;
-  text.getLinks(kTextAll, kSortByName, entries);
+  text.getLinks(kElemTextAll, kSortByName, entries);
   for (entries.rewind(); !entries.atEnd(); entries.next()) {
     const TDataHandle& entry = entries.current();
-    const TDataHandle& language = entry.getLink(kTextLanguageLanguage);
+    const TDataHandle& language = entry.getLink(kElemTextLanguageLanguage);
     if (!language.isEmpty() && language.getKey().objectId == gCurrentLanguageId) return entry;
   }
   return TDataHandle();
@@ -34,7 +32,7 @@ TDataHandle findTextLanguage(const TDataHandle& text) {
 
 std::string getLanguageText(const TDataHandle& text) {
   const TDataHandle entry = findTextLanguage(text);
-  return entry.isEmpty() ? std::string() : entry.getString(kTextLanguageText);
+  return entry.isEmpty() ? std::string() : entry.getString(kElemTextLanguageText);
 }
 
 void getLanguageTextAndSound(const TDataHandle& text, std::string& textOut, std::string& soundOut) {
@@ -42,8 +40,8 @@ void getLanguageTextAndSound(const TDataHandle& text, std::string& textOut, std:
   soundOut.clear();
   const TDataHandle entry = findTextLanguage(text);
   if (entry.isEmpty()) return;
-  textOut = entry.getString(kTextLanguageText);
-  const TFilePath& sound = entry.getPath(kTextLanguageSound);
+  textOut = entry.getString(kElemTextLanguageText);
+  const TFilePath& sound = entry.getPath(kElemTextLanguageSound);
   if (!sound.getFileName().empty()) soundOut = sound.getFullText();
 }
 
@@ -52,5 +50,5 @@ void randomizeValue(const TDataHandle& value, int min, int max) {
   // Wide enough for the span of any two ints, which an int cannot hold.
   const int64_t span = static_cast<int64_t>(max) - min + 1;
   const int64_t drawn = randomNumber() % span;
-  value.setInt(kValueInt, static_cast<int>(min + drawn));
+  value.setInt(kElemValueInt, static_cast<int>(min + drawn));
 }

@@ -2,22 +2,20 @@
 
 #include "player/data/data_document.h"
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildLoadingTable() {
-  TTableDefinition t = gameTable(kLoading, table::kLoadings, 26);
-  t.addField(gameField(kLoadingMusic, kDataPath, 1));
-  t.addField(gameField(kLoadingSprite, kDataSprite, 1));
-  t.addField(gameField(kLoadingStatusBar, kDataRect, kOpenVersion, 36));
-  t.addField(gameField(kLoadingStatusSprite, kDataSprite, kOpenVersion, 36));
-  t.addField(gameLinkField(kLoadingStatusSpriteLink, kDataLink, table::kSprites, 36));
-  t.addField(gameField(kLoadingStatusCover, kDataBool, 1));
+  TTableDefinition t = gameTable(kElemLoading, table::kLoadings, 26);
+  t.addField(gameField(kElemLoadingMusic, kDataPath, 1));
+  t.addField(gameField(kElemLoadingSprite, kDataSprite, 1));
+  t.addField(gameField(kElemLoadingStatusBar, kDataRect, kOpenVersion, 36));
+  t.addField(gameField(kElemLoadingStatusSprite, kDataSprite, kOpenVersion, 36));
+  t.addField(gameLinkField(kElemLoadingStatusSpriteLink, kDataLink, table::kSprites, 36));
+  t.addField(gameField(kElemLoadingStatusCover, kDataBool, 1));
   t.setOnCreate(onCreateLoading);
   return t;
 }
@@ -31,7 +29,7 @@ const TTableDefinition& getLoadingTableDefinition() {
 
 int onCreateLoading(TDataHandle* loading) {
   if (TDataDocument* document = loading->getDocument()) {
-    document->createObject(table::kSprites, *loading, kLoadingStatusSpriteLink);
+    document->createObject(table::kSprites, *loading, kElemLoadingStatusSpriteLink);
   }
   return 0;
 }

@@ -1,17 +1,15 @@
 #include "player/game/sprite_table.h"
 
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildSpriteTable() {
-  TTableDefinition t = gameTable(kSprite, table::kSprites);
-  t.addField(gameField(kSpriteMotiv, kDataMotiv, kOpenVersion, 18));
-  t.addField(gameField(kSpriteSprite, kDataSprite, 18));
+  TTableDefinition t = gameTable(kElemSprite, table::kSprites);
+  t.addField(gameField(kElemSpriteMotiv, kDataMotiv, kOpenVersion, 18));
+  t.addField(gameField(kElemSpriteSprite, kDataSprite, 18));
   return t;
 }
 

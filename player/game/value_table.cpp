@@ -1,20 +1,18 @@
 #include "player/game/value_table.h"
 
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildValueTable() {
-  TTableDefinition t(kValue, table::kValues, kPersistBoth, 24, kOpenVersion, kOpenVersion, kOpenVersion);
-  t.addField(bothField(kValueInt, kDataInt, 1, kOpenVersion, 43, kOpenVersion));
-  t.addField(gameField(kValueRandom, kDataBool, 25));
-  t.addField(gameField(kValueRandomMin, kDataInt, 25));
-  t.addField(gameField(kValueRandomMax, kDataInt, 25));
-  t.addField(saveField(kValueCurrent, kDataInt, 37, 43));
+  TTableDefinition t(kElemValue, table::kValues, kPersistBoth, 24, kOpenVersion, kOpenVersion, kOpenVersion);
+  t.addField(bothField(kElemValueInt, kDataInt, 1, kOpenVersion, 43, kOpenVersion));
+  t.addField(gameField(kElemValueRandom, kDataBool, 25));
+  t.addField(gameField(kElemValueRandomMin, kDataInt, 25));
+  t.addField(gameField(kElemValueRandomMax, kDataInt, 25));
+  t.addField(saveField(kElemValueCurrent, kDataInt, 37, 43));
   return t;
 }
 

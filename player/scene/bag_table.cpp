@@ -1,33 +1,31 @@
 #include "player/scene/bag_table.h"
 
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildBagTable() {
-  TTableDefinition t = gameTable(kBag, table::kBags);
-  t.addField(gameField(kBagScrollStepSize, kDataInt, 1));
-  t.addField(gameField(kBagBackground, kDataMotiv, kOpenVersion, 18));
-  t.addField(gameField(kBagSprite, kDataSprite, 18));
-  t.addField(gameLinkField(kBagButtons, kDataLinks, table::kButtons, 1));
-  t.addField(gameField(kBagStandardCommand, kDataLink, 23));
-  t.addField(gameField(kBagVisibility, kDataInt, 23, 24));
-  t.addField(gameField(kBagInventory, kDataBool, 23));
-  t.addField(gameField(kBagOffset, kDataPoint, 23));
-  t.addField(gameField(kBagDisplacement, kDataInt, 23));
-  t.addField(gameField(kBagTextFont, kDataLink, 23));
-  t.addField(gameField(kBagTextRect, kDataRect, 23));
-  t.addField(gameField(kBagTextOnScreen, kDataBool, 40));
-  t.addField(gameField(kBagSize, kDataInt, 23));
-  t.addField(gameField(kBagBorder, kDataPointList, 23));
-  t.addField(gameField(kBagLeaveAction, kDataLink, 40));
-  t.addField(gameLinkField(kBagConditions, kDataLinks, table::kConditions, 41));
-  t.addField(gameLinkField(kBagValues, kDataLinks, table::kValues, 41));
+  TTableDefinition t = gameTable(kElemBag, table::kBags);
+  t.addField(gameField(kElemBagScrollStepSize, kDataInt, 1));
+  t.addField(gameField(kElemBagBackground, kDataMotiv, kOpenVersion, 18));
+  t.addField(gameField(kElemBagSprite, kDataSprite, 18));
+  t.addField(gameLinkField(kElemBagButtons, kDataLinks, table::kButtons, 1));
+  t.addField(gameField(kElemBagStandardCommand, kDataLink, 23));
+  t.addField(gameField(kElemBagVisibility, kDataInt, 23, 24));
+  t.addField(gameField(kElemBagInventory, kDataBool, 23));
+  t.addField(gameField(kElemBagOffset, kDataPoint, 23));
+  t.addField(gameField(kElemBagDisplacement, kDataInt, 23));
+  t.addField(gameField(kElemBagTextFont, kDataLink, 23));
+  t.addField(gameField(kElemBagTextRect, kDataRect, 23));
+  t.addField(gameField(kElemBagTextOnScreen, kDataBool, 40));
+  t.addField(gameField(kElemBagSize, kDataInt, 23));
+  t.addField(gameField(kElemBagBorder, kDataPointList, 23));
+  t.addField(gameField(kElemBagLeaveAction, kDataLink, 40));
+  t.addField(gameLinkField(kElemBagConditions, kDataLinks, table::kConditions, 41));
+  t.addField(gameLinkField(kElemBagValues, kDataLinks, table::kValues, 41));
   t.setOnCreate(initBagDefaults);
   return t;
 }
@@ -40,7 +38,7 @@ const TTableDefinition& getBagTableDefinition() {
 }
 
 int initBagDefaults(TDataHandle* bag) {
-  bag->setInt(kBagDisplacement, 1);
-  bag->setInt(kBagScrollStepSize, 1);
+  bag->setInt(kElemBagDisplacement, 1);
+  bag->setInt(kElemBagScrollStepSize, 1);
   return 0;
 }

@@ -1,17 +1,15 @@
 #include "player/scene/comment_set_entry_table.h"
 
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildCommentSetEntryTable() {
-  TTableDefinition t = gameTable(kCommentSetEntry, table::kCommentSetEntries, 48);
-  t.addField(gameLinkField(kCommentSetEntryText, kDataLink, table::kTexts));
-  t.addField(gameLinkField(kCommentSetEntryCommand, kDataLink, table::kButtons));
+  TTableDefinition t = gameTable(kElemCommentSetEntry, table::kCommentSetEntries, 48);
+  t.addField(gameLinkField(kElemCommentSetEntryText, kDataLink, table::kTexts));
+  t.addField(gameLinkField(kElemCommentSetEntryCommand, kDataLink, table::kButtons));
   return t;
 }
 

@@ -2,11 +2,9 @@
 
 #include "player/data/data_document.h"
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
@@ -18,13 +16,13 @@ struct TWalkDirection {
 constexpr TWalkDirection kWalkDirections[] = {{"front", 270}, {"back", 90}, {"left", 180}, {"right", 0}};
 
 TTableDefinition buildOutfitTable() {
-  TTableDefinition t(kOutfit, table::kOutfits, kPersistBoth, 23, kOpenVersion, kOpenVersion, kOpenVersion);
-  t.addField(gameLinkField(kOutfitWalkAnimations, kDataLinks, table::kAnimations, 1));
-  t.addField(gameLinkField(kOutfitTalkAnimations, kDataLinks, table::kAnimations, 1));
-  t.addField(gameLinkField(kOutfitRandomAnimations, kDataLinks, table::kAnimations, 1));
-  t.addField(gameLinkField(kOutfitPersonAnimations, kDataLinks, table::kAnimations, 1));
-  t.addField(gameLinkField(kOutfitStandingAnimations, kDataLinks, table::kAnimations, 38));
-  t.addField(bothField(kOutfitPersonSpeed, kDataInt, 1, kOpenVersion));
+  TTableDefinition t(kElemOutfit, table::kOutfits, kPersistBoth, 23, kOpenVersion, kOpenVersion, kOpenVersion);
+  t.addField(gameLinkField(kElemOutfitWalkAnimations, kDataLinks, table::kAnimations, 1));
+  t.addField(gameLinkField(kElemOutfitTalkAnimations, kDataLinks, table::kAnimations, 1));
+  t.addField(gameLinkField(kElemOutfitRandomAnimations, kDataLinks, table::kAnimations, 1));
+  t.addField(gameLinkField(kElemOutfitPersonAnimations, kDataLinks, table::kAnimations, 1));
+  t.addField(gameLinkField(kElemOutfitStandingAnimations, kDataLinks, table::kAnimations, 38));
+  t.addField(bothField(kElemOutfitPersonSpeed, kDataInt, 1, kOpenVersion));
   t.setOnCreate(onCreateOutfit);
   return t;
 }
@@ -37,13 +35,13 @@ const TTableDefinition& getOutfitTableDefinition() {
 }
 
 int onCreateOutfit(TDataHandle* outfit) {
-  outfit->setInt(kOutfitPersonSpeed, 350);
+  outfit->setInt(kElemOutfitPersonSpeed, 350);
   TDataDocument* document = outfit->getDocument();
   if (!document) return 0;
   for (const TWalkDirection& direction : kWalkDirections) {
-    const TDataHandle animation = document->createObject(table::kAnimations, *outfit, kOutfitWalkAnimations);
+    const TDataHandle animation = document->createObject(table::kAnimations, *outfit, kElemOutfitWalkAnimations);
     animation.setName(direction.name);
-    animation.setInt(kAnimationDirection, direction.angle);
+    animation.setInt(kElemAnimationDirection, direction.angle);
   }
   return 0;
 }

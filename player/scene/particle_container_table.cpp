@@ -1,22 +1,20 @@
 #include "player/scene/particle_container_table.h"
 
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 constexpr int kContainersFrom = 41;
 
 TTableDefinition buildParticleContainerTable() {
-  TTableDefinition t = gameTable(kParticleContainer, table::kParticleContainers, kContainersFrom);
-  t.addField(gameLinkField(kParticleSystemsLinks, kDataLinks, table::kParticles, kContainersFrom));
-  t.addField(gameField(kPartCameraZPos, kDataFloat, kContainersFrom));
-  t.addField(gameField(kPartCameraZoom, kDataFloat, kContainersFrom));
-  t.addField(gameField(kPartLeadTime, kDataInt, kContainersFrom));
+  TTableDefinition t = gameTable(kElemParticleContainer, table::kParticleContainers, kContainersFrom);
+  t.addField(gameLinkField(kElemParticleSystemsLinks, kDataLinks, table::kParticles, kContainersFrom));
+  t.addField(gameField(kElemPartCameraZPos, kDataFloat, kContainersFrom));
+  t.addField(gameField(kElemPartCameraZoom, kDataFloat, kContainersFrom));
+  t.addField(gameField(kElemPartLeadTime, kDataInt, kContainersFrom));
   t.setOnCreate(initParticleContainerDefaults);
   return t;
 }
@@ -29,8 +27,8 @@ const TTableDefinition& getParticleContainerTableDefinition() {
 }
 
 int initParticleContainerDefaults(TDataHandle* container) {
-  container->setFloat(kPartCameraZPos, -3.0f);
-  container->setFloat(kPartCameraZoom, 2.0f / 3.0f);
-  container->setInt(kPartLeadTime, 0);
+  container->setFloat(kElemPartCameraZPos, -3.0f);
+  container->setFloat(kElemPartCameraZoom, 2.0f / 3.0f);
+  container->setInt(kElemPartLeadTime, 0);
   return 0;
 }

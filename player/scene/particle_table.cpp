@@ -3,11 +3,9 @@
 #include <vector>
 
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
@@ -25,69 +23,69 @@ struct TFloatDefault {
 
 // The defaults a new particle system gets.
 constexpr TIntDefault kIntDefaults[] = {
-    {kPartMaterialMode, 2}, {kPartTilesX, 1},         {kPartTilesY, 1},          {kPartType, 1},
-    {kPartEmitterType, 0},  {kPartMaxParticles, 250}, {kPartPhiX, 22},           {kPartPhiY, 22},
-    {kPartMinLife, 60},     {kPartMaxLife, 60},       {kPartMinColor, 0x7F7F7F}, {kPartMaxColor, 0xFFFFFF},
-    {kPartRotationX, 0},    {kPartRotationZ, 0},      {kPartActiveStages, 1},    {kPartBlendColor0, 0},
-    {kPartBlendColor1, 0},  {kPartBlendColor2, 0},    {kPartBlendColor3, 0},     {kPartForceType, 0},
-    {kPartForceRotationX, 0}, {kPartForceRotationZ, 0}, {kPartBlendMaxTile, -1},
+    {kElemPartMaterialMode, 2}, {kElemPartTilesX, 1},         {kElemPartTilesY, 1},          {kElemPartType, 1},
+    {kElemPartEmitterType, 0},  {kElemPartMaxParticles, 250}, {kElemPartPhiX, 22},           {kElemPartPhiY, 22},
+    {kElemPartMinLife, 60},     {kElemPartMaxLife, 60},       {kElemPartMinColor, 0x7F7F7F}, {kElemPartMaxColor, 0xFFFFFF},
+    {kElemPartRotationX, 0},    {kElemPartRotationZ, 0},      {kElemPartActiveStages, 1},    {kElemPartBlendColor0, 0},
+    {kElemPartBlendColor1, 0},  {kElemPartBlendColor2, 0},    {kElemPartBlendColor3, 0},     {kElemPartForceType, 0},
+    {kElemPartForceRotationX, 0}, {kElemPartForceRotationZ, 0}, {kElemPartBlendMaxTile, -1},
 };
 constexpr TFloatDefault kFloatDefaults[] = {
-    {kPartXPos, 0.0f},          {kPartYPos, 0.0f},          {kPartEmitterWidth, 1.0f},   {kPartEmitterHeight, 1.0f},
-    {kPartEmitterDepth, 0.0f},  {kPartPerTime, 1.0f},       {kPartMinSize, 0.03f},       {kPartMaxSize, 0.3f},
-    {kPartMinVelocity, 0.01f},  {kPartMaxVelocity, 0.02f},  {kPartForceStrength, 0.0f}, {kPartForceXPos, 0.0f},
-    {kPartForceYPos, 0.0f},     {kPartForceZPos, 0.0f},     {kPartForceBlend, 0.999f},
+    {kElemPartXPos, 0.0f},          {kElemPartYPos, 0.0f},          {kElemPartEmitterWidth, 1.0f},   {kElemPartEmitterHeight, 1.0f},
+    {kElemPartEmitterDepth, 0.0f},  {kElemPartPerTime, 1.0f},       {kElemPartMinSize, 0.03f},       {kElemPartMaxSize, 0.3f},
+    {kElemPartMinVelocity, 0.01f},  {kElemPartMaxVelocity, 0.02f},  {kElemPartForceStrength, 0.0f}, {kElemPartForceXPos, 0.0f},
+    {kElemPartForceYPos, 0.0f},     {kElemPartForceZPos, 0.0f},     {kElemPartForceBlend, 0.999f},
 };
-constexpr int kZeroCurves[] = {kPartBlendColorCurve0, kPartBlendColorCurve1, kPartBlendColorCurve2,
-                               kPartBlendColorCurve3, kPartBlendTilesCurve};
-constexpr int kControlPoints[] = {kPartColorControlPoints0, kPartColorControlPoints1, kPartColorControlPoints2,
-                                  kPartColorControlPoints3, kPartSizeControlPoints, kPartBlendTilesControlPoints};
+constexpr int kZeroCurves[] = {kElemPartBlendColorCurve0, kElemPartBlendColorCurve1, kElemPartBlendColorCurve2,
+                               kElemPartBlendColorCurve3, kElemPartBlendTilesCurve};
+constexpr int kControlPoints[] = {kElemPartColorControlPoints0, kElemPartColorControlPoints1, kElemPartColorControlPoints2,
+                                  kElemPartColorControlPoints3, kElemPartSizeControlPoints, kElemPartBlendTilesControlPoints};
 
 TTableDefinition buildParticleTable() {
-  TTableDefinition t = gameTable(kParticle, table::kParticles, kParticlesFrom);
+  TTableDefinition t = gameTable(kElemParticle, table::kParticles, kParticlesFrom);
   const auto add = [&t](int id, TDataKind kind) { t.addField(gameField(id, kind, kParticlesFrom)); };
-  add(kPartTexture, kDataPath);
-  add(kPartMaterialMode, kDataInt);
-  add(kPartTilesX, kDataInt);
-  add(kPartTilesY, kDataInt);
-  add(kPartType, kDataInt);
-  add(kPartXPos, kDataFloat);
-  add(kPartYPos, kDataFloat);
-  add(kPartEmitterType, kDataInt);
-  add(kPartEmitterWidth, kDataFloat);
-  add(kPartEmitterHeight, kDataFloat);
-  add(kPartEmitterDepth, kDataFloat);
-  add(kPartMaxParticles, kDataInt);
-  add(kPartPerTime, kDataFloat);
-  add(kPartPhiX, kDataInt);
-  add(kPartPhiY, kDataInt);
-  add(kPartMinSize, kDataFloat);
-  add(kPartMaxSize, kDataFloat);
-  add(kPartMinVelocity, kDataFloat);
-  add(kPartMaxVelocity, kDataFloat);
-  add(kPartMinLife, kDataInt);
-  add(kPartMaxLife, kDataInt);
-  add(kPartMinColor, kDataInt);
-  add(kPartMaxColor, kDataInt);
-  add(kPartRotationX, kDataInt);
-  add(kPartRotationZ, kDataInt);
-  add(kPartActiveStages, kDataInt);
-  for (int id = kPartBlendColor0; id <= kPartBlendColor3; ++id) add(id, kDataInt);
-  for (int id = kPartBlendColorCurve0; id <= kPartBlendColorCurve3; ++id) add(id, kDataFloatList);
-  for (int id = kPartColorControlPoints0; id <= kPartColorControlPoints3; ++id) add(id, kDataIntList);
-  add(kPartForceType, kDataInt);
-  add(kPartForceStrength, kDataFloat);
-  add(kPartForceRotationX, kDataInt);
-  add(kPartForceRotationZ, kDataInt);
-  add(kPartForceXPos, kDataFloat);
-  add(kPartForceYPos, kDataFloat);
-  add(kPartForceZPos, kDataFloat);
-  add(kPartForceBlend, kDataFloat);
-  add(kPartBlendSizeCurve, kDataFloatList);
-  add(kPartSizeControlPoints, kDataIntList);
-  add(kPartBlendMaxTile, kDataInt);
-  add(kPartBlendTilesCurve, kDataFloatList);
-  add(kPartBlendTilesControlPoints, kDataIntList);
+  add(kElemPartTexture, kDataPath);
+  add(kElemPartMaterialMode, kDataInt);
+  add(kElemPartTilesX, kDataInt);
+  add(kElemPartTilesY, kDataInt);
+  add(kElemPartType, kDataInt);
+  add(kElemPartXPos, kDataFloat);
+  add(kElemPartYPos, kDataFloat);
+  add(kElemPartEmitterType, kDataInt);
+  add(kElemPartEmitterWidth, kDataFloat);
+  add(kElemPartEmitterHeight, kDataFloat);
+  add(kElemPartEmitterDepth, kDataFloat);
+  add(kElemPartMaxParticles, kDataInt);
+  add(kElemPartPerTime, kDataFloat);
+  add(kElemPartPhiX, kDataInt);
+  add(kElemPartPhiY, kDataInt);
+  add(kElemPartMinSize, kDataFloat);
+  add(kElemPartMaxSize, kDataFloat);
+  add(kElemPartMinVelocity, kDataFloat);
+  add(kElemPartMaxVelocity, kDataFloat);
+  add(kElemPartMinLife, kDataInt);
+  add(kElemPartMaxLife, kDataInt);
+  add(kElemPartMinColor, kDataInt);
+  add(kElemPartMaxColor, kDataInt);
+  add(kElemPartRotationX, kDataInt);
+  add(kElemPartRotationZ, kDataInt);
+  add(kElemPartActiveStages, kDataInt);
+  for (int id = kElemPartBlendColor0; id <= kElemPartBlendColor3; ++id) add(id, kDataInt);
+  for (int id = kElemPartBlendColorCurve0; id <= kElemPartBlendColorCurve3; ++id) add(id, kDataFloatList);
+  for (int id = kElemPartColorControlPoints0; id <= kElemPartColorControlPoints3; ++id) add(id, kDataIntList);
+  add(kElemPartForceType, kDataInt);
+  add(kElemPartForceStrength, kDataFloat);
+  add(kElemPartForceRotationX, kDataInt);
+  add(kElemPartForceRotationZ, kDataInt);
+  add(kElemPartForceXPos, kDataFloat);
+  add(kElemPartForceYPos, kDataFloat);
+  add(kElemPartForceZPos, kDataFloat);
+  add(kElemPartForceBlend, kDataFloat);
+  add(kElemPartBlendSizeCurve, kDataFloatList);
+  add(kElemPartSizeControlPoints, kDataIntList);
+  add(kElemPartBlendMaxTile, kDataInt);
+  add(kElemPartBlendTilesCurve, kDataFloatList);
+  add(kElemPartBlendTilesControlPoints, kDataIntList);
   t.setOnCreate(initParticleDefaults);
   return t;
 }
@@ -104,7 +102,7 @@ int initParticleDefaults(TDataHandle* particle) {
   for (const TFloatDefault& entry : kFloatDefaults) particle->setFloat(entry.field, entry.value);
   const std::vector<float> zeros(kCurvePoints, 0.0f);
   for (int field : kZeroCurves) particle->setFloatList(field, zeros);
-  particle->setFloatList(kPartBlendSizeCurve, std::vector<float>(kCurvePoints, 1.0f));
+  particle->setFloatList(kElemPartBlendSizeCurve, std::vector<float>(kCurvePoints, 1.0f));
   // The editor's curve handles: one at each end.
   std::vector<int> ends(kCurvePoints, 0);
   ends.front() = 1;

@@ -2,72 +2,70 @@
 
 #include "player/data/data_document.h"
 #include "player/data/data_handle.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildPersonTable() {
-  TTableDefinition t(kPerson, table::kPersons, kPersistBoth, kOpenVersion, kOpenVersion, kOpenVersion, kOpenVersion);
-  t.addField(gameLinkField(kPersonName, kDataLink, table::kTexts, 23));
-  t.addField(gameField(kPersonMirror, kDataBool, kOpenVersion, 23));
-  t.addField(gameField(kPersonMirrored, kDataInt, kOpenVersion, 23));
-  t.addField(gameField(kPersonAnimations, kDataLinks, kOpenVersion, 23));
-  t.addField(gameField(kPersonSpeed, kDataInt, 22, 23));
-  t.addField(bothField(kPersonWalkingSound, kDataPath, 23, kOpenVersion));
-  t.addField(bothField(kPersonCurrentInterface, kDataLink, 23, kOpenVersion));
-  t.addField(bothField(kPersonCurrentInventory, kDataLink, 23, kOpenVersion));
-  t.addField(gameLinkField(kPersonFont, kDataLink, table::kFonts, 23));
-  t.addField(bothField(kPersonCurrentOutfit, kDataLink, 23, kOpenVersion));
-  t.addField(bothField(kPersonCurrentCommentSet, kDataLink, 23, kOpenVersion));
-  t.addField(gameField(kPersonDialogCursor, kDataLink, 23));
-  t.addField(gameLinkField(kPersonDialogs, kDataLinks, table::kDialogs, 23));
-  t.addField(gameLinkField(kPersonTexts, kDataLinks, table::kTexts, 23, 32));
-  t.addField(gameLinkField(kPersonActions, kDataLinks, table::kActions, 23));
-  t.addField(gameLinkField(kPersonOutfits, kDataLinks, table::kOutfits, 23));
-  t.addField(gameLinkField(kPersonCommentSets, kDataLinks, table::kCommentSets, 23));
-  t.addField(gameField(kPersonStartObject, kDataLink, 23));
-  t.addField(gameLinkField(kPersonValues, kDataLinks, table::kValues, 24));
-  t.addField(gameLinkField(kPersonConditions, kDataLinks, table::kConditions, 24));
-  t.addField(gameField(kPersonScale, kDataBool, 41));
-  t.addField(gameField(kPersonActiveFont, kDataLink, 41));
-  t.addField(gameField(kPersonInActiveDialogFont, kDataLink, 57));
-  t.addField(gameField(kPersonDialogArea, kDataRect, 41));
-  t.addField(gameField(kPersonDialogActiveScrollUp, kDataSprite, 41));
-  t.addField(gameField(kPersonDialogInActiveScrollUp, kDataSprite, 41));
-  t.addField(gameField(kPersonDialogActiveScrollDown, kDataSprite, 41));
-  t.addField(gameField(kPersonDialogInActiveScrollDown, kDataSprite, 41));
-  t.addField(gameField(kPersonDialogSprite, kDataSprite, 41));
-  t.addField(gameField(kPersonDialogVerticalSpace, kDataInt, 41));
-  t.addField(saveField(kPersonActive, kDataBool));
-  t.addField(saveField(kPersonScreen, kDataLink));
-  t.addField(saveField(kPersonFollowPerson, kDataLink));
-  t.addField(saveField(kPersonActionPerson, kDataLink));
-  t.addField(saveField(kPersonFollowAction, kDataLink));
-  t.addField(saveField(kPersonFollowReachDistance, kDataInt));
-  t.addField(saveField(kPersonAnimState, kDataInt));
-  t.addField(saveField(kPersonCurrentSprite, kDataInt));
-  t.addField(saveField(kPersonDirectionIndex, kDataInt));
-  t.addField(saveField(kPersonState, kDataInt));
-  t.addField(saveField(kPersonPosition, kDataPoint));
-  t.addField(saveField(kPersonDestination, kDataPoint));
-  t.addField(saveField(kPersonItems, kDataLinks));
-  t.addField(saveField(kPersonDestinationObject, kDataLink));
-  t.addField(saveField(kPersonExecuteDestObject, kDataBool));
-  t.addField(saveField(kPersonActiveCommand, kDataLink));
-  t.addField(saveField(kPersonItemsScrollPos, kDataInt));
-  t.addField(saveField(kPersonInterfaceActive, kDataBool));
-  t.addField(saveField(kPersonInventoryActive, kDataBool));
-  t.addField(saveField(kPersonInterfaceAlpha, kDataInt, 47));
-  t.addField(saveField(kPersonInventoryAlpha, kDataInt, 47));
-  t.addField(saveField(kPersonAlpha, kDataInt, 47));
-  t.addField(saveField(kPersonDestAlpha, kDataInt, 47));
-  t.addField(saveField(kPersonTimeToDestAlpha, kDataInt, 47));
-  t.addField(saveField(kPersonAnimIndex, kDataInt, 51));
-  t.addField(bothField(kPersonScaleFactor, kDataInt, 52, kOpenVersion, 52, kOpenVersion));
+  TTableDefinition t(kElemPerson, table::kPersons, kPersistBoth, kOpenVersion, kOpenVersion, kOpenVersion, kOpenVersion);
+  t.addField(gameLinkField(kElemPersonName, kDataLink, table::kTexts, 23));
+  t.addField(gameField(kElemPersonMirror, kDataBool, kOpenVersion, 23));
+  t.addField(gameField(kElemPersonMirrored, kDataInt, kOpenVersion, 23));
+  t.addField(gameField(kElemPersonAnimations, kDataLinks, kOpenVersion, 23));
+  t.addField(gameField(kElemPersonSpeed, kDataInt, 22, 23));
+  t.addField(bothField(kElemPersonWalkingSound, kDataPath, 23, kOpenVersion));
+  t.addField(bothField(kElemPersonCurrentInterface, kDataLink, 23, kOpenVersion));
+  t.addField(bothField(kElemPersonCurrentInventory, kDataLink, 23, kOpenVersion));
+  t.addField(gameLinkField(kElemPersonFont, kDataLink, table::kFonts, 23));
+  t.addField(bothField(kElemPersonCurrentOutfit, kDataLink, 23, kOpenVersion));
+  t.addField(bothField(kElemPersonCurrentCommentSet, kDataLink, 23, kOpenVersion));
+  t.addField(gameField(kElemPersonDialogCursor, kDataLink, 23));
+  t.addField(gameLinkField(kElemPersonDialogs, kDataLinks, table::kDialogs, 23));
+  t.addField(gameLinkField(kElemPersonTexts, kDataLinks, table::kTexts, 23, 32));
+  t.addField(gameLinkField(kElemPersonActions, kDataLinks, table::kActions, 23));
+  t.addField(gameLinkField(kElemPersonOutfits, kDataLinks, table::kOutfits, 23));
+  t.addField(gameLinkField(kElemPersonCommentSets, kDataLinks, table::kCommentSets, 23));
+  t.addField(gameField(kElemPersonStartObject, kDataLink, 23));
+  t.addField(gameLinkField(kElemPersonValues, kDataLinks, table::kValues, 24));
+  t.addField(gameLinkField(kElemPersonConditions, kDataLinks, table::kConditions, 24));
+  t.addField(gameField(kElemPersonScale, kDataBool, 41));
+  t.addField(gameField(kElemPersonActiveFont, kDataLink, 41));
+  t.addField(gameField(kElemPersonInActiveDialogFont, kDataLink, 57));
+  t.addField(gameField(kElemPersonDialogArea, kDataRect, 41));
+  t.addField(gameField(kElemPersonDialogActiveScrollUp, kDataSprite, 41));
+  t.addField(gameField(kElemPersonDialogInActiveScrollUp, kDataSprite, 41));
+  t.addField(gameField(kElemPersonDialogActiveScrollDown, kDataSprite, 41));
+  t.addField(gameField(kElemPersonDialogInActiveScrollDown, kDataSprite, 41));
+  t.addField(gameField(kElemPersonDialogSprite, kDataSprite, 41));
+  t.addField(gameField(kElemPersonDialogVerticalSpace, kDataInt, 41));
+  t.addField(saveField(kElemPersonActive, kDataBool));
+  t.addField(saveField(kElemPersonScreen, kDataLink));
+  t.addField(saveField(kElemPersonFollowPerson, kDataLink));
+  t.addField(saveField(kElemPersonActionPerson, kDataLink));
+  t.addField(saveField(kElemPersonFollowAction, kDataLink));
+  t.addField(saveField(kElemPersonFollowReachDistance, kDataInt));
+  t.addField(saveField(kElemPersonAnimState, kDataInt));
+  t.addField(saveField(kElemPersonCurrentSprite, kDataInt));
+  t.addField(saveField(kElemPersonDirectionIndex, kDataInt));
+  t.addField(saveField(kElemPersonState, kDataInt));
+  t.addField(saveField(kElemPersonPosition, kDataPoint));
+  t.addField(saveField(kElemPersonDestination, kDataPoint));
+  t.addField(saveField(kElemPersonItems, kDataLinks));
+  t.addField(saveField(kElemPersonDestinationObject, kDataLink));
+  t.addField(saveField(kElemPersonExecuteDestObject, kDataBool));
+  t.addField(saveField(kElemPersonActiveCommand, kDataLink));
+  t.addField(saveField(kElemPersonItemsScrollPos, kDataInt));
+  t.addField(saveField(kElemPersonInterfaceActive, kDataBool));
+  t.addField(saveField(kElemPersonInventoryActive, kDataBool));
+  t.addField(saveField(kElemPersonInterfaceAlpha, kDataInt, 47));
+  t.addField(saveField(kElemPersonInventoryAlpha, kDataInt, 47));
+  t.addField(saveField(kElemPersonAlpha, kDataInt, 47));
+  t.addField(saveField(kElemPersonDestAlpha, kDataInt, 47));
+  t.addField(saveField(kElemPersonTimeToDestAlpha, kDataInt, 47));
+  t.addField(saveField(kElemPersonAnimIndex, kDataInt, 51));
+  t.addField(bothField(kElemPersonScaleFactor, kDataInt, 52, kOpenVersion, 52, kOpenVersion));
   t.setOnCreate(onCreatePerson);
   return t;
 }
@@ -82,11 +80,11 @@ const TTableDefinition& getPersonTableDefinition() {
 int onCreatePerson(TDataHandle* person) {
   TDataDocument* document = person->getDocument();
   if (!document) return 0;
-  document->createObject(table::kTexts, *person, kPersonName);
-  const TDataHandle outfit = document->createObject(table::kOutfits, *person, kPersonOutfits);
-  person->setLink(kPersonCurrentOutfit, outfit);
-  person->setBool(kPersonScale, true);
-  person->setInt(kPersonScaleFactor, 100);
-  person->setInt(kPersonDialogVerticalSpace, 10);
+  document->createObject(table::kTexts, *person, kElemPersonName);
+  const TDataHandle outfit = document->createObject(table::kOutfits, *person, kElemPersonOutfits);
+  person->setLink(kElemPersonCurrentOutfit, outfit);
+  person->setBool(kElemPersonScale, true);
+  person->setInt(kElemPersonScaleFactor, 100);
+  person->setInt(kElemPersonDialogVerticalSpace, 10);
   return 0;
 }

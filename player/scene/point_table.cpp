@@ -1,18 +1,16 @@
 #include "player/scene/point_table.h"
 
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
-
-using namespace element;
 
 namespace {
 
 TTableDefinition buildPointTable() {
-  TTableDefinition t = gameTable(kPoint, table::kPoints);
-  t.addField(gameField(kPointSize, kDataInt, 1));
-  t.addField(gameField(kPointPosition, kDataPoint, 1));
-  t.addField(gameField(kPointRelations, kDataLinks, 1));
+  TTableDefinition t = gameTable(kElemPoint, table::kPoints);
+  t.addField(gameField(kElemPointSize, kDataInt, 1));
+  t.addField(gameField(kElemPointPosition, kDataPoint, 1));
+  t.addField(gameField(kElemPointRelations, kDataLinks, 1));
   return t;
 }
 

@@ -7,13 +7,11 @@
 #include "player/data/data_handle.h"
 #include "player/data/data_list.h"
 #include "player/files/random.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/language_table.h"
 #include "player/game/languages.h"
 #include "player/game/table_ids.h"
 #include "tests/game/game_document.h"
-
-using namespace element;
 
 namespace {
 
@@ -22,18 +20,18 @@ class TextLookup : public ::testing::Test {
   void SetUp() override {
     resetCurrentLanguageForTests();
     TDataList languages;
-    document.getRoot().getLinks(kGameLanguages, kSortByOrder, languages);
+    document.getRoot().getLinks(kElemGameLanguages, kSortByOrder, languages);
     german = languages.at(0);
-    english = document.create(table::kLanguages, document.getRoot(), kGameLanguages);
-    text = document.create(table::kTexts, document.getRoot(), kGameTexts);
+    english = document.create(table::kLanguages, document.getRoot(), kElemGameLanguages);
+    text = document.create(table::kTexts, document.getRoot(), kElemGameTexts);
   }
   void TearDown() override { resetCurrentLanguageForTests(); }
 
   TDataHandle addEntry(const std::string& name, const TDataHandle& language, const std::string& content) {
-    const TDataHandle entry = document.create(table::kTextLanguages, text, kTextAll);
+    const TDataHandle entry = document.create(table::kTextLanguages, text, kElemTextAll);
     entry.setName(name);
-    entry.setLink(kTextLanguageLanguage, language);
-    entry.setString(kTextLanguageText, content);
+    entry.setLink(kElemTextLanguageLanguage, language);
+    entry.setString(kElemTextLanguageText, content);
     return entry;
   }
 
@@ -81,7 +79,7 @@ TEST_F(TextLookup, SoundIsTheSpeechFilesFullPath) {
   EXPECT_EQ(sound, "");
 
   const TFilePath speech("/games/demo/speech/hallo.wav");
-  entry.setPath(kTextLanguageSound, speech);
+  entry.setPath(kElemTextLanguageSound, speech);
   getLanguageTextAndSound(text, shown, sound);
   EXPECT_EQ(sound, speech.getFullText());
 
@@ -123,14 +121,14 @@ TEST(RandomizeValue, StoresANumberBetweenTheBoundsForAnyRange) {
   for (const auto& c : cases) {
     resetRandomForTests();
     randomizeValue(value, c.min, c.max);
-    EXPECT_EQ(value.getInt(kValueInt), c.expected) << c.min << ".." << c.max;
+    EXPECT_EQ(value.getInt(kElemValueInt), c.expected) << c.min << ".." << c.max;
   }
 
   resetRandomForTests();
   std::set<int> seen;
   for (int i = 0; i < 600; ++i) {
     randomizeValue(value, 1, 6);
-    seen.insert(value.getInt(kValueInt));
+    seen.insert(value.getInt(kElemValueInt));
   }
   EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6}));
   resetRandomForTests();

@@ -7,12 +7,10 @@
 #include "player/data/data_handle.h"
 #include "player/data/data_list.h"
 #include "player/files/random.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/font_table.h"
 #include "player/game/table_ids.h"
 #include "tests/game/game_document.h"
-
-using namespace element;
 
 namespace {
 
@@ -24,28 +22,28 @@ TEST(NewGame, HasOneStandardLanguageOneLoadingAndTheDefaultSettings) {
   EXPECT_FALSE(document.isModified());
 
   TDataList languages;
-  game.getLinks(kGameLanguages, kSortByOrder, languages);
+  game.getLinks(kElemGameLanguages, kSortByOrder, languages);
   ASSERT_EQ(languages.size(), 1u);
   EXPECT_EQ(tableOf(languages.at(0)), table::kLanguages);
-  EXPECT_TRUE(game.getLink(kGameStandardLanguage) == languages.at(0));
+  EXPECT_TRUE(game.getLink(kElemGameStandardLanguage) == languages.at(0));
   EXPECT_EQ(document.getObjectCount(table::kLanguages), 1);
 
-  const TDataHandle& loading = game.getLink(kGameLoading);
+  const TDataHandle& loading = game.getLink(kElemGameLoading);
   ASSERT_FALSE(loading.isEmpty());
   EXPECT_EQ(tableOf(loading), table::kLoadings);
-  EXPECT_EQ(tableOf(loading.getLink(kLoadingStatusSpriteLink)), table::kSprites);
+  EXPECT_EQ(tableOf(loading.getLink(kElemLoadingStatusSpriteLink)), table::kSprites);
 
-  EXPECT_EQ(game.getPoint(kWindowResolution), TPoint(640, 480));
+  EXPECT_EQ(game.getPoint(kElemWindowResolution), TPoint(640, 480));
   const struct {
     int field;
     int value;
-  } ints[] = {{kGameFadeDelay, 600}, {kGameFadeEffect, 3},          {kCommandBehaviour, 2},
-              {kGameScrollSpeed, 300}, {kGameHoldTime, 600},        {kGameMinificationFilter, 0},
-              {kGameMagnificationFilter, 0}, {kGameRightMouseClick, 0}, {kGameLeftMouseDblClick, 0},
-              {kGameLeftMouseHold, 0}, {kGameLeftMouseHolding, 0},  {kGameLeftMouseClick, 0},
-              {kGameDialogScrollMax, -1}};
+  } ints[] = {{kElemGameFadeDelay, 600}, {kElemGameFadeEffect, 3},          {kElemCommandBehaviour, 2},
+              {kElemGameScrollSpeed, 300}, {kElemGameHoldTime, 600},        {kElemGameMinificationFilter, 0},
+              {kElemGameMagnificationFilter, 0}, {kElemGameRightMouseClick, 0}, {kElemGameLeftMouseDblClick, 0},
+              {kElemGameLeftMouseHold, 0}, {kElemGameLeftMouseHolding, 0},  {kElemGameLeftMouseClick, 0},
+              {kElemGameDialogScrollMax, -1}};
   for (const auto& expected : ints) EXPECT_EQ(game.getInt(expected.field), expected.value) << expected.field;
-  EXPECT_FALSE(game.getBool(kGameAlwaysAllowSkipText));
+  EXPECT_FALSE(game.getBool(kElemGameAlwaysAllowSkipText));
 }
 
 TEST(NewGame, IdComesFromTheClockWithoutTouchingTheSharedGenerator) {
@@ -55,7 +53,7 @@ TEST(NewGame, IdComesFromTheClockWithoutTouchingTheSharedGenerator) {
   TGameTestDocument document;
   const uint32_t after = static_cast<uint32_t>(std::time(nullptr));
 
-  const std::string id = document.getRoot().getString(kGameId);
+  const std::string id = document.getRoot().getString(kElemGameId);
   bool matchesASecond = false;
   for (uint32_t second = before; second <= after; ++second) {
     matchesASecond = matchesASecond || id == std::to_string(TRandomGenerator(second).next());
@@ -67,116 +65,116 @@ TEST(NewGame, IdComesFromTheClockWithoutTouchingTheSharedGenerator) {
 
 TEST(NewPerson, GetsANameTextAndAnOutfitWithFourWalkDirections) {
   TGameTestDocument document;
-  const TDataHandle person = document.create(table::kPersons, document.getRoot(), kPersonLinks);
-  EXPECT_EQ(tableOf(person.getLink(kPersonName)), table::kTexts);
-  EXPECT_TRUE(person.getBool(kPersonScale));
-  EXPECT_EQ(person.getInt(kPersonScaleFactor), 100);
-  EXPECT_EQ(person.getInt(kPersonDialogVerticalSpace), 10);
+  const TDataHandle person = document.create(table::kPersons, document.getRoot(), kElemPersonLinks);
+  EXPECT_EQ(tableOf(person.getLink(kElemPersonName)), table::kTexts);
+  EXPECT_TRUE(person.getBool(kElemPersonScale));
+  EXPECT_EQ(person.getInt(kElemPersonScaleFactor), 100);
+  EXPECT_EQ(person.getInt(kElemPersonDialogVerticalSpace), 10);
 
   TDataList outfits;
-  person.getLinks(kPersonOutfits, kSortByOrder, outfits);
+  person.getLinks(kElemPersonOutfits, kSortByOrder, outfits);
   ASSERT_EQ(outfits.size(), 1u);
   const TDataHandle outfit = outfits.at(0);
-  EXPECT_TRUE(person.getLink(kPersonCurrentOutfit) == outfit);
-  EXPECT_EQ(outfit.getInt(kOutfitPersonSpeed), 350);
+  EXPECT_TRUE(person.getLink(kElemPersonCurrentOutfit) == outfit);
+  EXPECT_EQ(outfit.getInt(kElemOutfitPersonSpeed), 350);
 
   TDataList walks;
-  outfit.getLinks(kOutfitWalkAnimations, kSortByOrder, walks);
+  outfit.getLinks(kElemOutfitWalkAnimations, kSortByOrder, walks);
   const std::vector<std::string> names = {"front", "back", "left", "right"};
   const std::vector<int> angles = {270, 90, 180, 0};
   ASSERT_EQ(walks.size(), names.size());
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(walks.at(i).getName(), names[i]);
-    EXPECT_EQ(walks.at(i).getInt(kAnimationDirection), angles[i]);
+    EXPECT_EQ(walks.at(i).getInt(kElemAnimationDirection), angles[i]);
     // Each animation also got its own defaults.
-    EXPECT_EQ(walks.at(i).getInt(kAnimationPause), 20);
-    EXPECT_EQ(walks.at(i).getInt(kAnimationNumberOfLoops), 1);
-    EXPECT_EQ(walks.at(i).getPoint(kAnimationPosition), TPoint(0, 0));
+    EXPECT_EQ(walks.at(i).getInt(kElemAnimationPause), 20);
+    EXPECT_EQ(walks.at(i).getInt(kElemAnimationNumberOfLoops), 1);
+    EXPECT_EQ(walks.at(i).getPoint(kElemAnimationPosition), TPoint(0, 0));
   }
 }
 
 TEST(NewObjects, ButtonsAndSceneObjectsGetTheirTextsAndSprites) {
   TGameTestDocument document;
-  const TDataHandle bag = document.create(table::kBags, document.getRoot(), kBagLinks);
-  const TDataHandle button = document.create(table::kButtons, bag, kBagButtons);
-  EXPECT_EQ(tableOf(button.getLink(kButtonName)), table::kTexts);
-  EXPECT_EQ(tableOf(button.getLink(kButtonActiveSprite)), table::kSprites);
-  EXPECT_EQ(tableOf(button.getLink(kButtonInActiveSprite)), table::kSprites);
-  EXPECT_FALSE(button.getLink(kButtonActiveSprite) == button.getLink(kButtonInActiveSprite));
+  const TDataHandle bag = document.create(table::kBags, document.getRoot(), kElemBagLinks);
+  const TDataHandle button = document.create(table::kButtons, bag, kElemBagButtons);
+  EXPECT_EQ(tableOf(button.getLink(kElemButtonName)), table::kTexts);
+  EXPECT_EQ(tableOf(button.getLink(kElemButtonActiveSprite)), table::kSprites);
+  EXPECT_EQ(tableOf(button.getLink(kElemButtonInActiveSprite)), table::kSprites);
+  EXPECT_FALSE(button.getLink(kElemButtonActiveSprite) == button.getLink(kElemButtonInActiveSprite));
 
-  const TDataHandle screen = document.create(table::kScreens, document.getRoot(), kScreenLinks);
-  const TDataHandle object = document.create(table::kObjects, screen, kScreenObjects);
-  EXPECT_EQ(tableOf(object.getLink(kObjectName)), table::kTexts);
-  EXPECT_EQ(tableOf(object.getLink(kObjectSprite)), table::kSprites);
+  const TDataHandle screen = document.create(table::kScreens, document.getRoot(), kElemScreenLinks);
+  const TDataHandle object = document.create(table::kObjects, screen, kElemScreenObjects);
+  EXPECT_EQ(tableOf(object.getLink(kElemObjectName)), table::kTexts);
+  EXPECT_EQ(tableOf(object.getLink(kElemObjectSprite)), table::kSprites);
 
   const TDataHandle part = document.create(table::kActionParts, TDataHandle(), -1);
-  EXPECT_EQ(part.getInt(kActionPartCommand), 23);
-  EXPECT_EQ(tableOf(part.getLink(kActionPartLink)), table::kTexts);
+  EXPECT_EQ(part.getInt(kElemActionPartCommand), 23);
+  EXPECT_EQ(tableOf(part.getLink(kElemActionPartLink)), table::kTexts);
 }
 
 TEST(NewObjects, SettingsStartAtTheirDefaults) {
   TGameTestDocument document;
   const TDataHandle& root = document.getRoot();
-  const TDataHandle bag = document.create(table::kBags, root, kBagLinks);
-  const TDataHandle button = document.create(table::kButtons, bag, kBagButtons);
-  const TDataHandle screen = document.create(table::kScreens, root, kScreenLinks);
-  const TDataHandle object = document.create(table::kObjects, screen, kScreenObjects);
-  const TDataHandle animation = document.create(table::kAnimations, object, kObjectAnimations);
-  const TDataHandle frame = document.create(table::kAnimationFrames, animation, kAnimationPropertyFrames);
-  const TDataHandle condition = document.create(table::kConditions, screen, kScreenConditions);
+  const TDataHandle bag = document.create(table::kBags, root, kElemBagLinks);
+  const TDataHandle button = document.create(table::kButtons, bag, kElemBagButtons);
+  const TDataHandle screen = document.create(table::kScreens, root, kElemScreenLinks);
+  const TDataHandle object = document.create(table::kObjects, screen, kElemScreenObjects);
+  const TDataHandle animation = document.create(table::kAnimations, object, kElemObjectAnimations);
+  const TDataHandle frame = document.create(table::kAnimationFrames, animation, kElemAnimationPropertyFrames);
+  const TDataHandle condition = document.create(table::kConditions, screen, kElemScreenConditions);
   const TDataHandle dialogPart = document.create(table::kDialogParts, TDataHandle(), -1);
-  const TDataHandle font = document.create(table::kFonts, root, kFontLinks);
-  const TDataHandle value = document.create(table::kValues, screen, kScreenValues);
-  const TDataHandle point = document.create(table::kPoints, screen, kScreenPoints);
+  const TDataHandle font = document.create(table::kFonts, root, kElemFontLinks);
+  const TDataHandle value = document.create(table::kValues, screen, kElemScreenValues);
+  const TDataHandle point = document.create(table::kPoints, screen, kElemScreenPoints);
 
   const struct {
     const TDataHandle& object;
     int field;
     int value;
   } ints[] = {
-      {bag, kBagDisplacement, 1},          {bag, kBagScrollStepSize, 1},       {bag, kBagSize, -1},
-      {button, kButtonAction, 0},          {button, kButtonType, 0},           {button, kButtonUse, 2},
-      {screen, kScreenMusicVolume, 100},   {screen, kScreenMusicBalance, 0},   {screen, kScreenSavegameScrollStep, 1},
-      {object, kScrollFactorX, 100},       {object, kScrollFactorY, 100},      {object, kObjectDirection, -1},
-      {frame, kAnimationFrameSoundVolume, 100}, {frame, kAnimationFrameSoundBalance, 0},
-      {condition, kConditionOperator, 0},  {dialogPart, kDialogPartReturn, 0}, {font, kFontLetterSpacing, 2},
-      {font, kVerticalLetterSpacing, 3},   {value, kValueInt, -1},             {point, kPointSize, -1},
+      {bag, kElemBagDisplacement, 1},          {bag, kElemBagScrollStepSize, 1},       {bag, kElemBagSize, -1},
+      {button, kElemButtonAction, 0},          {button, kElemButtonType, 0},           {button, kElemButtonUse, 2},
+      {screen, kElemScreenMusicVolume, 100},   {screen, kElemScreenMusicBalance, 0},   {screen, kElemScreenSavegameScrollStep, 1},
+      {object, kElemScrollFactorX, 100},       {object, kElemScrollFactorY, 100},      {object, kElemObjectDirection, -1},
+      {frame, kElemAnimationFrameSoundVolume, 100}, {frame, kElemAnimationFrameSoundBalance, 0},
+      {condition, kElemConditionOperator, 0},  {dialogPart, kElemDialogPartReturn, 0}, {font, kElemFontLetterSpacing, 2},
+      {font, kElemVerticalLetterSpacing, 3},   {value, kElemValueInt, -1},             {point, kElemPointSize, -1},
   };
   for (const auto& expected : ints) {
     EXPECT_EQ(expected.object.getInt(expected.field), expected.value) << "field " << expected.field;
   }
-  EXPECT_FALSE(button.getBool(kButtonDraggable));
-  EXPECT_FALSE(screen.getBool(kScreenScroll));
-  EXPECT_TRUE(screen.getBool(kScreenBagVisible));
-  EXPECT_TRUE(condition.getBool(kConditionIsVariable));
-  EXPECT_TRUE(dialogPart.getBool(kDialogPartAvailable));
-  EXPECT_EQ(font.getString(kFontAlphabet), "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-  EXPECT_EQ(font.getString(kFontAlphabet).size(), 62u);
+  EXPECT_FALSE(button.getBool(kElemButtonDraggable));
+  EXPECT_FALSE(screen.getBool(kElemScreenScroll));
+  EXPECT_TRUE(screen.getBool(kElemScreenBagVisible));
+  EXPECT_TRUE(condition.getBool(kElemConditionIsVariable));
+  EXPECT_TRUE(dialogPart.getBool(kElemDialogPartAvailable));
+  EXPECT_EQ(font.getString(kElemFontAlphabet), "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+  EXPECT_EQ(font.getString(kElemFontAlphabet).size(), 62u);
 }
 
 TEST(NewObjects, ParticleSystemsGetTheirCurvesAndContainersTheirCamera) {
   TGameTestDocument document;
   const TDataHandle container =
-      document.create(table::kParticleContainers, document.getRoot(), kParticleContainerLinks);
-  EXPECT_FLOAT_EQ(container.getFloat(kPartCameraZPos), -3.0f);
-  EXPECT_FLOAT_EQ(container.getFloat(kPartCameraZoom), 2.0f / 3.0f);
-  EXPECT_EQ(container.getInt(kPartLeadTime), 0);
+      document.create(table::kParticleContainers, document.getRoot(), kElemParticleContainerLinks);
+  EXPECT_FLOAT_EQ(container.getFloat(kElemPartCameraZPos), -3.0f);
+  EXPECT_FLOAT_EQ(container.getFloat(kElemPartCameraZoom), 2.0f / 3.0f);
+  EXPECT_EQ(container.getInt(kElemPartLeadTime), 0);
 
-  const TDataHandle particle = document.create(table::kParticles, container, kParticleSystemsLinks);
-  EXPECT_EQ(particle.getInt(kPartMaterialMode), 2);
-  EXPECT_EQ(particle.getInt(kPartMaxParticles), 250);
-  EXPECT_EQ(particle.getInt(kPartMinColor), 0x7F7F7F);
-  EXPECT_EQ(particle.getInt(kPartBlendMaxTile), -1);
-  EXPECT_FLOAT_EQ(particle.getFloat(kPartForceBlend), 0.999f);
-  EXPECT_FLOAT_EQ(particle.getFloat(kPartMinVelocity), 0.01f);
+  const TDataHandle particle = document.create(table::kParticles, container, kElemParticleSystemsLinks);
+  EXPECT_EQ(particle.getInt(kElemPartMaterialMode), 2);
+  EXPECT_EQ(particle.getInt(kElemPartMaxParticles), 250);
+  EXPECT_EQ(particle.getInt(kElemPartMinColor), 0x7F7F7F);
+  EXPECT_EQ(particle.getInt(kElemPartBlendMaxTile), -1);
+  EXPECT_FLOAT_EQ(particle.getFloat(kElemPartForceBlend), 0.999f);
+  EXPECT_FLOAT_EQ(particle.getFloat(kElemPartMinVelocity), 0.01f);
 
   std::vector<float> curve;
-  EXPECT_EQ(particle.getFloatList(kPartBlendColorCurve2, curve), 100);
+  EXPECT_EQ(particle.getFloatList(kElemPartBlendColorCurve2, curve), 100);
   EXPECT_EQ(curve, std::vector<float>(100, 0.0f));
-  EXPECT_EQ(particle.getFloatList(kPartBlendSizeCurve, curve), 100);
+  EXPECT_EQ(particle.getFloatList(kElemPartBlendSizeCurve, curve), 100);
   EXPECT_EQ(curve, std::vector<float>(100, 1.0f));
   std::vector<int> handles;
-  EXPECT_EQ(particle.getIntList(kPartBlendTilesControlPoints, handles), 100);
+  EXPECT_EQ(particle.getIntList(kElemPartBlendTilesControlPoints, handles), 100);
   EXPECT_EQ(handles.front(), 1);
   EXPECT_EQ(handles.back(), 1);
   EXPECT_EQ(handles[1] + handles[50] + handles[98], 0);
@@ -185,24 +183,24 @@ TEST(NewObjects, ParticleSystemsGetTheirCurvesAndContainersTheirCamera) {
 TEST(NewActions, AreNamedAndTypedByWhereTheyAreMade) {
   TGameTestDocument document;
   const TDataHandle& root = document.getRoot();
-  const TDataHandle person = document.create(table::kPersons, root, kPersonLinks);
-  const TDataHandle screen = document.create(table::kScreens, root, kScreenLinks);
-  const TDataHandle object = document.create(table::kObjects, screen, kScreenObjects);
-  const std::string unnamed = document.create(table::kConditions, screen, kScreenConditions).getName();
+  const TDataHandle person = document.create(table::kPersons, root, kElemPersonLinks);
+  const TDataHandle screen = document.create(table::kScreens, root, kElemScreenLinks);
+  const TDataHandle object = document.create(table::kObjects, screen, kElemScreenObjects);
+  const std::string unnamed = document.create(table::kConditions, screen, kElemScreenConditions).getName();
 
-  const TDataHandle ofPerson = document.create(table::kActions, person, kPersonActions);
-  const TDataHandle rightClick = document.create(table::kActions, root, kGameRightClickAction);
-  const TDataHandle start = document.create(table::kActions, root, kGameStartAction);
-  const TDataHandle ofObject = document.create(table::kActions, object, kObjectActions);
-  const TDataHandle ofScreen = document.create(table::kActions, screen, kScreenActions);
+  const TDataHandle ofPerson = document.create(table::kActions, person, kElemPersonActions);
+  const TDataHandle rightClick = document.create(table::kActions, root, kElemGameRightClickAction);
+  const TDataHandle start = document.create(table::kActions, root, kElemGameStartAction);
+  const TDataHandle ofObject = document.create(table::kActions, object, kElemObjectActions);
+  const TDataHandle ofScreen = document.create(table::kActions, screen, kElemScreenActions);
   EXPECT_EQ(ofPerson.getName(), "Action");
   EXPECT_EQ(rightClick.getName(), "Action");
   EXPECT_EQ(start.getName(), "Action");
   EXPECT_EQ(ofObject.getName(), unnamed);
   EXPECT_EQ(ofScreen.getName(), unnamed);
-  EXPECT_EQ(ofObject.getInt(kActionExecutionType), 6);
-  EXPECT_EQ(ofPerson.getInt(kActionExecutionType), -1);
-  EXPECT_EQ(ofScreen.getInt(kActionExecutionType), -1);
+  EXPECT_EQ(ofObject.getInt(kElemActionExecutionType), 6);
+  EXPECT_EQ(ofPerson.getInt(kElemActionExecutionType), -1);
+  EXPECT_EQ(ofScreen.getInt(kElemActionExecutionType), -1);
 }
 
 }  // namespace

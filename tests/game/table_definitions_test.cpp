@@ -8,7 +8,7 @@
 
 #include "player/data/adventure_tables.h"
 #include "player/game/adventure_table_definitions.h"
-#include "player/game/element_ids.h"
+#include "player/data/game_element_ids.h"
 #include "player/game/game_table.h"
 #include "player/scene/screen_table.h"
 
@@ -125,22 +125,21 @@ std::set<int> storedFields(const TTableDefinition& definition, bool savegame, in
 }
 
 TEST(GameDefinition, CurrentFilesCarryOnlyTheFieldsOfTheirKind) {
-  using namespace element;
   const TTableDefinition& game = getGameTableDefinition();
   const std::set<int> inGameFile = storedFields(game, false, 57);
-  for (int gone : {kCurrentFont, kGameDialogScrollUp, kComments, kStandardCommand, kSaveGameName, kGameCurrentPerson}) {
+  for (int gone : {kElemCurrentFont, kElemGameDialogScrollUp, kElemComments, kElemStandardCommand, kElemSaveGameName, kElemGameCurrentPerson}) {
     EXPECT_EQ(inGameFile.count(gone), 0u) << gone;
   }
-  for (int kept : {kGameId, kWindowResolution, kGameFadeDelay, kGameFadeEffect, kGameExecuteActionsDuringDialog}) {
+  for (int kept : {kElemGameId, kElemWindowResolution, kElemGameFadeDelay, kElemGameFadeEffect, kElemGameExecuteActionsDuringDialog}) {
     EXPECT_EQ(inGameFile.count(kept), 1u) << kept;
   }
 
-  std::set<int> expectedInSave = {kSaveGameName, kSceneBrightness, kGameScrollCenterPerson, kGameHiddenDialog,
-                                  kGameFadeDelay, kGameFadeEffect};
-  for (int id = kGameCurrentPerson; id <= kGameSavedObject; ++id) expectedInSave.insert(id);
+  std::set<int> expectedInSave = {kElemSaveGameName, kElemSceneBrightness, kElemGameScrollCenterPerson, kElemGameHiddenDialog,
+                                  kElemGameFadeDelay, kElemGameFadeEffect};
+  for (int id = kElemGameCurrentPerson; id <= kElemGameSavedObject; ++id) expectedInSave.insert(id);
   EXPECT_EQ(storedFields(game, true, 57), expectedInSave);
   // Older save games still carry the flag that later went away.
-  EXPECT_EQ(storedFields(game, true, 46).count(kGameObjectSaved), 1u);
+  EXPECT_EQ(storedFields(game, true, 46).count(kElemGameObjectSaved), 1u);
 }
 
 TEST(TableStorage, SaveTablesAreSkippedInGameFilesAndScreensSplitMenus) {
@@ -157,7 +156,7 @@ TEST(TableStorage, SaveTablesAreSkippedInGameFilesAndScreensSplitMenus) {
   EXPECT_TRUE(getAdventureTableDefinition(4)->isStored(true, 43));
   EXPECT_FALSE(getAdventureTableDefinition(21)->isStored(false, 25));
   EXPECT_TRUE(getAdventureTableDefinition(21)->isStored(false, 26));
-  EXPECT_EQ(getAdventureTableDefinition(4)->getSplitField(), element::kScreenMenu);
+  EXPECT_EQ(getAdventureTableDefinition(4)->getSplitField(), kElemScreenMenu);
   EXPECT_EQ(getAdventureTableDefinition(0)->getSplitField(), -1);
 }
 
@@ -168,26 +167,25 @@ TEST(TableStorage, FieldRangesFollowTheDataVersions) {
   const auto stored = [&persons](int id, bool savegame, int version) {
     return storedFields(persons, savegame, version).count(id) == 1;
   };
-  using namespace element;
-  EXPECT_TRUE(stored(kPersonSpeed, false, 22));
-  EXPECT_FALSE(stored(kPersonSpeed, false, 23));
-  EXPECT_FALSE(stored(kPersonSpeed, false, 21));
-  EXPECT_TRUE(stored(kPersonWalkingSound, true, 10));
-  EXPECT_FALSE(stored(kPersonName, true, 57));
-  EXPECT_FALSE(stored(kPersonAlpha, true, 46));
-  EXPECT_TRUE(stored(kPersonAlpha, true, 47));
-  EXPECT_FALSE(stored(kPersonAlpha, false, 57));
-  EXPECT_TRUE(stored(kPersonScaleFactor, false, 52));
-  EXPECT_TRUE(stored(kPersonScaleFactor, true, 52));
+  EXPECT_TRUE(stored(kElemPersonSpeed, false, 22));
+  EXPECT_FALSE(stored(kElemPersonSpeed, false, 23));
+  EXPECT_FALSE(stored(kElemPersonSpeed, false, 21));
+  EXPECT_TRUE(stored(kElemPersonWalkingSound, true, 10));
+  EXPECT_FALSE(stored(kElemPersonName, true, 57));
+  EXPECT_FALSE(stored(kElemPersonAlpha, true, 46));
+  EXPECT_TRUE(stored(kElemPersonAlpha, true, 47));
+  EXPECT_FALSE(stored(kElemPersonAlpha, false, 57));
+  EXPECT_TRUE(stored(kElemPersonScaleFactor, false, 52));
+  EXPECT_TRUE(stored(kElemPersonScaleFactor, true, 52));
   // The only condition state a save game holds is the variable's value.
-  EXPECT_EQ(storedFields(*getAdventureTableDefinition(10), true, 57), std::set<int>{kConditionInitialValue});
+  EXPECT_EQ(storedFields(*getAdventureTableDefinition(10), true, 57), std::set<int>{kElemConditionInitialValue});
   // A choice's availability starts true and lives in save games only.
   const std::set<int> dialogPartSave = storedFields(*getAdventureTableDefinition(12), true, 57);
-  EXPECT_EQ(dialogPartSave, std::set<int>{kDialogPartAvailable});
-  EXPECT_EQ(storedFields(*getAdventureTableDefinition(12), false, 57).count(kDialogPartAvailable), 0u);
+  EXPECT_EQ(dialogPartSave, std::set<int>{kElemDialogPartAvailable});
+  EXPECT_EQ(storedFields(*getAdventureTableDefinition(12), false, 57).count(kElemDialogPartAvailable), 0u);
   const std::set<int> valueSave = storedFields(*getAdventureTableDefinition(20), true, 40);
-  EXPECT_EQ(valueSave, std::set<int>{kValueCurrent});
-  EXPECT_EQ(storedFields(*getAdventureTableDefinition(20), true, 43), std::set<int>{kValueInt});
+  EXPECT_EQ(valueSave, std::set<int>{kElemValueCurrent});
+  EXPECT_EQ(storedFields(*getAdventureTableDefinition(20), true, 43), std::set<int>{kElemValueInt});
 }
 
 }  // namespace
