@@ -1,0 +1,113 @@
+#include "tools/gamebuilder/demo_game.h"
+
+#include <string>
+#include <vector>
+
+#include "player/data/game_element_ids.h"
+#include "player/files/file_path.h"
+#include "player/files/log.h"
+#include "player/game/table_ids.h"
+#include "tools/gamebuilder/game_archive.h"
+#include "tools/gamebuilder/game_builder.h"
+#include "tools/gamebuilder/gradient_picture.h"
+
+namespace {
+
+struct TDemoPicture {
+  const char* file;
+  int width;
+  int height;
+  TRgb from;
+  TRgb to;
+  bool vertical;
+};
+
+constexpr TDemoPicture kRoom = {"pictures/room.png", 640, 480, 0x28408C, 0xF0C890, true};
+constexpr TDemoPicture kLoading = {"pictures/loading.png", 320, 120, 0x202020, 0x6070A0, true};
+constexpr TDemoPicture kLoadingBar = {"pictures/loadingbar.png", 205, 12, 0x40A040, 0xC0F0C0, false};
+constexpr const TDemoPicture* kPictures[] = {&kRoom, &kLoading, &kLoadingBar};
+
+// The whole picture, opaque, at position.
+TNamedSprite spriteOf(const std::string& folder, const TDemoPicture& picture, const std::string& name,
+                      const TPoint& position) {
+  TNamedSprite sprite(folder + picture.file);
+  sprite.setRect(TRect(0, 0, picture.width - 1, picture.height - 1));
+  sprite.setPosition(position, -1);
+  sprite.setTransparent(TPoint(-1, -1));
+  sprite.setName(name);
+  return sprite;
+}
+
+void describeGame(TGameBuilder& demo, const std::string& folder) {
+  const TDataHandle& game = demo.game();
+  demo.document().setName(game, "Demo");
+  // A fixed id: the files do not change from one run to the next.
+  game.setString(kElemGameId, "20240601");
+  game.setString(kElemDescription, "The demo game of the Quillarden player.");
+  game.setString(kElemAbout, "Made with the player's own tools.");
+  game.setPoint(kElemWindowResolution, TPoint(640, 480));
+  game.setInt(kElemGameHoldTime, 500);
+  game.setInt(kElemGameFadeDelay, 400);
+  game.setInt(kElemGameScrollSpeed, 300);
+
+  const TDataHandle loading = game.getLinkTarget(kElemGameLoading);
+  demo.document().setName(loading, "Loading");
+  loading.setNamedSprite(kElemLoadingSprite, spriteOf(folder, kLoading, "loading", TPoint(0, 0)));
+  const TDataHandle bar = loading.getLinkTarget(kElemLoadingStatusSpriteLink);
+  demo.document().setName(bar, "LoadingBar");
+  bar.setNamedSprite(kElemSpriteSprite, spriteOf(folder, kLoadingBar, "loadingbar", TPoint(57, 90)));
+
+  const TDataHandle english = game.getLinkTarget(kElemGameStandardLanguage);
+  demo.document().setName(english, "English");
+
+  const TDataHandle room = demo.create(table::kScreens, game, kElemScreenLinks, "Room");
+  room.setNamedSprite(kElemScreenSprite, spriteOf(folder, kRoom, "room", TPoint(0, 0)));
+  demo.link(game, kElemFirstScreen, room);
+
+  // The hero starts in the middle of the room's floor, facing the viewer.
+  const TDataHandle start = demo.create(table::kObjects, room, kElemScreenObjects, "HeroStart");
+  start.setPoint(kElemObjectPosition, TPoint(320, 400));
+  start.setInt(kElemObjectDirection, 270);
+  const TDataHandle hero = demo.create(table::kPersons, game, kElemPersonLinks, "Hero");
+  demo.document().setName(start.getLinkTarget(kElemObjectName), "HeroStartName");
+  demo.document().setName(start.getLinkTarget(kElemObjectSprite), "HeroStartSprite");
+  const TDataHandle heroName = hero.getLinkTarget(kElemPersonName);
+  demo.document().setName(heroName, "HeroName");
+  demo.setText(heroName, english, "Hero");
+  demo.document().setName(hero.getLinkTarget(kElemPersonCurrentOutfit), "HeroOutfit");
+  demo.link(hero, kElemPersonStartObject, start);
+  demo.link(game, kElemGameFirstPerson, hero);
+
+  // The start action: the hero says two lines.
+  const TDataHandle action = demo.create(table::kActions, game, kElemGameStartAction, "Start");
+  const char* const kLines[][2] = {{"Greeting", "Welcome to Quillarden."}, {"Introduction", "This is the demo game."}};
+  for (const auto& line : kLines) {
+    const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, line[0]);
+    const TDataHandle text = part.getLinkTarget(kElemActionPartLink);
+    demo.document().setName(text, std::string(line[0]) + "Text");
+    demo.setText(text, english, line[1]);
+    demo.link(part, kElemActionPartAltLink, hero);
+  }
+}
+
+}  // namespace
+
+bool buildDemoGame(const std::string& folder) {
+  if (!makeDirectories(folder + "pictures")) {
+    logLine("The folder " + folder + "pictures cannot be made.");
+    return false;
+  }
+  std::vector<std::string> pictures;
+  for (const TDemoPicture* picture : kPictures) {
+    const std::string path = folder + picture->file;
+    if (!writeGradientPicture(path, picture->width, picture->height, picture->from, picture->to, picture->vertical)) {
+      logLine("The picture " + path + " cannot be written.");
+      return false;
+    }
+    pictures.push_back(path);
+  }
+  TGameBuilder demo;
+  describeGame(demo, folder);
+  if (!demo.writeGameData(folder + "demo.qdt")) return false;
+  return writeGameArchive(demo, folder + "demo.qar", pictures);
+}
