@@ -50,9 +50,15 @@ TGameFileKind gameFileKind(const std::string& pathText) {
 bool loadGameAsPlayer(TQuillardenAdventure& game, const std::string& pathText) {
   const TFilePath path(pathText, kPathPlain);
   if (!exists(path)) return false;
-  if (gameFileKind(pathText) != TGameFileKind::Project) return loadEntry(game, path, "game.dat");
-  const bool loaded = game.load(path.getFullText(), "");
-  setXMLWriteMode(true, true);
+  bool loaded = false;
+  if (gameFileKind(pathText) != TGameFileKind::Project) {
+    loaded = loadEntry(game, path, "game.dat");
+  } else {
+    loaded = game.load(path.getFullText(), "");
+    setXMLWriteMode(true, true);
+  }
+  // A file that ends early fails without a line of its own.
+  if (!loaded) logLine("Error loading game " + path.getFullText());
   return loaded;
 }
 
@@ -74,5 +80,6 @@ bool loadSavegameOverGame(TQuillardenAdventure& game, const std::string& gamePat
   const bool loaded =
       game.loadSavegame(save.getFullText(), TFilePath(gamePathText, kPathPlain), nullptr, gKeySettings.savePassword, false);
   setXMLWriteMode(true, true);
+  if (!loaded) logLine("Error loading save game " + save.getFullText());
   return loaded;
 }

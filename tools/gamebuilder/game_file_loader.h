@@ -13,13 +13,15 @@ enum class TGameFileKind { Project, Archive, Program };
 // trailer, a program file; anything else a project file.
 TGameFileKind gameFileKind(const std::string& pathText);
 
-// False, with the reason logged, when the file is missing, its archive does
-// not mount or its game data does not load.  Leaves the writer mode at
+// False, with the reason logged and then "Error loading game " + the path,
+// when the file is missing, its archive does not mount or its game data
+// does not load.  Leaves the writer mode at
 // names, as the player does after loading.
 bool loadGameAsPlayer(TQuillardenAdventure& game, const std::string& pathText);
 // The archive's "load.dat" into a document of its own (archives and
 // program files only).
 bool loadLoadDataAsPlayer(TQuillardenAdventure& loadData, const std::string& pathText);
 // A save-game file (keyed with the save-game password, or plain) read over
-// the game loaded from gamePathText.
+// the game loaded from gamePathText; a save game that does not load logs
+// "Error loading save game " + its path last.
 bool loadSavegameOverGame(TQuillardenAdventure& game, const std::string& gamePathText, const std::string& savePathText);

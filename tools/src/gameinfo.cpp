@@ -81,7 +81,6 @@ int main(int argc, char** argv) {
       savePath.empty() ? loadGameAsPlayer(game, gamePath) : loadSavegameOverGame(game, gamePath, savePath);
   setLogObserver(nullptr);
   if (!loaded) {
-    if (gLogged.empty()) gLogged = "The game " + gamePath + " could not be loaded.\n";
     std::fputs(platform::latin1ToUtf8(gLogged).c_str(), stderr);
     return 1;
   }

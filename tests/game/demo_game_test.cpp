@@ -1,0 +1,194 @@
+// The demo game as committed in games/demo: current with its writer, read
+// with the real table definitions from its project file and its archive,
+// and written again byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "player/data/data_handle.h"
+#include "player/data/data_list.h"
+#include "player/data/data_store.h"
+#include "player/data/game_element_ids.h"
+#include "player/data/quillarden_adventure.h"
+#include "player/files/composed_directory.h"
+#include "player/files/xml_file.h"
+#include "player/game/languages.h"
+#include "player/game/table_ids.h"
+#include "player/graphics/software_device.h"
+#include "player/graphics/sprite.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
+#include "tools/gamebuilder/demo_game.h"
+#include "tools/gamebuilder/game_builder.h"
+#include "tools/gamebuilder/game_file_loader.h"
+
+namespace {
+
+const std::string kDemo = DEMO_GAME_DIR;
+const char* const kDemoFiles[] = {"demo.qdt", "demo.qar", "pictures/room.png", "pictures/loading.png",
+                                  "pictures/loadingbar.png"};
+
+class DemoGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TAdventureDefinitionsRegistered registered;
+    setXMLWriteMode(true, true);
+    gComposedDirectory.clear();
+  }
+  void TearDown() override {
+    gComposedDirectory.clear();
+    setXMLWriteMode(true, true);
+    resetCurrentLanguageForTests();
+  }
+
+  // The demo's project file and pictures copied into the scratch folder.
+  void copyDemo() {
+    for (const char* name : kDemoFiles) folder.write(name, readWholeFile(kDemo + name));
+  }
+
+  TempFolder folder;
+};
+
+TDataHandle only(const TQuillardenAdventure& game, int tableId) {
+  TDataList list;
+  game.getObjects(tableId, list, true);
+  return list.size() == 1 ? list.at(0) : TDataHandle();
+}
+
+}  // namespace
+
+TEST_F(DemoGameTest, CommittedFilesAreWhatTheWriterMakes) {
+  ASSERT_TRUE(buildDemoGame(folder.path()));
+  for (const char* name : kDemoFiles) {
+    EXPECT_EQ(folder.read(name), readWholeFile(kDemo + name)) << name << " is stale: run tools/make_demo";
+  }
+  // The archive's entries were staged beside it and are gone.
+  EXPECT_FALSE(folder.exists("game.dat"));
+  EXPECT_FALSE(folder.exists("load.dat"));
+}
+
+TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
+  LogCapture log;
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt")) << log.all();
+  // No link failed to resolve, no upgrade ran.
+  EXPECT_EQ(log.all(), "");
+
+  const std::pair<int, int> counts[] = {
+      {table::kLoadings, 1}, {table::kPersons, 1},   {table::kScreens, 1},       {table::kObjects, 1},
+      {table::kActions, 1},  {table::kActionParts, 2}, {table::kAnimations, 4},  {table::kSprites, 2},
+      {table::kTexts, 4},    {table::kOutfits, 1},   {table::kLanguages, 1},     {table::kTextLanguages, 3},
+      {table::kBags, 0},     {table::kTextsSave, 0}, {table::kAnimationFrames, 0}};
+  for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
+
+  const TDataHandle& root = game.getRoot();
+  EXPECT_EQ(root.getName(), "Demo");
+  EXPECT_EQ(root.getPoint(kElemWindowResolution), TPoint(640, 480));
+  EXPECT_EQ(root.getInt(kElemGameHoldTime), 500);
+  EXPECT_EQ(root.getInt(kElemGameFadeDelay), 400);
+  EXPECT_EQ(root.getString(kElemGameId), "20240601");
+
+  const TDataHandle english = only(game, table::kLanguages);
+  EXPECT_EQ(english.getName(), "English");
+  EXPECT_EQ(root.getLinkTarget(kElemGameStandardLanguage), english);
+  EXPECT_EQ(english.getParent(), root);
+  EXPECT_EQ(english.getParentField(), kElemGameLanguages);
+
+  const TDataHandle room = only(game, table::kScreens);
+  EXPECT_EQ(room.getName(), "Room");
+  EXPECT_EQ(root.getLinkTarget(kElemFirstScreen), room);
+  EXPECT_EQ(room.getParent(), root);
+  EXPECT_EQ(room.getParentField(), kElemScreenLinks);
+  const TNamedSprite& background = room.getNamedSprite(kElemScreenSprite);
+  EXPECT_EQ(background.getPath().getFullText(), kDemo + "pictures/room.png");
+  EXPECT_EQ(background.getRect(), TRect(0, 0, 639, 479));
+
+  const TDataHandle hero = only(game, table::kPersons);
+  EXPECT_EQ(hero.getName(), "Hero");
+  EXPECT_EQ(root.getLinkTarget(kElemGameFirstPerson), hero);
+  const TDataHandle start = hero.getLinkTarget(kElemPersonStartObject);
+  EXPECT_EQ(start.getName(), "HeroStart");
+  EXPECT_EQ(start.getParent(), room);
+  EXPECT_EQ(start.getParentField(), kElemScreenObjects);
+  EXPECT_EQ(start.getPoint(kElemObjectPosition), TPoint(320, 400));
+  EXPECT_EQ(start.getInt(kElemObjectDirection), 270);
+
+  setCurrentLanguage(english);
+  EXPECT_EQ(getLanguageText(hero.getLinkTarget(kElemPersonName)), "Hero");
+  const TDataHandle action = root.getLinkTarget(kElemGameStartAction);
+  EXPECT_EQ(action.getName(), "Start");
+  EXPECT_EQ(action.getParent(), root);
+  TDataList parts;
+  ASSERT_TRUE(action.getLinks(kElemActionActionParts, kSortByOrder, parts));
+  ASSERT_EQ(parts.size(), 2u);
+  const char* const lines[] = {"Welcome to Quillarden.", "This is the demo game."};
+  for (size_t i = 0; i < 2; ++i) {
+    const TDataHandle& part = parts.at(i);
+    EXPECT_EQ(part.getParent(), action);
+    EXPECT_EQ(part.getInt(kElemActionPartCommand), 23);
+    EXPECT_EQ(part.getLinkTarget(kElemActionPartAltLink), hero);
+    const TDataHandle text = part.getLinkTarget(kElemActionPartLink);
+    EXPECT_EQ(text.getParent(), part);
+    EXPECT_EQ(getLanguageText(text), lines[i]);
+  }
+
+  // The background picture is there and decodes at its size.
+  TGraphicsSoftware device;
+  gGraphicsDevice = &device;
+  TSprite picture{background};
+  EXPECT_TRUE(picture.ensureLoaded());
+  EXPECT_EQ(picture.getImageBuffer().width, 640);
+  EXPECT_EQ(picture.getImageBuffer().height, 480);
+  gGraphicsDevice = nullptr;
+}
+
+TEST_F(DemoGameTest, WrittenAgainItReadsBackIdentical) {
+  copyDemo();
+  const std::string original = folder.read("demo.qdt");
+  {
+    TQuillardenAdventure game;
+    ASSERT_TRUE(loadGameAsPlayer(game, folder.file("demo.qdt")));
+    // The loader leaves the writer at names, as the file was written.
+    ASSERT_TRUE(game.store().saveGameData(folder.file("again.qdt"), ""));
+    EXPECT_EQ(folder.read("again.qdt"), original);
+
+    // Written with bare ids and read again, it is still the same game.
+    setXMLWriteMode(false, true);
+    ASSERT_TRUE(game.store().saveGameData(folder.file("ids.qdt"), ""));
+  }
+  EXPECT_EQ(folder.read("ids.qdt").find("Screens"), std::string::npos);
+  TQuillardenAdventure fromIds;
+  ASSERT_TRUE(loadGameAsPlayer(fromIds, folder.file("ids.qdt")));
+  ASSERT_TRUE(fromIds.store().saveGameData(folder.file("names.qdt"), ""));
+  EXPECT_EQ(folder.read("names.qdt"), original);
+}
+
+TEST_F(DemoGameTest, ArchiveHoldsTheSameGameAndItsLoadData) {
+  LogCapture log;
+  TQuillardenAdventure fromArchive;
+  ASSERT_TRUE(loadGameAsPlayer(fromArchive, kDemo + "demo.qar")) << log.all();
+  TQuillardenAdventure fromProject;
+  ASSERT_TRUE(loadGameAsPlayer(fromProject, kDemo + "demo.qdt"));
+  // Written into one folder, both give the same bytes: the same objects,
+  // and paths that lead to the same pictures.
+  ASSERT_TRUE(fromArchive.store().saveGameData(folder.file("a.qdt"), ""));
+  ASSERT_TRUE(fromProject.store().saveGameData(folder.file("p.qdt"), ""));
+  EXPECT_EQ(folder.read("a.qdt"), folder.read("p.qdt"));
+
+  // "load.dat": the window size and the loading screen, nothing else.
+  TQuillardenAdventure loadData;
+  ASSERT_TRUE(loadLoadDataAsPlayer(loadData, kDemo + "demo.qar")) << log.all();
+  const TDataHandle& root = loadData.getRoot();
+  EXPECT_EQ(root.getPoint(kElemWindowResolution), TPoint(640, 480));
+  const TDataHandle loading = root.getLinkTarget(kElemGameLoading);
+  EXPECT_EQ(loading.getNamedSprite(kElemLoadingSprite).getPath().getFullText(), kDemo + "pictures/loading.png");
+  const TNamedSprite& bar = loading.getLinkTarget(kElemLoadingStatusSpriteLink).getNamedSprite(kElemSpriteSprite);
+  EXPECT_EQ(bar.getRect(), TRect(0, 0, 204, 11));
+  EXPECT_EQ(bar.getPosition(), TPoint(57, 90));
+  EXPECT_EQ(loadData.getObjectCount(table::kScreens), 0);
+  EXPECT_EQ(loadData.getObjectCount(table::kPersons), 0);
+
+  // A project file has no load.dat.
+  TQuillardenAdventure none;
+  EXPECT_FALSE(loadLoadDataAsPlayer(none, kDemo + "demo.qdt"));
+}
