@@ -1,7 +1,5 @@
 // Loads arbitrary bytes as game data, and as a save game over the demo
 // game, through the adventure document with the real table definitions.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -9,6 +7,7 @@
 #include "player/data/quillarden_adventure.h"
 #include "player/files/file_path.h"
 #include "player/files/xml_file.h"
+#include "fuzz/fuzz_input_file.h"
 #include "player/game/adventure_table_definitions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,15 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  const std::string folder = "/tmp/quelp-fuzz-demo-" + std::to_string(getpid()) + "/";
-  const std::string input = folder + "input.qdt";
+  const std::string input = writeFuzzInput("quelp-fuzz-demo", "input.qdt", data, size);
+  if (input.empty()) return 0;
   const std::string demo = std::string(DEMO_GAME_DIR) + "demo.qdt";
-  gStartDirectory = folder;
-  makeDirectories(folder);
-  FILE* file = std::fopen(input.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
 
   {
     TQuillardenAdventure game;

@@ -1,6 +1,5 @@
 // Loads arbitrary bytes as game data, and as a save game over a small
 // loaded game, through the adventure document with stand-in tables.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "player/files/file_path.h"
 #include "player/data/quillarden_adventure.h"
 #include "player/files/xml_file.h"
+#include "fuzz/fuzz_input_file.h"
 #include "tests/data/adventure_standins.h"
 
 namespace {
@@ -33,15 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  const std::string folder = "/tmp/quelp-fuzz-game-" + std::to_string(getpid()) + "/";
-  const std::string input = folder + "input.qdt";
-  const std::string gamePath = folder + "game.qdt";
-  gStartDirectory = folder;
-  makeDirectories(folder);
-  FILE* file = std::fopen(input.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string input = writeFuzzInput("quelp-fuzz-game", "input.qdt", data, size);
+  if (input.empty()) return 0;
+  const std::string gamePath = gStartDirectory + "game.qdt";
   setXMLWriteMode(true, true);
   writeSmallGame(gamePath);
 

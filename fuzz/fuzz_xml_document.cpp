@@ -1,12 +1,12 @@
 // Reads arbitrary bytes as an XML document, with and without key, walking
 // every element with the element protocol and the value readers.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input_file.h"
 #include "player/files/file_path.h"
 #include "player/files/key_settings.h"
 #include "player/files/xml_file.h"
@@ -72,14 +72,8 @@ void walkDocument(const std::string& name, const char* password, int rootId, int
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string folder = "/tmp/quelp-fuzz-" + std::to_string(getpid()) + "/";
-  const std::string name = folder + "doc.xml";
-  gStartDirectory = folder;
-  makeDirectories(folder);
-  FILE* file = std::fopen(name.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const std::string name = writeFuzzInput("quelp-fuzz", "doc.xml", data, size);
+  if (name.empty()) return 0;
 
   resetKeySettings();
   const int version = size > 0 ? data[0] % 32 : 0;
