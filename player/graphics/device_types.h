@@ -28,6 +28,8 @@ struct TVideoFrameFormat {
 class TParticleContainer;
 class TParticleSystem;
 class TTexturePage;
+struct TTiledSprite;
+struct TSpriteTile;
 class TSprite;
 namespace platform {
 class Direct3DDevice;

@@ -79,6 +79,15 @@ class TGraphics {
   void playTransition(TTransitionType type, double duration, TImageHandle from, TImageHandle to,
                       TTransitionOverlay* engine);
 
+  // Texture pages of the hardware devices (texture_pages.h).
+  bool allocateSpriteTiles(int width, int height, TTiledSprite& sprite, bool dedicated);
+  TSpriteTile allocateTextureRect(int width, int height, bool dedicated);
+  void releaseTextureRect(const TSpriteTile& tile);
+  // The image release the hardware devices share: every tile's area, then
+  // the tiles and the sprite.
+  void releaseTiledSprite(TTiledSprite* sprite);
+  void releaseAllTexturePages();
+
   // The picture cache.
   TSprite* loadPicture(const TMotiv& request);
   bool trimPictureCache();

@@ -1,0 +1,415 @@
+#include "player/graphics/graphics_opengl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "player/files/log.h"
+#include "player/graphics/software_device.h"
+#include "player/graphics/sprite.h"
+#include "player/graphics/texture_pages.h"
+#include "player/platform/gl.h"
+#include "player/platform/gl_context.h"
+#include "player/platform/message_box.h"
+#include "player/platform/window.h"
+
+// The low-level video frame: a square bottom-up BGR(A) block as large as a
+// texture side, with the texture it is uploaded into.
+struct TGraphicsOpenGL::TVideoRecord {
+  TVideoFrameTarget target;
+  int frameWidth = 0;
+  int frameHeight = 0;
+  float left = 0.0f;
+  float top = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+  float u = 0.0f;
+  float v = 0.0f;
+  int size = 0;
+  GLenum format = GL_BGR;
+  GLuint texture = 0;
+
+  ~TVideoRecord() { freeImageBytes(target.pixels); }
+};
+
+int64_t textureSide(int64_t side) {
+  int64_t result = 4;
+  while (result < side) result *= 2;
+  return result;
+}
+
+bool countsAsOpenGl11Only(const char* renderer) { return renderer && std::strncmp(renderer, "SiS", 3) == 0; }
+
+namespace {
+GLuint* textureNameOf(const TTexturePage& page) { return static_cast<GLuint*>(page.texture); }
+
+GLint filterFor(int setting) { return setting == kFilterLinear ? GL_LINEAR : GL_NEAREST; }
+
+void errorBox(const char* text, platform::MessageBoxIcon icon) { platform::showMessageBox("Error", text, icon); }
+}  // namespace
+
+TGraphicsOpenGL::TGraphicsOpenGL() {
+  mSnapshot.keyX = mSnapshot.keyY = -1;
+  setSoftwarePixelLayout(true, false);
+}
+
+TGraphicsOpenGL::~TGraphicsOpenGL() {
+  if (mContext) cleanup();
+  freeSnapshot();
+}
+
+bool TGraphicsOpenGL::initialize(int width, int height, bool fullscreen, platform::WindowHandle,
+                                 platform::WindowHandle deviceWindow, const TRect*) {
+  setSize(width, height);
+  mViewWidth = static_cast<float>(width);
+  mViewHeight = static_cast<float>(height);
+  mHalfWidth = static_cast<float>(width) * 0.5f;
+  mHalfHeight = static_cast<float>(height) * 0.5f;
+  mWindow = deviceWindow;
+  if (!platform::isWindow(deviceWindow)) errorBox("GetDC Failed", platform::MessageBoxIcon::None);
+  // The window was made with the pixel format this device needs (24-bit
+  // RGB, 16-bit depth, double-buffered); the context is made current.
+  mContext = platform::createGlContext(deviceWindow);
+  if (!mContext) {
+    errorBox("wglCreateContext Failed", platform::MessageBoxIcon::None);
+    return false;
+  }
+  const float screen[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, -1, 1, 0, 1};
+  std::memcpy(mScreenMatrix, screen, sizeof screen);
+  setScreenTransform();
+  applyPresentViewport();
+  if (fullscreen) {
+    beginScene();
+    endScene();
+  }
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxTextureSize);
+  glDisable(GL_LIGHTING);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_BLEND);
+  glShadeModel(GL_FLAT);
+  glDisable(GL_DEPTH_TEST);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glEnable(GL_TEXTURE_2D);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  std::string error;
+  if (!platform::loadGlEntryPoints(error)) {
+    logPrintf("OpenGL initialization error: %s\n", error.c_str());
+    return false;
+  }
+  if (countsAsOpenGl11Only(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
+    __GLEW_VERSION_1_2 = __GLEW_VERSION_1_2_1 = __GLEW_VERSION_1_3 = GL_FALSE;
+    __GLEW_VERSION_1_4 = __GLEW_VERSION_1_5 = GL_FALSE;
+  }
+  platform::setSwapInterval(1);
+  return true;
+}
+
+bool TGraphicsOpenGL::setViewport(const TRect&) { return false; }
+
+void TGraphicsOpenGL::setScreenTransform() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(mScreenMatrix);
+  mTransformMode = 1;
+}
+
+void TGraphicsOpenGL::applyPresentViewport() {
+  if (!mWindow) return;
+  const platform::Viewport v = mWindow->presentViewport();
+  glViewport(v.x, v.y, v.width, v.height);
+}
+
+bool TGraphicsOpenGL::resize(int, int) {
+  // The view size stays: the game's picture is stretched over the window.
+  setScreenTransform();
+  applyPresentViewport();
+  return true;
+}
+
+bool TGraphicsOpenGL::cleanup() {
+  releaseAllTexturePages();
+  freeSnapshot();
+  endVideo();
+  platform::deleteGlContext(mContext);
+  mContext = nullptr;
+  return true;
+}
+
+bool TGraphicsOpenGL::beginScene() {
+  // Viewport first: the clear covers the whole window, bars included.
+  applyPresentViewport();
+  glClear(GL_COLOR_BUFFER_BIT);
+  return true;
+}
+
+bool TGraphicsOpenGL::endScene() {
+  platform::swapBuffers(mWindow);
+  return true;
+}
+
+const TImageBuffer& TGraphicsOpenGL::createImageBuffer(const TMotiv& picture, bool withAlpha) {
+  mBuffer = TImageBuffer();
+  mBuffer.width = picture.getWidth();
+  mBuffer.height = picture.getHeight();
+  mBuffer.bytesPerPixel = (withAlpha || picture.hasColorKey()) ? 4 : 3;
+  mBuffer.redFirst = true;
+  mBuffer.bottomUp = false;
+  if (mBuffer.width <= 0 || mBuffer.height <= 0) return mBuffer;
+  const int64_t stride = textureSide(mBuffer.width) * mBuffer.bytesPerPixel;
+  const int64_t size = stride * textureSide(mBuffer.height);
+  if (size > kMaxImageBytes) return mBuffer;
+  mBuffer.stride = static_cast<int>(stride);
+  mBuffer.pixels = allocateImageBytes(size);
+  return mBuffer;
+}
+
+bool TGraphicsOpenGL::createSprite(TImageHandle& handle, TImageBuffer& source, bool, bool alphaBlend) {
+  if (!source.pixels || (source.bytesPerPixel != 3 && source.bytesPerPixel != 4)) return false;
+  auto* sprite = new TTiledSprite();
+  sprite->width = source.width;
+  sprite->height = source.height;
+  sprite->alphaBlend = alphaBlend ? 1 : 0;
+  // One texture per tile, so that no tile bleeds into another.
+  if (!allocateSpriteTiles(source.width, source.height, *sprite, true)) {
+    delete sprite;
+    return false;
+  }
+  const int bpp = source.bytesPerPixel;
+  const GLenum internal = bpp == 4 ? GL_RGBA : GL_RGB;
+  const GLenum format = bpp == 4 ? (source.redFirst ? GL_RGBA : GL_BGRA) : (source.redFirst ? GL_RGB : GL_BGR);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (TSpriteTile* tile : sprite->tiles) {
+    const int tileWidth = tile->imageRight - tile->imageLeft;
+    const int tileHeight = tile->imageBottom - tile->imageTop;
+    const int texWidth = static_cast<int>(textureSide(tileWidth));
+    const int texHeight = static_cast<int>(textureSide(tileHeight));
+    const size_t texStride = static_cast<size_t>(texWidth) * bpp;
+    std::vector<uint8_t> block(texStride * texHeight, 255);
+    for (int y = 0; y < tileHeight; ++y) {
+      const uint8_t* row = getRowPointer(source, tile->imageTop + y) + tile->imageLeft * bpp;
+      std::memcpy(block.data() + y * texStride, row, static_cast<size_t>(tileWidth) * bpp);
+    }
+    GLuint* name = textureNameOf(*gTexturePages[static_cast<size_t>(tile->pageIndex)]);
+    glGenTextures(1, name);
+    glBindTexture(GL_TEXTURE_2D, *name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterFor(getMinificationFilter()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterFor(getMagnificationFilter()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), texWidth, texHeight, 0, format, GL_UNSIGNED_BYTE,
+                 block.data());
+  }
+  handle = sprite;
+  return true;
+}
+
+bool TGraphicsOpenGL::drawParticles(const TParticleContainer&) { return true; }
+
+bool TGraphicsOpenGL::drawParticleSystem(const TParticleSystem&, TImageHandle) { return true; }
+
+bool TGraphicsOpenGL::drawSprite(TImageHandle handle, const TRect& s, const TRect& d, float alpha,
+                                 const TColorWord* tint) {
+  const auto* sprite = static_cast<const TTiledSprite*>(handle);
+  const float sw = static_cast<float>(s.right - s.left + 1);
+  const float sh = static_cast<float>(s.bottom - s.top + 1);
+  if (!sprite || sw <= 0 || sh <= 0 || mHalfWidth <= 0 || mHalfHeight <= 0) return false;
+  const float dw = static_cast<float>(d.right - d.left + 1);
+  const float dh = static_cast<float>(d.bottom - d.top + 1);
+  const TColorWord colour = tint ? *tint : kNoTint;
+  const float a = std::clamp(alpha, 0.0f, 1.0f) * 255.0f;
+  glColor4ub(static_cast<GLubyte>(colour), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour >> 16),
+             static_cast<GLubyte>(a));
+  for (const TSpriteTile* tile : sprite->tiles) {
+    const int left = std::max(s.left, tile->imageLeft);
+    const int top = std::max(s.top, tile->imageTop);
+    const int right = std::min(s.right + 1, tile->imageRight);
+    const int bottom = std::min(s.bottom + 1, tile->imageBottom);
+    if (left >= right || top >= bottom) continue;
+    const TTexturePage& page = *gTexturePages[static_cast<size_t>(tile->pageIndex)];
+    const float tw = static_cast<float>(textureSide(static_cast<int64_t>(page.width)));
+    const float th = static_cast<float>(textureSide(static_cast<int64_t>(page.height)));
+    const float x0 = (static_cast<float>(d.left) + static_cast<float>(left - s.left) * dw / sw) / mHalfWidth;
+    const float x1 = (static_cast<float>(d.left) + static_cast<float>(right - s.left) * dw / sw) / mHalfWidth;
+    const float y0 = (static_cast<float>(d.top) + static_cast<float>(top - s.top) * dh / sh) / mHalfHeight;
+    const float y1 = (static_cast<float>(d.top) + static_cast<float>(bottom - s.top) * dh / sh) / mHalfHeight;
+    const float uL = (static_cast<float>(left - tile->imageLeft) + tile->pageX) / tw;
+    const float uR = (static_cast<float>(right - tile->imageLeft) + tile->pageX) / tw;
+    const float vT = (static_cast<float>(top - tile->imageTop) + tile->pageY) / th;
+    const float vB = (static_cast<float>(bottom - tile->imageTop) + tile->pageY) / th;
+    glBindTexture(GL_TEXTURE_2D, *textureNameOf(page));
+    glBegin(GL_QUADS);
+    glTexCoord2f(uL, vT);
+    glVertex3f(x0, y0, 0.0f);
+    glTexCoord2f(uR, vT);
+    glVertex3f(x1, y0, 0.0f);
+    glTexCoord2f(uR, vB);
+    glVertex3f(x1, y1, 0.0f);
+    glTexCoord2f(uL, vB);
+    glVertex3f(x0, y1, 0.0f);
+    glEnd();
+  }
+  return true;
+}
+
+void TGraphicsOpenGL::releaseSprite(TImageHandle handle) { releaseTiledSprite(static_cast<TTiledSprite*>(handle)); }
+
+bool TGraphicsOpenGL::createTexture(int, int, TTexturePage* page) {
+  page->texture = new GLuint(0);
+  return true;
+}
+
+void TGraphicsOpenGL::releaseTexture(TTexturePage* page) {
+  GLuint* name = textureNameOf(*page);
+  if (!name) return;
+  if (mContext && *name != 0) glDeleteTextures(1, name);
+  delete name;
+  page->texture = nullptr;
+}
+
+void* TGraphicsOpenGL::readFrame(unsigned format, int bytesPerPixel) {
+  const int width = getWidth();
+  const int height = getHeight();
+  if (!mWindow || width <= 0 || height <= 0) return nullptr;
+  auto* frame = static_cast<uint8_t*>(allocateImageBytes(int64_t{width} * height * bytesPerPixel));
+  if (!frame) return nullptr;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  const platform::Viewport v = mWindow->presentViewport();
+  if (v.width == width && v.height == height) {
+    glReadPixels(v.x, v.y, width, height, format, GL_UNSIGNED_BYTE, frame);
+    return frame;
+  }
+  // The picture is scaled into the window: each game pixel is read from
+  // the middle of the window pixels that show it.
+  std::vector<uint8_t> shown(static_cast<size_t>(v.width) * v.height * bytesPerPixel);
+  if (shown.empty()) return frame;
+  glReadPixels(v.x, v.y, v.width, v.height, format, GL_UNSIGNED_BYTE, shown.data());
+  for (int y = 0; y < height; ++y) {
+    const int64_t sy = (int64_t{y} * 2 + 1) * v.height / (int64_t{height} * 2);
+    for (int x = 0; x < width; ++x) {
+      const int64_t sx = (int64_t{x} * 2 + 1) * v.width / (int64_t{width} * 2);
+      std::memcpy(frame + (int64_t{y} * width + x) * bytesPerPixel,
+                  shown.data() + (sy * v.width + sx) * bytesPerPixel, static_cast<size_t>(bytesPerPixel));
+    }
+  }
+  return frame;
+}
+
+bool TGraphicsOpenGL::grabBackBuffer(TImageHandle& handle) {
+  handle = nullptr;
+  auto* frame = static_cast<uint8_t*>(readFrame(GL_RGB, 3));
+  if (!frame) return false;
+  const int width = getWidth();
+  const int height = getHeight();
+  const size_t stride = static_cast<size_t>(width) * 3;
+  // OpenGL reads the bottom row first.
+  std::vector<uint8_t> scratch(stride);
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    std::memcpy(scratch.data(), frame + top * stride, stride);
+    std::memcpy(frame + top * stride, frame + bottom * stride, stride);
+    std::memcpy(frame + bottom * stride, scratch.data(), stride);
+  }
+  TImageBuffer grabbed;
+  grabbed.width = width;
+  grabbed.height = height;
+  grabbed.bytesPerPixel = 3;
+  grabbed.stride = static_cast<int>(stride);
+  grabbed.redFirst = true;
+  grabbed.bottomUp = false;
+  grabbed.pixels = frame;
+  const bool made = createSprite(handle, grabbed, true, false);
+  freeImageBytes(frame);
+  return made;
+}
+
+void TGraphicsOpenGL::makeSnapshot() {
+  void* frame = readFrame(GL_RGBA, 4);
+  freeSnapshot();
+  if (!frame) return;
+  static_cast<TGraphicsSoftware*>(gSoftwareDevice)->setPixelLayout(true, false);
+  mSnapshot = gSoftwareDevice->createViewportImage(getWidth(), getHeight());
+  if (mSnapshot.pixels) {
+    mSnapshot.stride = getWidth() * 4;
+    std::memcpy(mSnapshot.pixels, frame, static_cast<size_t>(mSnapshot.stride) * getHeight());
+  }
+  freeImageBytes(frame);
+}
+
+void TGraphicsOpenGL::getSnapshot(TSprite& out) {
+  mSnapshot.bottomUp = true;
+  out.setImage(mSnapshot);
+}
+
+void TGraphicsOpenGL::freeSnapshot() {
+  freeImageBytes(mSnapshot.pixels);
+  mSnapshot.pixels = nullptr;
+}
+
+bool TGraphicsOpenGL::beginVideo(TVideoFrameTarget*& target, const TVideoFrameFormat& format, bool scale) {
+  endVideo();
+  const int bytesPerPixel = format.bitsPerPixel / 8;
+  if ((bytesPerPixel != 3 && bytesPerPixel != 4) || format.width <= 0 || format.height <= 0) return false;
+  auto video = std::make_unique<TVideoRecord>();
+  int64_t size = textureSide(std::max(format.width, format.height));
+  if (mMaxTextureSize > 0) size = std::min<int64_t>(size, mMaxTextureSize);
+  video->size = static_cast<int>(size);
+  video->frameWidth = format.width;
+  video->frameHeight = format.height;
+  if (scale) {
+    video->right = mViewWidth;
+    video->bottom = mViewHeight;
+  } else {
+    video->left = static_cast<float>(static_cast<int>(mViewWidth) / 2 - format.width / 2);
+    video->top = static_cast<float>(static_cast<int>(mViewHeight) / 2 - format.height / 2);
+    video->right = video->left + static_cast<float>(format.width);
+    video->bottom = video->top + static_cast<float>(format.height);
+  }
+  video->u = static_cast<float>(format.width) / static_cast<float>(size);
+  video->v = 1.0f - static_cast<float>(format.height) / static_cast<float>(size);
+  video->format = bytesPerPixel == 4 ? GL_BGRA : GL_BGR;
+  // Square and bottom-up, as the texture coordinates above expect.
+  video->target.stride = static_cast<int>(size) * bytesPerPixel;
+  video->target.width = video->target.height = static_cast<int>(size);
+  video->target.bottomUp = true;
+  video->target.pixels = static_cast<uint8_t*>(allocateImageBytes(int64_t{video->target.stride} * size));
+  if (!video->target.pixels) return false;
+  glGenTextures(1, &video->texture);
+  glBindTexture(GL_TEXTURE_2D, video->texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, video->size, video->size, 0, video->format, GL_UNSIGNED_BYTE,
+               video->target.pixels);
+  mVideo = std::move(video);
+  target = &mVideo->target;
+  return true;
+}
+
+void TGraphicsOpenGL::presentVideoFrame() {
+  if (!mVideo) return;
+  const TVideoRecord& video = *mVideo;
+  glBindTexture(GL_TEXTURE_2D, video.texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, video.size, video.size, video.format, GL_UNSIGNED_BYTE,
+                  video.target.pixels);
+  beginScene();
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  glBegin(GL_QUADS);
+  glTexCoord2f(0.0f, 1.0f);
+  glVertex3f(video.left / mHalfWidth, video.top / mHalfHeight, 0.0f);
+  glTexCoord2f(video.u, 1.0f);
+  glVertex3f(video.right / mHalfWidth, video.top / mHalfHeight, 0.0f);
+  glTexCoord2f(video.u, video.v);
+  glVertex3f(video.right / mHalfWidth, video.bottom / mHalfHeight, 0.0f);
+  glTexCoord2f(0.0f, video.v);
+  glVertex3f(video.left / mHalfWidth, video.bottom / mHalfHeight, 0.0f);
+  glEnd();
+  endScene();
+}
+
+void TGraphicsOpenGL::endVideo() {
+  if (!mVideo) return;
+  if (mContext && mVideo->texture != 0) glDeleteTextures(1, &mVideo->texture);
+  mVideo.reset();
+}

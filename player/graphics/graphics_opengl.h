@@ -1,0 +1,74 @@
+#pragma once
+#include <memory>
+
+#include "player/graphics/graphics.h"
+
+namespace platform {
+struct GlContext;
+}
+
+// The graphics device on OpenGL 1.1: textured quads in a fixed screen-space
+// matrix, every tile of an image in a texture of its own with power-of-two
+// sides, frames read back with glReadPixels.  The picture is drawn into the
+// window's present viewport (the letterbox while fullscreen).
+class TGraphicsOpenGL : public TGraphics {
+ public:
+  TGraphicsOpenGL();
+  ~TGraphicsOpenGL() override;
+
+  void presentVideoFrame() override;
+  bool beginVideo(TVideoFrameTarget*& target, const TVideoFrameFormat& format, bool scale) override;
+  void endVideo() override;
+  bool initialize(int width, int height, bool fullscreen, platform::WindowHandle focusWindow,
+                  platform::WindowHandle deviceWindow, const TRect* viewport) override;
+  bool setViewport(const TRect& viewport) override;
+  bool resize(int width, int height) override;
+  bool cleanup() override;
+  bool beginScene() override;
+  bool endScene() override;
+  void updateWindowRect() override {}
+  const TImageBuffer& createImageBuffer(const TMotiv& picture, bool withAlpha) override;
+  bool createSprite(TImageHandle& handle, TImageBuffer& source, bool dedicatedPages, bool alphaBlend) override;
+  bool drawParticles(const TParticleContainer& container) override;
+  bool drawParticleSystem(const TParticleSystem& system, TImageHandle texture) override;
+  bool drawSprite(TImageHandle handle, const TRect& source, const TRect& destination, float alpha,
+                  const TColorWord* tint) override;
+  void releaseSprite(TImageHandle handle) override;
+  bool createTexture(int width, int height, TTexturePage* page) override;
+  void releaseTexture(TTexturePage* page) override;
+  bool grabBackBuffer(TImageHandle& handle) override;
+  void makeSnapshot() override;
+  void getSnapshot(TSprite& out) override;
+  void freeSnapshot() override;
+
+  int getMaxTextureSize() const { return mMaxTextureSize; }
+
+ private:
+  struct TVideoRecord;
+
+  void setScreenTransform();
+  void applyPresentViewport();
+  // The game picture drawn so far, width x height pixels as OpenGL reads
+  // them (bottom row first), format GL_RGB or GL_RGBA.
+  void* readFrame(unsigned format, int bytesPerPixel);
+
+  TImageBuffer mSnapshot;
+  int mTransformMode = 1;
+  float mViewWidth = 0.0f;
+  float mViewHeight = 0.0f;
+  float mHalfWidth = 0.0f;
+  float mHalfHeight = 0.0f;
+  float mScreenMatrix[16] = {};
+  platform::GlContext* mContext = nullptr;
+  platform::WindowHandle mWindow = nullptr;
+  std::unique_ptr<TVideoRecord> mVideo;
+  int mMaxTextureSize = 0;
+  TImageBuffer mBuffer;
+};
+
+// The side of a texture for an image side: the smallest power of two that
+// holds it, at least 4.
+int64_t textureSide(int64_t side);
+
+// Renderers whose names begin with "SiS" count as OpenGL 1.1 only.
+bool countsAsOpenGl11Only(const char* renderer);

@@ -1,0 +1,258 @@
+#include "player/graphics/graphics_opengl.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "player/graphics/current_view.h"
+#include "player/graphics/sprite.h"
+#include "player/graphics/texture_pages.h"
+#include "player/platform/display.h"
+#include "player/platform/gl.h"
+#include "player/platform/message_box.h"
+#include "player/platform/window.h"
+#include "tests/graphics/image_files.h"
+#include "tests/graphics/mesa_driver_pin.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+platform::MessageResult quietProcedure(platform::WindowHandle, uint32_t, platform::WParam, platform::LParam) {
+  return 0;
+}
+
+std::vector<std::string> gBoxes;
+bool recordBox(const std::string& title, const std::string& text, platform::MessageBoxIcon icon) {
+  gBoxes.push_back(title + "|" + text + "|" + std::to_string(static_cast<int>(icon)));
+  return true;
+}
+
+constexpr int kGameWidth = 64;
+constexpr int kGameHeight = 48;
+constexpr TColorWord kRedAndBlue = 0x00FF00FFu;
+
+// The OpenGL device on a real window of Xvfb's Mesa.  Without a display the
+// tests are skipped, unless QUELP_REQUIRE_DISPLAY says one must be there.
+class OpenGlDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!platform::startVideo()) {
+      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+      GTEST_SKIP() << "no display";
+    }
+    gBoxes.clear();
+    platform::setMessageBoxHook(recordBox);
+    device = std::make_unique<TGraphicsOpenGL>();
+    gGraphicsDevice = device.get();
+    gCurrentView = wholeWindowView(kGameWidth, kGameHeight);
+  }
+  void TearDown() override {
+    sprites.clear();
+    if (device) device->cleanup();
+    device.reset();
+    resetGraphicsDevicesForTests();
+    resetCurrentViewForTests();
+    resetTexturePagesForTests();
+    if (window) platform::destroyWindow(window);
+    platform::setMessageBoxHook(nullptr);
+    platform::stopVideo();
+  }
+
+  // A shown window of the given client size with the device on it.
+  void open(int width, int height) {
+    window = platform::createWindow({quietProcedure, false}, {"opengl", 0, 0, width, height,
+                                                             platform::WindowStyle::Overlapped});
+    ASSERT_NE(window, nullptr);
+    window->show();
+    ASSERT_TRUE(device->initialize(kGameWidth, kGameHeight, false, window, window, nullptr));
+    keepMesaDriverLoaded();
+    device->resize(width, height);
+  }
+
+  // A 20 x 10 picture whose four left columns are see-through.
+  std::string writePicture() {
+    TPngPicture plan;
+    plan.width = 20;
+    plan.height = 10;
+    plan.colorType = 6;
+    for (int y = 0; y < plan.height; ++y) {
+      for (int x = 0; x < plan.width; ++x) {
+        for (uint32_t c : {x * 12u + 3, y * 25u, (x * y * 7u) % 256}) plan.samples.push_back(c);
+        plan.samples.push_back(x < 4 ? 0u : 255u);
+      }
+    }
+    const std::string path = folder.file("pattern.png");
+    writePngFile(path, plan);
+    return path;
+  }
+
+  TSprite& spriteAt(const std::string& path, int x, int y) {
+    TNamedSprite description(path);
+    description.getMotiv().setPosition(TPoint(x, y), 100);
+    sprites.push_back(std::make_unique<TSprite>(description));
+    return *sprites.back();
+  }
+
+  // The frame the scene must give: black, the picture as the software
+  // device decoded it, once plain and once with green taken out by the
+  // tint, and a rectangle of one colour.
+  std::vector<uint32_t> expectedFrame(const TImageBuffer& picture) {
+    std::vector<uint32_t> frame(kGameWidth * kGameHeight, 0);
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const uint32_t argb = argbAt(picture, x, y);
+        if ((argb >> 24) == 0) continue;
+        frame[(6 + y) * kGameWidth + 5 + x] = argb & 0xFFFFFF;
+        frame[(30 + y) * kGameWidth + 40 + x] = argb & 0xFF00FF;
+      }
+    }
+    for (int y = 2; y <= 11; ++y)
+      for (int x = 40; x <= 59; ++x) frame[y * kGameWidth + x] = 0x3080C0;
+    return frame;
+  }
+
+  void drawScene(TSprite& plain, TSprite& tinted, TImageHandle block) {
+    ASSERT_TRUE(device->beginScene());
+    EXPECT_TRUE(plain.draw(1.0f, kNoTint));
+    EXPECT_TRUE(tinted.draw(1.0f, kRedAndBlue));
+    EXPECT_TRUE(device->drawSprite(block, TRect(0, 0, 3, 3), TRect(40, 2, 59, 11), 1.0f, &kNoTint));
+  }
+
+  // A 4 x 4 image of one colour, 0x3080C0.
+  TImageHandle uniformBlock() {
+    TMotiv motiv;
+    motiv.setRect(TRect(0, 0, 3, 3));
+    TImageBuffer buffer = device->createImageBuffer(motiv, false);
+    EXPECT_EQ(buffer.stride, 12);
+    for (int y = 0; y < 4; ++y) {
+      uint8_t* p = TGraphics::getRowPointer(buffer, y);
+      for (int x = 0; x < 4; ++x) p = TGraphics::putPixel(buffer, p, 0x30, 0x80, 0xC0, 255);
+    }
+    TImageHandle handle = nullptr;
+    EXPECT_TRUE(device->createSprite(handle, buffer, false, false));
+    freeImageBytes(buffer.pixels);
+    return handle;
+  }
+
+  std::vector<uint32_t> snapshotPixels() {
+    device->makeSnapshot();
+    TSprite snapshot;
+    device->getSnapshot(snapshot);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kGameHeight; ++y)
+      for (int x = 0; x < kGameWidth; ++x) pixels.push_back(argbAt(snapshot.getImageBuffer(), x, y) & 0xFFFFFF);
+    return pixels;
+  }
+
+  std::unique_ptr<TGraphicsOpenGL> device;
+  platform::WindowHandle window = nullptr;
+  std::vector<std::unique_ptr<TSprite>> sprites;
+  TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(OpenGlDeviceTest, DrawnFrameMatchesTheDecodedPicturesPixelForPixel) {
+  ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
+  EXPECT_TRUE(gBoxes.empty());
+  const std::string path = writePicture();
+  TSprite& plain = spriteAt(path, 5, 6);
+  TSprite& tinted = spriteAt(path, 40, 30);
+  TImageHandle block = uniformBlock();
+  ASSERT_NO_FATAL_FAILURE(drawScene(plain, tinted, block));
+  const TSprite* decoded = device->loadPicture(plain.getMotiv());
+  ASSERT_NE(decoded, nullptr);
+  const std::vector<uint32_t> expected = expectedFrame(decoded->getImageBuffer());
+  EXPECT_EQ(snapshotPixels(), expected);
+
+  // The grab of the frame, drawn over the whole next frame, gives it back.
+  TImageHandle grabbed = nullptr;
+  ASSERT_TRUE(device->grabBackBuffer(grabbed));
+  EXPECT_TRUE(device->endScene());
+  ASSERT_TRUE(device->beginScene());
+  EXPECT_EQ(snapshotPixels(), std::vector<uint32_t>(kGameWidth * kGameHeight, 0));
+  EXPECT_TRUE(device->drawSprite(grabbed, TRect(0, 0, 63, 47), TRect(0, 0, 63, 47), 1.0f, &kNoTint));
+  EXPECT_EQ(snapshotPixels(), expected);
+  EXPECT_TRUE(device->endScene());
+  device->releaseSprite(grabbed);
+  device->releaseSprite(block);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(OpenGlDeviceTest, PictureIsStretchedOverALargerWindow) {
+  device->setTextureFilters(kFilterNearest, kFilterNearest);
+  ASSERT_NO_FATAL_FAILURE(open(kGameWidth * 2, kGameHeight * 2));
+  const std::string path = writePicture();
+  TSprite& plain = spriteAt(path, 5, 6);
+  TSprite& tinted = spriteAt(path, 40, 30);
+  TImageHandle block = uniformBlock();
+  ASSERT_NO_FATAL_FAILURE(drawScene(plain, tinted, block));
+  const std::vector<uint32_t> expected = expectedFrame(device->loadPicture(plain.getMotiv())->getImageBuffer());
+  // Every game pixel covers 2 x 2 window pixels; OpenGL counts rows up.
+  std::vector<uint8_t> window(kGameWidth * 2 * kGameHeight * 2 * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, kGameWidth * 2, kGameHeight * 2, GL_RGB, GL_UNSIGNED_BYTE, window.data());
+  int wrong = 0;
+  for (int wy = 0; wy < kGameHeight * 2; ++wy) {
+    for (int wx = 0; wx < kGameWidth * 2; ++wx) {
+      const uint8_t* p = &window[(static_cast<size_t>(wy) * kGameWidth * 2 + wx) * 3];
+      const uint32_t rgb = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+      if (rgb != expected[(kGameHeight - 1 - wy / 2) * kGameWidth + wx / 2]) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // Grabs and snapshots still hold the game's picture at its own size.
+  EXPECT_EQ(snapshotPixels(), expected);
+  EXPECT_TRUE(device->endScene());
+  device->releaseSprite(block);
+}
+
+TEST_F(OpenGlDeviceTest, ImagesAreTiledIntoPowerOfTwoTextures) {
+  ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
+  EXPECT_GE(device->getMaxTextureSize(), 256);
+  TMotiv motiv;
+  motiv.setRect(TRect(0, 0, 299, 199));
+  TImageBuffer buffer = device->createImageBuffer(motiv, false);
+  EXPECT_EQ(buffer.bytesPerPixel, 3);
+  EXPECT_EQ(buffer.stride, 512 * 3);
+  TImageHandle handle = nullptr;
+  ASSERT_TRUE(device->createSprite(handle, buffer, false, false));
+  freeImageBytes(buffer.pixels);
+  const auto* sprite = static_cast<const TTiledSprite*>(handle);
+  ASSERT_EQ(sprite->tiles.size(), 2u);
+  const std::array<std::array<int, 2>, 2> sizes{{{256, 256}, {64, 256}}};
+  for (size_t i = 0; i < 2; ++i) {
+    const TTexturePage& page = *gTexturePages[static_cast<size_t>(sprite->tiles[i]->pageIndex)];
+    glBindTexture(GL_TEXTURE_2D, *static_cast<GLuint*>(page.texture));
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ((std::array<int, 2>{width, height}), sizes[i]);
+  }
+  device->releaseSprite(handle);
+  for (const TTexturePage* page : gTexturePages) EXPECT_EQ(page->texture, nullptr);
+
+  // A 320 x 240 movie frame goes into a square bottom-up block of 512.
+  TVideoFrameTarget* target = nullptr;
+  ASSERT_TRUE(device->beginVideo(target, TVideoFrameFormat{320, 240, 24, true}, false));
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->width, 512);
+  EXPECT_EQ(target->height, 512);
+  EXPECT_EQ(target->stride, 512 * 3);
+  EXPECT_TRUE(target->bottomUp);
+  device->presentVideoFrame();
+  device->endVideo();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(OpenGlDeviceTest, WindowWithoutAContextFailsWithTheMessageBoxes) {
+  EXPECT_FALSE(device->initialize(kGameWidth, kGameHeight, false, nullptr, nullptr, nullptr));
+  EXPECT_EQ(gBoxes, (std::vector<std::string>{"Error|GetDC Failed|0", "Error|wglCreateContext Failed|0"}));
+  EXPECT_TRUE(countsAsOpenGl11Only("SiS 661"));
+  EXPECT_FALSE(countsAsOpenGl11Only("llvmpipe (SiS)"));
+  EXPECT_FALSE(countsAsOpenGl11Only(nullptr));
+}
