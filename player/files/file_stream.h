@@ -31,7 +31,14 @@ class TFile {
   int close();
   void flush();
 
-  char readByte();
+  char readByte() {
+    // The common case without a call: a plain stream with bytes left in
+    // its window.
+    if (mKeyLength == 0 && mWindowIndex < mWindowFill && !mEnd && mMode == kReading) {
+      return static_cast<char>(mWindow[static_cast<size_t>(mWindowIndex++)]);
+    }
+    return readNextByte();
+  }
   TFile& readByte(char& out);
   TFile& readByte(unsigned char& out);
   // Byte after byte until length bytes are stored or the end flag is set
@@ -80,6 +87,7 @@ class TFile {
 
   void buildKey(const char* password);
   void fillBuffer();
+  char readNextByte();
   void closeHandle();
   unsigned char scramble(unsigned char byte);
   unsigned char unscramble(unsigned char byte);

@@ -23,6 +23,15 @@ constexpr std::string_view kAttributeDelimiters = "=>\r\n \t";
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 
+// The delimiter sets are a few characters: a plain loop beats a search call
+// for each byte read.
+bool isDelimiter(std::string_view delimiters, char c) {
+  for (const char d : delimiters) {
+    if (d == c) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TXMLFile::TXMLFile() { AddBasicXMLNames(); }
@@ -151,7 +160,7 @@ bool TXMLFile::readUntil(std::string_view delimiters, std::string& token, int li
     ++count;
     const bool escaped = mPreviousChar == '\\';
     mPreviousChar = c;
-    if (delimiters.find(c) != std::string_view::npos && !escaped) {
+    if (!escaped && isDelimiter(delimiters, c)) {
       mCurrentChar = c;
       return true;
     }
