@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "player/files/file_path.h"
 
@@ -39,6 +40,15 @@ class TFile {
     }
     return readNextByte();
   }
+  // The unread bytes of a plain stream's window, for a reader that scans
+  // them in bulk: empty with a password, when closed, or when the window
+  // is used up.  skipWindow consumes n of them (n at most the view's size).
+  std::string_view peekWindow() const {
+    if (mKeyLength != 0 || mEnd || mMode != kReading) return {};
+    return std::string_view(reinterpret_cast<const char*>(mWindow.get()) + mWindowIndex,
+                            static_cast<size_t>(mWindowFill - mWindowIndex));
+  }
+  void skipWindow(size_t n) { mWindowIndex += static_cast<int>(n); }
   TFile& readByte(char& out);
   TFile& readByte(unsigned char& out);
   // Byte after byte until length bytes are stored or the end flag is set
