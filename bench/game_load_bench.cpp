@@ -36,45 +36,34 @@ std::string readBytes(const std::string& path) {
 
 bool loadGame(TQuillardenAdventure& game) { return game.load(gGame, ""); }
 
-// Documents are made and destroyed outside the timing: only the load is
-// measured, on both sides.
-void BM_QuelpLoad(benchmark::State& state) {
+// Times load on a fresh document per iteration; making and destroying the
+// documents is left out, on both sides.
+template <class Document, class Load>
+void timeLoads(benchmark::State& state, Load load) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto game = std::make_unique<TQuillardenAdventure>();
+    auto document = std::make_unique<Document>();
     state.ResumeTiming();
-    if (!loadGame(*game)) state.SkipWithError("load failed");
-    state.PauseTiming();
-    game.reset();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gBytes.size()));
-}
-
-void BM_PugixmlLoadFile(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto document = std::make_unique<pugi::xml_document>();
-    state.ResumeTiming();
-    if (!document->load_file(gGame.c_str())) state.SkipWithError("parse failed");
+    if (!load(*document)) state.SkipWithError("load failed");
     state.PauseTiming();
     document.reset();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gBytes.size()));
+}
+
+void BM_QuelpLoad(benchmark::State& state) { timeLoads<TQuillardenAdventure>(state, loadGame); }
+
+void BM_PugixmlLoadFile(benchmark::State& state) {
+  timeLoads<pugi::xml_document>(state, [](pugi::xml_document& document) {
+    return static_cast<bool>(document.load_file(gGame.c_str()));
+  });
 }
 
 void BM_PugixmlLoadBuffer(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto document = std::make_unique<pugi::xml_document>();
-    state.ResumeTiming();
-    if (!document->load_buffer(gBytes.data(), gBytes.size())) state.SkipWithError("parse failed");
-    state.PauseTiming();
-    document.reset();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gBytes.size()));
+  timeLoads<pugi::xml_document>(state, [](pugi::xml_document& document) {
+    return static_cast<bool>(document.load_buffer(gBytes.data(), gBytes.size()));
+  });
 }
 
 BENCHMARK(BM_PugixmlLoadFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
