@@ -8,10 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "player/files/file_path.h"
 #include "player/graphics/software_device.h"
 #include "player/graphics/sprite.h"
@@ -147,16 +147,6 @@ BENCHMARK(BM_CachePng)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BareJpeg)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CacheJpeg)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,9 +155,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* format : {"Png", "Jpeg"}) {
-    const double bare = reporter.times[std::string("BM_Bare") + format];
-    const double cached = reporter.times[std::string("BM_Cache") + format];
-    if (bare > 0 && cached > 0) std::printf("ratio cache/bare %s: %.3f (goal: at most 1.2)\n", format, cached / bare);
+    const double ratio = reporter.ratio(std::string("BM_Cache") + format, std::string("BM_Bare") + format);
+    if (ratio > 0) std::printf("ratio cache/bare %s: %.3f (goal: at most 1.2)\n", format, ratio);
   }
   std::remove(gPng.c_str());
   std::remove(gJpeg.c_str());

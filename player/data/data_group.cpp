@@ -151,10 +151,23 @@ void TDataGroup::releaseValues() {
   }
 }
 
+namespace {
+// Up to this many records a search is cheaper than the index.
+constexpr size_t kReferrerIndexThreshold = 16;
+}  // namespace
+
 bool TDataGroup::setIsLinkedBy(const TDataHandle& referrer, int fieldId) {
   t_link record(referrer, fieldId, false);
-  if (std::find(mIsLinkedBy.begin(), mIsLinkedBy.end(), record) != mIsLinkedBy.end()) return false;
+  const ReferrerKey key{referrer.getEntry(), fieldId};
+  const bool maybeRecorded = !mReferrerIndex || mReferrerIndex->contains(key);
+  if (maybeRecorded && std::find(mIsLinkedBy.begin(), mIsLinkedBy.end(), record) != mIsLinkedBy.end()) return false;
   mIsLinkedBy.push_back(record);
+  if (mReferrerIndex) {
+    mReferrerIndex->insert(key);
+  } else if (mIsLinkedBy.size() > kReferrerIndexThreshold) {
+    mReferrerIndex = std::make_unique<std::unordered_set<ReferrerKey, ReferrerKeyHash>>();
+    for (const t_link& each : mIsLinkedBy) mReferrerIndex->insert({each.getTarget().getEntry(), each.getFieldId()});
+  }
   return true;
 }
 
@@ -162,6 +175,8 @@ bool TDataGroup::removeIsLinkedBy(const TDataHandle& referrer, int fieldId) {
   const t_link record(referrer, fieldId, false);
   const size_t before = mIsLinkedBy.size();
   std::erase(mIsLinkedBy, record);
+  // Every record of this referrer and field is gone.
+  if (mReferrerIndex && referrer.getEntry()) mReferrerIndex->erase({referrer.getEntry(), fieldId});
   return mIsLinkedBy.size() != before;
 }
 

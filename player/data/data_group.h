@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "player/data/data_handle.h"
@@ -77,6 +78,21 @@ class TDataGroup {
   bool mModified = false;
   std::string mName;
   std::vector<t_link> mIsLinkedBy;
+  // Made once an object has many referrers (a Language, a much-visited
+  // Screen): the (referrer entry, field) of every record added, so that
+  // adding one more need not search the records.  A key may outlive its
+  // record's referrer; it only leads to the search, never to a refusal.
+  struct ReferrerKey {
+    const TDataEntry* entry;
+    int fieldId;
+    bool operator==(const ReferrerKey&) const = default;
+  };
+  struct ReferrerKeyHash {
+    size_t operator()(const ReferrerKey& key) const noexcept {
+      return std::hash<const void*>()(key.entry) ^ (static_cast<size_t>(key.fieldId) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unique_ptr<std::unordered_set<ReferrerKey, ReferrerKeyHash>> mReferrerIndex;
   std::vector<TData> mValues;
   TDataHandle mSelf;
   TDataKey mKey;

@@ -180,7 +180,7 @@ void TFile::fillBuffer() {
   mBytesLeft -= static_cast<int64_t>(got);
 }
 
-char TFile::readByte() {
+char TFile::readNextByte() {
   if (mEnd || mMode != kReading) {
     mEnd = true;
     return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "player/files/file_path.h"
 
@@ -31,7 +32,23 @@ class TFile {
   int close();
   void flush();
 
-  char readByte();
+  char readByte() {
+    // The common case without a call: a plain stream with bytes left in
+    // its window.
+    if (mKeyLength == 0 && mWindowIndex < mWindowFill && !mEnd && mMode == kReading) {
+      return static_cast<char>(mWindow[static_cast<size_t>(mWindowIndex++)]);
+    }
+    return readNextByte();
+  }
+  // The unread bytes of a plain stream's window, for a reader that scans
+  // them in bulk: empty with a password, when closed, or when the window
+  // is used up.  skipWindow consumes n of them (n at most the view's size).
+  std::string_view peekWindow() const {
+    if (mKeyLength != 0 || mEnd || mMode != kReading) return {};
+    return std::string_view(reinterpret_cast<const char*>(mWindow.get()) + mWindowIndex,
+                            static_cast<size_t>(mWindowFill - mWindowIndex));
+  }
+  void skipWindow(size_t n) { mWindowIndex += static_cast<int>(n); }
   TFile& readByte(char& out);
   TFile& readByte(unsigned char& out);
   // Byte after byte until length bytes are stored or the end flag is set
@@ -80,6 +97,7 @@ class TFile {
 
   void buildKey(const char* password);
   void fillBuffer();
+  char readNextByte();
   void closeHandle();
   unsigned char scramble(unsigned char byte);
   unsigned char unscramble(unsigned char byte);

@@ -1,6 +1,7 @@
 #include "player/files/xml_file.h"
 
 #include <climits>
+#include <cstdint>
 
 #include "player/files/log.h"
 
@@ -22,6 +23,15 @@ constexpr std::string_view kTagDelimiters = "\r\n \t>";
 constexpr std::string_view kAttributeDelimiters = "=>\r\n \t";
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The delimiter sets are a few characters: a plain loop beats a search call
+// for each byte read.
+bool isDelimiter(std::string_view delimiters, char c) {
+  for (const char d : delimiters) {
+    if (d == c) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -136,8 +146,34 @@ char TXMLFile::readCountingLines() {
 
 bool TXMLFile::readUntil(std::string_view delimiters, std::string& token, int limit) {
   token.clear();
+  // The bytes that need the step below: delimiters, line breaks and the
+  // escape.  Runs of other bytes are taken from the window at once.
+  uint64_t special[4] = {};
+  const auto mark = [&special](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    special[byte >> 6] |= uint64_t{1} << (byte & 63);
+  };
+  for (const char d : delimiters) mark(d);
+  mark('\r');
+  mark('\n');
+  mark('\\');
+  const auto isSpecial = [&special](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (special[byte >> 6] >> (byte & 63)) & 1;
+  };
   int count = 0;
   for (;;) {
+    if (limit < 0 && mPreviousChar != '\\') {
+      const std::string_view window = peekWindow();
+      size_t run = 0;
+      while (run < window.size() && !isSpecial(window[run])) ++run;
+      if (run > 0) {
+        token.append(window.data(), run);
+        skipWindow(run);
+        mPreviousChar = window[run - 1];
+        continue;
+      }
+    }
     if (limit >= 0 && count >= limit) {
       token.clear();
       return false;
@@ -151,7 +187,7 @@ bool TXMLFile::readUntil(std::string_view delimiters, std::string& token, int li
     ++count;
     const bool escaped = mPreviousChar == '\\';
     mPreviousChar = c;
-    if (delimiters.find(c) != std::string_view::npos && !escaped) {
+    if (!escaped && isDelimiter(delimiters, c)) {
       mCurrentChar = c;
       return true;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 
 #include "player/files/log.h"
 
@@ -16,6 +17,9 @@ std::deque<TXMLNameRecord> gNameRecords;
 bool gBasicNamesAdded = false;
 // Adding a name may break the order; lookups sort again when needed.
 bool gIndexSorted = false;
+// Name to id for the lookups, made with the sorted index; of equal names
+// the first registered wins, as in the sorted index.
+std::unordered_map<std::string, int> gIdByName;
 
 const char* const kBasicNames[] = {
     "x",         "y",          "top",       "left",        "bottom",   "right",    "path",
@@ -61,14 +65,14 @@ std::string GetXMLName(int id) {
 
 int FindXMLName(const std::string& name) {
   if (!gIndexSorted) SortXMLNames();
-  const TXMLNameRecord key{0, name};
-  const auto found = std::lower_bound(gXMLNameIndex.begin(), gXMLNameIndex.end(), &key, nameLess);
-  if (found == gXMLNameIndex.end() || (*found)->name != name) return 0;
-  return (*found)->id;
+  const auto found = gIdByName.find(name);
+  return found == gIdByName.end() ? 0 : found->second;
 }
 
 void SortXMLNames() {
   std::stable_sort(gXMLNameIndex.begin(), gXMLNameIndex.end(), nameLess);
+  gIdByName.clear();
+  for (const TXMLNameRecord& record : gNameRecords) gIdByName.try_emplace(record.name, record.id);
   gIndexSorted = true;
 }
 
@@ -76,6 +80,7 @@ void resetXMLNamesForTests() {
   gXMLNameIndex.clear();
   gNameRecords.clear();
   gXMLNames.clear();
+  gIdByName.clear();
   gBasicNamesAdded = false;
   gIndexSorted = false;
 }

@@ -157,11 +157,16 @@ TXMLValue TXMLValue::fromText(const std::string& text) {
   TXMLValue value;
   if (!text.empty()) {
     value.intValue = parseXMLInt(text);
-    if (std::to_string(value.intValue) == text) {
+    // The written forms of ints and floats begin with a digit or "-", and
+    // a float's has a point: other texts need not be formatted to compare.
+    const bool numeric = isDigit(text[0]) || text[0] == '-';
+    if (numeric && std::to_string(value.intValue) == text) {
       value.type = kXMLTypeInt;
     } else {
       value.floatValue = parseXMLFloat(text);
-      if (formatXMLFloat(value.floatValue) == text) value.type = kXMLTypeFloat;
+      if (numeric && text.find('.') != std::string::npos && formatXMLFloat(value.floatValue) == text) {
+        value.type = kXMLTypeFloat;
+      }
     }
   }
   if (text.size() == 1) {

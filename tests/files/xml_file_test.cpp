@@ -113,6 +113,25 @@ TEST_F(XMLFileTest, BackslashBeforeTheClosingQuoteKeepsTheRestOfTheFile) {
   EXPECT_TRUE(log.messages().empty()) << log.all();
 }
 
+// Values are scanned a window of the stream at a time: an escaped quote
+// and a line break right at the window's edge read as anywhere else.
+TEST_F(XMLFileTest, EscapesAndLineBreaksAtTheStreamWindowsEdgeReadAsElsewhere) {
+  for (int shift = -2; shift <= 2; ++shift) {
+    const std::string head = "<Game text = \"";
+    std::string value(static_cast<size_t>(TFile::kWindowSize - static_cast<int>(head.size()) - 1 + shift), 'a');
+    value += "\\\"b";
+    TXMLFile in;
+    open(in, head + value + "\" version = \"4\"\r\n\r\n/>\r\n<Game>");
+    ASSERT_TRUE(in.beginElement(50)) << shift;
+    EXPECT_EQ(in.getAttribute(kXMLtext, TXMLValue("")).stringValue, value) << shift;
+    EXPECT_EQ(in.getAttribute(kXMLversion, TXMLValue(0)).intValue, 4) << shift;
+    in.consumeTag();
+    in.readTag();
+    EXPECT_EQ(in.getLine(), 3) << shift;
+  }
+  EXPECT_TRUE(log.messages().empty()) << log.all();
+}
+
 TEST_F(XMLFileTest, ShortNumbersKeepTheirTextForTextFields) {
   TXMLFile in;
   open(in, "<Game text = \"7\" name = \"-5\" path = \"100\" />");
