@@ -39,15 +39,17 @@ void TData::serializeAttribute(TXMLFile& stream) {
   }
   // An absent attribute reads as false, 0, "" or 0.0, not as the default.
   switch (kind) {
-    case kDataBool: mValue.b = stream.getAttribute(id, TXMLValue(false)).boolValue; break;
-    case kDataInt: mValue.i = stream.getAttribute(id, TXMLValue(0)).intValue; break;
-    case kDataString: *peek<std::string>() = stream.getAttribute(id, TXMLValue("")).stringValue; break;
+    case kDataBool: mValue.b = stream.getBoolAttribute(id, false); break;
+    case kDataInt: mValue.i = stream.getIntAttribute(id, 0); break;
+    case kDataString: *peek<std::string>() = stream.getStringAttribute(id); break;
     default: {
-      const TXMLValue value = stream.getAttribute(id, TXMLValue(0));
-      if (value.type == kXMLTypeInt) {
-        mValue.f = static_cast<float>(value.intValue);
-      } else if (value.type == kXMLTypeFloat) {
-        mValue.f = value.floatValue;
+      const TXMLValue* value = stream.findAttribute(id);
+      if (!value) {
+        mValue.f = 0.0f;
+      } else if (value->type == kXMLTypeInt) {
+        mValue.f = static_cast<float>(value->intValue);
+      } else if (value->type == kXMLTypeFloat) {
+        mValue.f = value->floatValue;
       }
       break;
     }
@@ -114,15 +116,15 @@ bool t_link::serialize(TXMLFile& stream, int elementId) {
   }
   if (!stream.expectTag(elementId, false, false)) return false;
   *this = t_link();
-  mOwning = stream.getAttribute(kXMLparentLink, TXMLValue(false)).boolValue;
-  const int tableId = stream.getAttribute(kXMLtableId, TXMLValue(-1)).intValue;
-  const int objectId = stream.getAttribute(kXMLid, TXMLValue(-1)).intValue;
-  if (stream.getAttribute(kXMLversion, TXMLValue(0)).intValue == -2) {
+  mOwning = stream.getBoolAttribute(kXMLparentLink, false);
+  const int tableId = stream.getIntAttribute(kXMLtableId, -1);
+  const int objectId = stream.getIntAttribute(kXMLid, -1);
+  if (stream.getIntAttribute(kXMLversion, 0) == -2) {
     mStoredKey = TDataKey(objectId, -1, tableId, -1);
   } else {
     mTarget.setPendingKey(TDataKey(objectId, -1, tableId, -1));
   }
-  if (stream.getAttribute(kXMLLinkAny, TXMLValue(false)).boolValue) mAny = 1;
+  if (stream.getBoolAttribute(kXMLLinkAny, false)) mAny = 1;
   stream.consumeTag();
   return true;
 }
@@ -153,8 +155,8 @@ void TDataEntry::serializeKey(TXMLFile& stream) {
     stream.addAttribute(kXMLorder, TXMLValue(mKey.order));
     return;
   }
-  mKey.objectId = stream.getAttribute(kXMLid, TXMLValue(-1)).intValue;
-  mKey.order = stream.getAttribute(kXMLorder, TXMLValue(-1)).intValue;
+  mKey.objectId = stream.getIntAttribute(kXMLid, -1);
+  mKey.order = stream.getIntAttribute(kXMLorder, -1);
 }
 
 bool TDataEntry::serialize(TXMLFile& stream) {
@@ -169,7 +171,7 @@ bool TDataGroup::serialize(TXMLFile& stream) {
   if (stream.isWriting()) {
     if (getXMLWriteObjectNames()) stream.addAttribute(kXMLname, TXMLValue(mName));
   } else {
-    mName = stream.getAttribute(kXMLname, TXMLValue("")).stringValue;
+    mName = stream.getStringAttribute(kXMLname);
   }
   for (TData& value : mValues) value.serializeAttribute(stream);
   if (stream.isWriting()) stream.writeStartTag(mDefinition->getElementId(), true);
@@ -217,12 +219,12 @@ bool TDataTable::serialize(TXMLFile& stream, const TDataHandle& root) {
     return false;
   }
   // A file that names another table would renumber this one.
-  const int tableId = stream.getAttribute(kXMLtableId, TXMLValue(mTableId)).intValue;
+  const int tableId = stream.getIntAttribute(kXMLtableId, mTableId);
   if (tableId != mTableId) {
     logTableProblem(mTableId, mTableElementId);
     return false;
   }
-  mNextId = stream.getAttribute(kXMLnewId, TXMLValue(-1)).intValue;
+  mNextId = stream.getIntAttribute(kXMLnewId, -1);
   while (stream.hasMoreIn(mTableElementId)) {
     bool ok = true;
     if (stream.isSavegame()) {
@@ -242,7 +244,7 @@ bool TDataTable::serialize(TXMLFile& stream, const TDataHandle& root) {
 bool TDataTable::readSavegameObject(TXMLFile& stream, const TDataHandle& root) {
   const int elementId = mDefinition->getElementId();
   if (!stream.expectTag(elementId, false, false)) return false;
-  const int id = stream.getAttribute(kXMLid, TXMLValue(-1)).intValue;
+  const int id = stream.getIntAttribute(kXMLid, -1);
   if (TDataEntry* found = findEntry(id)) return found->serialize(stream);
   if (mDefinition->getMode() == kPersistSave) return readAppendedObject(stream, root);
   skipElement(stream, elementId);

@@ -307,10 +307,31 @@ bool TXMLFile::getTag(int& id, bool& closing) {
 }
 
 TXMLValue TXMLFile::getAttribute(int id, const TXMLValue& defaultValue) const {
+  const TXMLValue* value = findAttribute(id);
+  return value ? *value : defaultValue;
+}
+
+const TXMLValue* TXMLFile::findAttribute(int id) const {
   for (const TXMLAttribute& attribute : mAttributes) {
-    if (attribute.id == id) return attribute.value;
+    if (attribute.id == id) return &attribute.value;
   }
-  return defaultValue;
+  return nullptr;
+}
+
+int TXMLFile::getIntAttribute(int id, int defaultValue) const {
+  const TXMLValue* value = findAttribute(id);
+  return value ? value->intValue : defaultValue;
+}
+
+bool TXMLFile::getBoolAttribute(int id, bool defaultValue) const {
+  const TXMLValue* value = findAttribute(id);
+  return value ? value->boolValue : defaultValue;
+}
+
+const std::string& TXMLFile::getStringAttribute(int id) const {
+  static const std::string kEmpty;
+  const TXMLValue* value = findAttribute(id);
+  return value ? value->stringValue : kEmpty;
 }
 
 bool TXMLFile::expectTag(int id, bool closing, bool quiet) {

@@ -64,6 +64,13 @@ class TXMLFile : public TFile {
   bool isTagPending() const { return mTagId != -1; }
   void consumeTag() { mTagId = -1; }
   TXMLValue getAttribute(int id, const TXMLValue& defaultValue) const;
+  // The value read with the tag, or null: the typed getters below read one
+  // member of it without copying the value.
+  const TXMLValue* findAttribute(int id) const;
+  int getIntAttribute(int id, int defaultValue) const;
+  bool getBoolAttribute(int id, bool defaultValue) const;
+  // The text, or "" when the tag has no such attribute.
+  const std::string& getStringAttribute(int id) const;
   const std::vector<TXMLAttribute>& getAttributes() const { return mAttributes; }
   bool expectTag(int id, bool closing, bool quiet);
   // "XML Error line N: message" or "XML Warning line N: ..."; an error ends

@@ -7,7 +7,7 @@
 namespace {
 
 int intAttribute(const TXMLFile& file, int id, int defaultValue) {
-  return file.getAttribute(id, TXMLValue(defaultValue)).intValue;
+  return file.getIntAttribute(id, defaultValue);
 }
 
 // Each list is an element holding one empty item element per value.
@@ -87,7 +87,7 @@ void TXMLFile::addPathAttributeAs(const TFilePath& path, int attributeId) {
 
 void TXMLFile::getPathAttributeAs(TFilePath& path, int attributeId) const {
   path.set(getPath().getFullText());
-  path.setRelative(getAttribute(attributeId, TXMLValue("")).stringValue);
+  path.setRelative(getStringAttribute(attributeId));
 }
 
 void TXMLFile::addPathAttribute(const TFilePath& path) { addPathAttributeAs(path, kXMLpath); }
@@ -163,7 +163,7 @@ bool TXMLFile::serializeFloatList(std::vector<float>& list, int id) {
 bool TXMLFile::serializeStringList(std::vector<std::string>& list, int id) {
   return serializeList(
       *this, list, id, kXMLstring, [this](const std::string& text) { addAttribute(kXMLtext, text); },
-      [this] { return getAttribute(kXMLtext, TXMLValue("")).stringValue; });
+      [this] { return getStringAttribute(kXMLtext); });
 }
 
 bool TXMLFile::serializePathList(std::vector<TFilePath>& list, int id) {
@@ -196,7 +196,7 @@ bool TXMLFile::serializeMotiv(TMotiv& motiv, int id) {
 
   if (!expectTag(id, false, false)) return false;
   motiv.setPause(intAttribute(*this, kXMLpause, -1));
-  motiv.setStanding(getAttribute(kXMLstanding, TXMLValue(false)).boolValue);
+  motiv.setStanding(getBoolAttribute(kXMLstanding, false));
   TFilePath path;
   getPathAttribute(path);
   motiv.setPath(path);
@@ -246,7 +246,7 @@ bool TXMLFile::serializeNamedSprite(TNamedSprite& sprite, int id) {
   }
 
   if (!expectTag(id, false, false)) return false;
-  sprite.setName(getAttribute(kXMLname, TXMLValue("")).stringValue);
+  sprite.setName(getStringAttribute(kXMLname));
   consumeTag();
   TMotiv motiv;
   if (!serializeMotiv(motiv, kXMLmotiv) || !endElement(kXMLmotiv, true)) return false;
