@@ -213,7 +213,7 @@ void TXMLFile::reportUnknown(const std::string& token) {
 // The attributes after the tag's name, up to the ">" that ends the tag.
 // False when the data ends inside the tag.
 bool TXMLFile::readAttributes(bool& emptyElement) {
-  std::string token;
+  std::string& token = mAttributeToken;
   while (mCurrentChar != '>') {
     if (!readUntil(kAttributeDelimiters, token)) return false;
     if (token == "/") {
@@ -245,7 +245,7 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
 
 bool TXMLFile::readTag() {
   mLastUnknown.clear();
-  std::string token;
+  std::string& token = mTagToken;
   if (!readUntil("<", token)) return false;
   for (;;) {
     if (!readUntil(kTagDelimiters, token)) return false;
@@ -277,12 +277,12 @@ bool TXMLFile::readTag() {
     return false;
   }
 
-  std::string name = emptyElement ? "/" + token : token;
-  bool closing = false;
-  if (!name.empty() && name.front() == '/') {
-    closing = true;
-    name.erase(0, 1);
-  }
+  // An empty element counts as "/" before the name.
+  std::string& name = mTagName;
+  bool closing = emptyElement;
+  const bool slashFirst = !emptyElement && !token.empty() && token.front() == '/';
+  if (slashFirst) closing = true;
+  name.assign(token, slashFirst ? 1 : 0);
   if (!name.empty() && name.back() == '/') {
     closing = true;
     name.pop_back();

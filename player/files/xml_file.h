@@ -133,4 +133,9 @@ class TXMLFile : public TFile {
   // break is not counted again, and a backslash escapes a delimiter.
   char mPreviousChar = 0;
   std::string mLastUnknown;
+  // Buffers of the reader, kept between tags so that tokens reuse their
+  // storage instead of allocating each time.
+  std::string mTagToken;
+  std::string mAttributeToken;
+  std::string mTagName;
 };

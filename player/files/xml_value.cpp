@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -29,11 +30,27 @@ size_t characterReference(const std::string& text, size_t at, char& out) {
 
 }  // namespace
 
+namespace {
+
+// The "%f" text in a caller's buffer, so that reading compares without
+// making a string.
+std::string_view formatFloatInto(char (&buffer)[400], float value) {
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
+  if (result.ec != std::errc()) return std::string_view();
+  return std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
+}
+
+bool isIntText(int value, const std::string& text) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)) == text;
+}
+
+}  // namespace
+
 std::string formatXMLFloat(float value) {
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
-  if (result.ec != std::errc()) return std::string();
-  return std::string(buffer, result.ptr);
+  return std::string(formatFloatInto(buffer, value));
 }
 
 int parseXMLInt(const std::string& text) {
@@ -160,11 +177,12 @@ TXMLValue TXMLValue::fromText(const std::string& text) {
     // The written forms of ints and floats begin with a digit or "-", and
     // a float's has a point: other texts need not be formatted to compare.
     const bool numeric = isDigit(text[0]) || text[0] == '-';
-    if (numeric && std::to_string(value.intValue) == text) {
+    if (numeric && isIntText(value.intValue, text)) {
       value.type = kXMLTypeInt;
     } else {
       value.floatValue = parseXMLFloat(text);
-      if (numeric && text.find('.') != std::string::npos && formatXMLFloat(value.floatValue) == text) {
+      char buffer[400];
+      if (numeric && text.find('.') != std::string::npos && formatFloatInto(buffer, value.floatValue) == text) {
         value.type = kXMLTypeFloat;
       }
     }
