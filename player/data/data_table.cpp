@@ -35,6 +35,19 @@ std::vector<TDataTable::Slot>::const_iterator TDataTable::lowerBound(int objectI
 }
 
 TDataEntry* TDataTable::findEntry(int objectId) const {
+  // Ids are ascending and mostly without gaps: the slot at the id's offset
+  // from the first is tried before the search.  It is the answer when it
+  // holds the object and is the first slot of that id.
+  if (!mSlots.empty()) {
+    const long long offset = static_cast<long long>(objectId) - slotId(mSlots.front());
+    if (offset >= 0 && offset < static_cast<long long>(mSlots.size())) {
+      const auto at = static_cast<size_t>(offset);
+      const Slot& slot = mSlots[at];
+      if (slot.entry && slotId(slot) == objectId && (at == 0 || slotId(mSlots[at - 1]) < objectId)) {
+        return slot.entry.get();
+      }
+    }
+  }
   for (auto at = lowerBound(objectId); at != mSlots.end() && slotId(*at) == objectId; ++at) {
     if (at->entry) return at->entry.get();
   }
