@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <vector>
 
 #include "player/platform/text_encoding.h"
@@ -165,6 +166,28 @@ std::string ownExecutablePath() {
     if (static_cast<size_t>(n) < buffer.size()) return utf8ToLatin1(std::string(buffer.data(), static_cast<size_t>(n)));
     buffer.resize(buffer.size() * 2);
   }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::vector<std::string> filesWithExtension(const std::string& folder, const std::string& extension) {
+  std::vector<std::string> names;
+  const std::string native = nativePath(folder.empty() ? "." : folder);
+  DIR* dir = ::opendir(native.c_str());
+  if (!dir) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = utf8ToLatin1(entry->d_name);
+    if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+      continue;
+    }
+    struct stat info {};
+    if (::stat((native + "/" + entry->d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace platform

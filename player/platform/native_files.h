@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The one native step under the player's path logic.  Every path given here
 // is the Latin-1 full text of a file path, with "/" or "\" separators, as
@@ -28,6 +29,11 @@ bool copyPermissions(const std::string& from, const std::string& to);
 
 enum class MakeDirectoryResult { Created, AlreadyExists, ParentMissing, Failed };
 MakeDirectoryResult makeDirectory(const std::string& path);
+
+// The names (Latin-1) of the regular files in a folder whose extension is
+// `extension` (".qdt"; compared as written), sorted by name so the choice
+// among several never depends on the file system's order.
+std::vector<std::string> filesWithExtension(const std::string& folder, const std::string& extension);
 
 // Latin-1 texts of the process's current folder and of its own program file.
 std::string currentDirectory();

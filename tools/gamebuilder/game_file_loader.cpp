@@ -5,22 +5,13 @@
 
 #include "player/files/composed_directory.h"
 #include "player/files/file_path.h"
+#include "player/files/file_stream.h"
 #include "player/files/key_settings.h"
 #include "player/files/log.h"
 #include "player/files/xml_file.h"
 #include "player/platform/native_files.h"
 
 namespace {
-
-// An appended archive ends its program file with its offset and "COM".
-bool endsWithArchiveTrailer(const std::string& pathText) {
-  FILE* file = platform::openFile(pathText, "rb");
-  if (!file) return false;
-  char trailer[7] = {};
-  const bool read = std::fseek(file, -7, SEEK_END) == 0 && std::fread(trailer, 1, 7, file) == 7;
-  std::fclose(file);
-  return read && std::memcmp(trailer + 4, "COM", 3) == 0;
-}
 
 bool exists(const TFilePath& path) {
   if (platform::isReadableFile(path.getFullText())) return true;
@@ -43,7 +34,7 @@ bool loadEntry(TQuillardenAdventure& document, const TFilePath& archive, const s
 TGameFileKind gameFileKind(const std::string& pathText) {
   const TFilePath path(pathText, kPathPlain);
   if (path.getExtension() == ".qar") return TGameFileKind::Archive;
-  if (path.getExtension() == ".exe" || endsWithArchiveTrailer(path.getFullText())) return TGameFileKind::Program;
+  if (path.getExtension() == ".exe" || carriesAppendedArchive(path)) return TGameFileKind::Program;
   return TGameFileKind::Project;
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+
+class TGameController;
+
+// The hovered element, the active command and the held item.  Until
+// interactions are built it only knows its game.
+class TInteractionState {
+ public:
+  TInteractionState() = default;
+  virtual ~TInteractionState() = default;
+
+  void setGame(TGameController* game) { mGame = game; }
+  TGameController* getGame() const { return mGame; }
+  // True when no element is hovered.
+  bool isEmpty() const { return true; }
+
+ private:
+  TGameController* mGame = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "player/game/running_animation.h"
+
+void setAnimationGame(TGameController*) {}
+void tickAnimations() {}
+void stopAllAnimations() {}

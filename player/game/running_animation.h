@@ -1,0 +1,9 @@
+#pragma once
+
+class TGameController;
+
+// The animations playing in the game.  Until animations are built none
+// plays.
+void setAnimationGame(TGameController* game);
+void tickAnimations();
+void stopAllAnimations();

@@ -1,0 +1,11 @@
+#include "player/media/sound_manager.h"
+
+bool TSoundManager::initialize(platform::WindowHandle) { return false; }
+
+bool TSoundManager::playMusic(const std::string&, int, int, int) { return false; }
+
+void TSoundManager::stop(const std::string&) {}
+
+void TSoundManager::releaseAllExcept(const std::string&, bool) {}
+
+void TSoundManager::handleGraphEvent(long) {}

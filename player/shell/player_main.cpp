@@ -1,0 +1,140 @@
+#include "player/shell/player_main.h"
+
+#include "player/data/game_element_ids.h"
+#include "player/files/file_path.h"
+#include "player/files/log.h"
+#include "player/game/game_controller.h"
+#include "player/graphics/graphics.h"
+#include "player/graphics/graphics_opengl.h"
+#include "player/graphics/renderer_kind.h"
+#include "player/platform/message_box.h"
+#include "player/platform/message_queue.h"
+#include "player/platform/window.h"
+#include "player/shell/game_window.h"
+#include "player/shell/start_options.h"
+#include "player/shell/window_state.h"
+
+int gHoldTime = 0;
+uint8_t gQuit = 0;
+uint8_t gLeftButtonDown = 0;
+TStopwatch gHoldTimer;
+
+namespace {
+
+bool makeGameWindow(TWindowState& state, void* instance) { return createGameWindow(state, instance); }
+
+// Every way out after the options were read leaves no temporary files and
+// the desktop as it was.
+int endEarly(int code) {
+  shutdownPlayer();
+  deleteTempFiles();
+  return code;
+}
+
+}  // namespace
+
+bool runMainLoopPass() {
+  TGameController& game = *gGameController;
+  game.dispatchMouseEvent(kMouseMoved);
+  if (gLeftButtonDown && gHoldTimer.elapsed() >= gHoldTime) {
+    gLeftButtonDown = 0;
+    game.dispatchMouseEvent(kMouseHoldReached);
+  }
+  if (!game.takeDropNextClick() && gWindowState.pendingMouseEvent != kMouseNone) {
+    game.dispatchMouseEvent(gWindowState.pendingMouseEvent);
+  }
+  gWindowState.pendingMouseEvent = kMouseNone;
+  game.update();
+  game.renderFrame();
+  platform::Message message;
+  while (platform::peekMessage(message, false)) {
+    const int got = platform::getMessage(message);
+    if (got == -1) {
+      logLine("Error: GetMessage failed!");
+      return false;
+    }
+    if (got == 0) break;
+    platform::dispatchMessage(message);
+  }
+  if (game.isQuitRequested()) gQuit = 1;
+  return true;
+}
+
+int playerMain(const std::string& commandLine) {
+  gWindowState.fullscreen = 1;
+  gWindowState.mouseScale = 1.0f;
+  rememberStartDirectory();
+  TStartOptions options;
+  detectEmbeddedGame(options);
+  settleOptions(commandLine, options);
+  if (options.showSetupDialog) logLine("No setup dialog: starting with the options given.");
+  settleTempFolder();
+
+  // Only the OpenGL device exists: a game asking for Direct3D is drawn
+  // with OpenGL.
+  gGraphicsDevice = new TGraphicsOpenGL();
+  setGameWindowCreator(makeGameWindow);
+
+  gGameController = new TGameController();
+  if (!gGameController->openGame(&gWindowState, options.gameFile, options.embedded)) {
+    platform::showMessageBox("Error", "Error initializing game! (" + options.gameFile + ")",
+                             platform::MessageBoxIcon::Error);
+    return endEarly(-1);
+  }
+  gWindowState.window = nullptr;
+  gWindowState.pendingMouseEvent = kMouseNone;
+
+  if (!gGameController->initialize(nullptr, options.language)) {
+    gQuit = 1;
+  } else {
+    gHoldTime = gGameController->getAdventure().getRoot().getInt(kElemGameHoldTime);
+    if (!gWindowState.fullscreen && gWindowState.width == 320) {
+      // A 320-wide game is shown doubled; the game keeps its own size and
+      // the window procedure halves every mouse position.
+      const int height = gWindowState.height;
+      gWindowState.width = 640;
+      gWindowState.height = height * 2;
+      gWindowState.mouseScale = 0.5f;
+      fitWindowToClient();
+      gWindowState.width = 320;
+      gWindowState.height = height;
+    }
+    if (!gGameController->playIntro(options.playIntro)) {
+      gQuit = 1;
+    } else {
+      gGameController->enterFirstScreen();
+      gGameController->runStartAction();
+    }
+  }
+  while (!gQuit) {
+    if (!runMainLoopPass()) {
+      platform::restoreDesktop();
+      deleteTempFiles();
+      return -1;
+    }
+  }
+  shutdownPlayer();
+  deleteTempFiles();
+  return 0;
+}
+
+void shutdownPlayer() {
+  if (gGameController) {
+    delete gGameController;
+    gGameController = nullptr;
+  }
+  if (gGraphicsDevice) {
+    gGraphicsDevice->cleanup();
+    delete gGraphicsDevice;
+    gGraphicsDevice = nullptr;
+  }
+  platform::restoreDesktop();
+  platform::postQuitMessage(0);
+}
+
+void resetPlayerMainForTests() {
+  gHoldTime = 0;
+  gQuit = 0;
+  gLeftButtonDown = 0;
+  gHoldTimer.restart();
+}
