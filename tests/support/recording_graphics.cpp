@@ -94,7 +94,7 @@ bool TRecordingGraphics::initialize(int width, int height, bool fullscreen, plat
   setSize(width, height);
   record("initialize", std::to_string(width) + "x" + std::to_string(height) + (fullscreen ? " fullscreen" : "") +
                            (viewport ? " viewport " + describeRect(*viewport) : ""));
-  return true;
+  return mInitializeResult;
 }
 
 bool TRecordingGraphics::setViewport(const TRect& viewport) {
@@ -105,7 +105,7 @@ bool TRecordingGraphics::setViewport(const TRect& viewport) {
 bool TRecordingGraphics::resize(int width, int height) {
   setSize(width, height);
   record("resize", std::to_string(width) + "x" + std::to_string(height));
-  return true;
+  return mResizeResult;
 }
 
 bool TRecordingGraphics::cleanup() {

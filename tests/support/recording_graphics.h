@@ -52,6 +52,8 @@ class TRecordingGraphics : public TGraphics {
   void setBeginSceneResult(bool result) { mBeginSceneResult = result; }
   void setCreateSpriteResult(bool result) { mCreateSpriteResult = result; }
   void setGrabResult(bool result) { mGrabResult = result; }
+  void setResizeResult(bool result) { mResizeResult = result; }
+  void setInitializeResult(bool result) { mInitializeResult = result; }
 
   void presentVideoFrame() override;
   bool beginVideo(TVideoFrameTarget*& target, const TVideoFrameFormat& format, bool scale) override;
@@ -92,6 +94,8 @@ class TRecordingGraphics : public TGraphics {
   bool mBeginSceneResult = true;
   bool mCreateSpriteResult = true;
   bool mGrabResult = true;
+  bool mResizeResult = true;
+  bool mInitializeResult = true;
 };
 
 std::string describeRect(const TRect& rect);
