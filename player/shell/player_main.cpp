@@ -33,6 +33,20 @@ int endEarly(int code) {
 
 }  // namespace
 
+void showSmallGameDoubled() {
+  if (gWindowState.fullscreen || gWindowState.width != 320) return;
+  // The game keeps its own size; the window procedure halves every mouse
+  // position.  The fit's size message resizes the device to the doubled
+  // size while the state holds it.
+  const int height = gWindowState.height;
+  gWindowState.width = 640;
+  gWindowState.height = height * 2;
+  gWindowState.mouseScale = 0.5f;
+  fitWindowToClient();
+  gWindowState.width = 320;
+  gWindowState.height = height;
+}
+
 bool runMainLoopPass() {
   TGameController& game = *gGameController;
   game.dispatchMouseEvent(kMouseMoved);
@@ -88,17 +102,7 @@ int playerMain(const std::string& commandLine) {
     gQuit = 1;
   } else {
     gHoldTime = gGameController->getAdventure().getRoot().getInt(kElemGameHoldTime);
-    if (!gWindowState.fullscreen && gWindowState.width == 320) {
-      // A 320-wide game is shown doubled; the game keeps its own size and
-      // the window procedure halves every mouse position.
-      const int height = gWindowState.height;
-      gWindowState.width = 640;
-      gWindowState.height = height * 2;
-      gWindowState.mouseScale = 0.5f;
-      fitWindowToClient();
-      gWindowState.width = 320;
-      gWindowState.height = height;
-    }
+    showSmallGameDoubled();
     if (!gGameController->playIntro(options.playIntro)) {
       gQuit = 1;
     } else {

@@ -11,6 +11,8 @@ int playerMain(const std::string& commandLine);
 // program then ends with -1).
 bool runMainLoopPass();
 void shutdownPlayer();
+// A windowed game 320 pixels wide is shown twice as large.
+void showSmallGameDoubled();
 
 extern int gHoldTime;
 extern uint8_t gQuit;
