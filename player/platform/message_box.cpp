@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "player/platform/text_encoding.h"
 
@@ -23,6 +24,15 @@ void setMessageBoxHook(MessageBoxHook hook) { gHook = hook; }
 
 bool showMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon) {
   if (gHook) return gHook(title, text, icon);
+  // Test mode: a test that runs the player as a program reads the boxes
+  // from this file instead of a box waiting for a click.
+  if (const char* capture = std::getenv("QUELP_MESSAGE_BOX_LOG")) {
+    if (FILE* file = std::fopen(capture, "ab")) {
+      std::fprintf(file, "%s|%s|%d\n", title.c_str(), text.c_str(), static_cast<int>(icon));
+      std::fclose(file);
+      return true;
+    }
+  }
   const std::string utf8Title = latin1ToUtf8(title);
   const std::string utf8Text = latin1ToUtf8(text);
   // SDL can show a box before (or without) its video subsystem is set up,

@@ -1,0 +1,142 @@
+#include "tests/shell/player_process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void pauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+std::string titleOf(Display* display, Window window) {
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    title.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  if (title.empty()) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+      title = name;
+      XFree(name);
+    }
+  }
+  return title;
+}
+
+// The mapped window with that title, searched through the whole tree.
+Window findWindow(Display* display, Window under, const std::string& title) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+        titleOf(display, children[i]) == title) {
+      found = children[i];
+    } else {
+      found = findWindow(display, children[i], title);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+PlayerProcess::PlayerProcess(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& folder, const std::vector<std::string>& environment) {
+  std::vector<std::string> variables;
+  for (char** v = environ; *v; ++v) variables.emplace_back(*v);
+  for (const std::string& v : environment) variables.push_back(v);
+  mPid = fork();
+  if (mPid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+}
+
+PlayerProcess::~PlayerProcess() {
+  if (mPid > 0 && !mEnded) {
+    kill(mPid, SIGKILL);
+    waitpid(mPid, nullptr, 0);
+  }
+}
+
+int PlayerProcess::waitForExit(int milliseconds) {
+  if (mPid <= 0) return -1000;
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  int status = 0;
+  while (true) {
+    const pid_t done = waitpid(mPid, &status, WNOHANG);
+    if (done == mPid) break;
+    if (Clock::now() > end) {
+      kill(mPid, SIGKILL);
+      waitpid(mPid, nullptr, 0);
+      mEnded = true;
+      return -1000;
+    }
+    pauseBriefly();
+  }
+  mEnded = true;
+  if (WIFEXITED(status)) return static_cast<signed char>(WEXITSTATUS(status));
+  return -2000;
+}
+
+bool windowTitledExists(const std::string& title) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool found = findWindow(display, DefaultRootWindow(display), title) != 0;
+  XCloseDisplay(display);
+  return found;
+}
+
+bool closeWindowTitled(const std::string& title, int milliseconds) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  Window window = 0;
+  while (!(window = findWindow(display, DefaultRootWindow(display), title)) && Clock::now() < end) pauseBriefly();
+  if (window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+  }
+  XCloseDisplay(display);
+  return window != 0;
+}

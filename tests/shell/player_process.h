@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The player run as a user runs it: a program of its own, started in a
+// folder with arguments and environment, and its window closed through
+// the X server as a window manager closes it.
+class PlayerProcess {
+ public:
+  PlayerProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+                const std::vector<std::string>& environment);
+  ~PlayerProcess();
+  PlayerProcess(const PlayerProcess&) = delete;
+  PlayerProcess& operator=(const PlayerProcess&) = delete;
+
+  bool started() const { return mPid > 0; }
+  // The exit code once the program ended within the time; -1000 when it
+  // did not end (it is then killed), -2000 when a signal ended it.
+  int waitForExit(int milliseconds);
+
+ private:
+  int mPid = -1;
+  bool mEnded = false;
+};
+
+// Waits until a top-level window with this title is shown on the display
+// and asks it to close (WM_DELETE_WINDOW); false when none appeared in time.
+bool closeWindowTitled(const std::string& title, int milliseconds);
+// Whether a window with this title is shown now.
+bool windowTitledExists(const std::string& title);

@@ -1,0 +1,79 @@
+// The player program run as a user runs it, under the test display.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/shell/player_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr const char* kTitle = "Quillarden Game Player";
+// Generous: a sanitizer build under software OpenGL starts slowly.
+constexpr int kStartMilliseconds = 60000;
+
+class PlayerProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) {
+      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+      GTEST_SKIP() << "no display";
+    }
+    namespace fs = std::filesystem;
+    // The program beside its own messages.log, in the test's folder.
+    program = folder.file("quelp");
+    fs::copy_file(QUELP_PROGRAM, program);
+    fs::permissions(program, fs::perms::owner_all);
+    fs::copy(DEMO_GAME_DIR, folder.file("demo"), fs::copy_options::recursive);
+  }
+
+  int runAndClose(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+    PlayerProcess player(program, arguments, folder.path(), environment);
+    EXPECT_TRUE(player.started());
+    EXPECT_TRUE(closeWindowTitled(kTitle, kStartMilliseconds)) << "the game window did not appear";
+    return player.waitForExit(kStartMilliseconds);
+  }
+
+  int runToEnd(const std::vector<std::string>& arguments) {
+    PlayerProcess player(program, arguments, folder.path(), {"QUELP_MESSAGE_BOX_LOG=" + folder.file("boxes.txt")});
+    return player.waitForExit(kStartMilliseconds);
+  }
+
+  TempFolder folder;
+  std::string program;
+};
+
+TEST_F(PlayerProgramTest, TheDemoArchiveRunsUntilItsWindowIsClosed) {
+  EXPECT_EQ(runAndClose({"-gl", "-w", "demo/demo.qar"}), 0);
+  EXPECT_FALSE(folder.exists("boxes.txt"));
+}
+
+TEST_F(PlayerProgramTest, WithAnEmptyCommandLineConfigIniNamesTheGameAndTurnsTheLogOn) {
+  folder.write("config.ini", "Renderer = ogl\r\nFullscreen = no\r\nFile = demo/demo.qdt\r\nDebugWriteFile = yes\r\n");
+  EXPECT_EQ(runAndClose({}), 0);
+  // A game that runs without trouble logs nothing.
+  EXPECT_FALSE(folder.exists("messages.log")) << folder.read("messages.log");
+
+  folder.write("bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens");
+  folder.write("config.ini", "Renderer = ogl\r\nFullscreen = no\r\nFile = bad.qdt\r\nDebugWriteFile = yes\r\n");
+  EXPECT_EQ(runToEnd({}), 0);
+  EXPECT_EQ(folder.read("messages.log"), "XML Error line 2: expected QuillardenAdventure instead of Game\r\n");
+  EXPECT_EQ(folder.read("boxes.txt"), "error|Error loading game " + folder.file("bad.qdt") + "|0\n");
+}
+
+TEST_F(PlayerProgramTest, AMissingGameShowsItsNameAndEndsWithMinusOne) {
+  EXPECT_EQ(runToEnd({"-gl", "-w", "missing.qdt"}), -1);
+  EXPECT_EQ(folder.read("boxes.txt"), "Error|Error initializing game! (missing.qdt)|1\n");
+}
+
+TEST_F(PlayerProgramTest, ADamagedGameShowsTheLoadErrorAndEndsWithZero) {
+  folder.write("bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens");
+  EXPECT_EQ(runToEnd({"-gl", "-w", "bad.qdt"}), 0);
+  EXPECT_EQ(folder.read("boxes.txt"), "error|Error loading game " + folder.file("bad.qdt") + "|0\n");
+  EXPECT_FALSE(windowTitledExists(kTitle));
+}
+
+}  // namespace
