@@ -51,6 +51,23 @@ TEST_F(PlayerProgramTest, TheDemoArchiveRunsUntilItsWindowIsClosed) {
   EXPECT_FALSE(folder.exists("boxes.txt"));
 }
 
+TEST_F(PlayerProgramTest, FullscreenCoversTheDesktopAndEndsAsCleanly) {
+  EXPECT_EQ(runAndClose({"-gl", "-f", "demo/demo.qar"}), 0);
+  EXPECT_FALSE(folder.exists("boxes.txt"));
+}
+
+TEST_F(PlayerProgramTest, APlayerCarryingTheGameRunsItWithoutArguments) {
+  const std::string carrier = folder.file("demo-game");
+  ASSERT_EQ(std::system((std::string(QAR_TOOL) + " append " + program + " " + folder.file("demo/demo.qar") + " " +
+                         carrier + " >/dev/null")
+                            .c_str()),
+            0);
+  std::filesystem::permissions(carrier, std::filesystem::perms::owner_all);
+  program = carrier;
+  EXPECT_EQ(runAndClose({}, {"QUELP_MESSAGE_BOX_LOG=" + folder.file("boxes.txt")}), 0);
+  EXPECT_FALSE(folder.exists("boxes.txt")) << folder.read("boxes.txt");
+}
+
 TEST_F(PlayerProgramTest, WithAnEmptyCommandLineConfigIniNamesTheGameAndTurnsTheLogOn) {
   folder.write("config.ini", "Renderer = ogl\r\nFullscreen = no\r\nFile = demo/demo.qdt\r\nDebugWriteFile = yes\r\n");
   EXPECT_EQ(runAndClose({}), 0);
