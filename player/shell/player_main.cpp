@@ -84,8 +84,9 @@ int playerMain(const std::string& commandLine) {
   if (options.showSetupDialog) logLine("No setup dialog: starting with the options given.");
   settleTempFolder();
 
-  // Only the OpenGL device exists: a game asking for Direct3D is drawn
-  // with OpenGL.
+  // Only the OpenGL device exists: a game asking for Direct3D (a carried
+  // game does) is drawn with OpenGL, fullscreen included.
+  if (gRendererKind == kRendererDirect3D) gRendererKind = kRendererOpenGL;
   gGraphicsDevice = new TGraphicsOpenGL();
   setGameWindowCreator(makeGameWindow);
 
