@@ -52,6 +52,7 @@ class OpenGlDeviceTest : public ::testing::Test {
   }
   void TearDown() override {
     sprites.clear();
+    if (device && block) device->releaseSprite(block);
     if (device) device->cleanup();
     device.reset();
     resetGraphicsDevicesForTests();
@@ -115,11 +116,23 @@ class OpenGlDeviceTest : public ::testing::Test {
     return frame;
   }
 
-  void drawScene(TSprite& plain, TSprite& tinted, TImageHandle block) {
-    ASSERT_TRUE(device->beginScene());
+  // Begins a frame and draws the scene into it: the picture plain and
+  // tinted, and the block.  Returns the frame that must come out.
+  std::vector<uint32_t> beginTestScene() {
+    const std::string path = writePicture();
+    TSprite& plain = spriteAt(path, 5, 6);
+    TSprite& tinted = spriteAt(path, 40, 30);
+    block = uniformBlock();
+    EXPECT_TRUE(device->beginScene());
     EXPECT_TRUE(plain.draw(1.0f, kNoTint));
     EXPECT_TRUE(tinted.draw(1.0f, kRedAndBlue));
     EXPECT_TRUE(device->drawSprite(block, TRect(0, 0, 3, 3), TRect(40, 2, 59, 11), 1.0f, &kNoTint));
+    const TSprite* decoded = device->loadPicture(plain.getMotiv());
+    if (!decoded) {
+      ADD_FAILURE() << "the picture did not decode";
+      return {};
+    }
+    return expectedFrame(decoded->getImageBuffer());
   }
 
   // A 4 x 4 image of one colour, 0x3080C0.
@@ -166,6 +179,7 @@ class OpenGlDeviceTest : public ::testing::Test {
 
   std::unique_ptr<TGraphicsOpenGL> device;
   platform::WindowHandle window = nullptr;
+  TImageHandle block = nullptr;  // the 4 x 4 image of one colour
   std::vector<std::unique_ptr<TSprite>> sprites;
   TempFolder folder;
 };
@@ -175,14 +189,7 @@ class OpenGlDeviceTest : public ::testing::Test {
 TEST_F(OpenGlDeviceTest, DrawnFrameMatchesTheDecodedPicturesPixelForPixel) {
   ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
   EXPECT_TRUE(gBoxes.empty());
-  const std::string path = writePicture();
-  TSprite& plain = spriteAt(path, 5, 6);
-  TSprite& tinted = spriteAt(path, 40, 30);
-  TImageHandle block = uniformBlock();
-  ASSERT_NO_FATAL_FAILURE(drawScene(plain, tinted, block));
-  const TSprite* decoded = device->loadPicture(plain.getMotiv());
-  ASSERT_NE(decoded, nullptr);
-  const std::vector<uint32_t> expected = expectedFrame(decoded->getImageBuffer());
+  const std::vector<uint32_t> expected = beginTestScene();
   EXPECT_EQ(snapshotPixels(), expected);
 
   // The grab of the frame, drawn over the whole next frame, gives it back.
@@ -195,19 +202,13 @@ TEST_F(OpenGlDeviceTest, DrawnFrameMatchesTheDecodedPicturesPixelForPixel) {
   EXPECT_EQ(drawnPixels(), expected);
   EXPECT_TRUE(device->endScene());
   device->releaseSprite(grabbed);
-  device->releaseSprite(block);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(OpenGlDeviceTest, PictureIsStretchedOverALargerWindow) {
   device->setTextureFilters(kFilterNearest, kFilterNearest);
   ASSERT_NO_FATAL_FAILURE(open(kGameWidth * 2, kGameHeight * 2));
-  const std::string path = writePicture();
-  TSprite& plain = spriteAt(path, 5, 6);
-  TSprite& tinted = spriteAt(path, 40, 30);
-  TImageHandle block = uniformBlock();
-  ASSERT_NO_FATAL_FAILURE(drawScene(plain, tinted, block));
-  const std::vector<uint32_t> expected = expectedFrame(device->loadPicture(plain.getMotiv())->getImageBuffer());
+  const std::vector<uint32_t> expected = beginTestScene();
   // Every game pixel covers 2 x 2 window pixels; OpenGL counts rows up.
   std::vector<uint8_t> window(kGameWidth * 2 * kGameHeight * 2 * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -227,17 +228,11 @@ TEST_F(OpenGlDeviceTest, PictureIsStretchedOverALargerWindow) {
   EXPECT_EQ(snapshotPixels(), expected);
   EXPECT_TRUE(device->endScene());
   EXPECT_EQ(snapshotPixels(), expected);
-  device->releaseSprite(block);
 }
 
 TEST_F(OpenGlDeviceTest, SnapshotHoldsTheLastShownFrame) {
   ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
-  const std::string path = writePicture();
-  TSprite& plain = spriteAt(path, 5, 6);
-  TSprite& tinted = spriteAt(path, 40, 30);
-  TImageHandle block = uniformBlock();
-  ASSERT_NO_FATAL_FAILURE(drawScene(plain, tinted, block));
-  const std::vector<uint32_t> shown = expectedFrame(device->loadPicture(plain.getMotiv())->getImageBuffer());
+  const std::vector<uint32_t> shown = beginTestScene();
   EXPECT_TRUE(device->endScene());
   // Nothing drawn since the swap: the shown frame, not the back buffer.
   EXPECT_EQ(snapshotPixels(), shown);
@@ -258,6 +253,7 @@ TEST_F(OpenGlDeviceTest, SnapshotHoldsTheLastShownFrame) {
   EXPECT_EQ(drawnPixels(), covered);
   device->releaseSprite(grabbed);
   device->releaseSprite(block);
+  block = nullptr;
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
   // After cleanup and a new start nothing was shown yet: the back buffer.
@@ -285,12 +281,7 @@ TEST_F(OpenGlDeviceTest, FullscreenGrabsAndSnapshotsHoldExactlyTheGamePixels) {
   ASSERT_TRUE(device->beginScene());
   EXPECT_TRUE(device->endScene());
 
-  const std::string path = writePicture();
-  TSprite& plain = spriteAt(path, 5, 6);
-  TSprite& tinted = spriteAt(path, 40, 30);
-  TImageHandle block = uniformBlock();
-  ASSERT_NO_FATAL_FAILURE(drawScene(plain, tinted, block));
-  const std::vector<uint32_t> expected = expectedFrame(device->loadPicture(plain.getMotiv())->getImageBuffer());
+  const std::vector<uint32_t> expected = beginTestScene();
   // Reads must not follow pixel-pack settings that other code left.
   glPixelStorei(GL_PACK_ALIGNMENT, 8);
   glPixelStorei(GL_PACK_ROW_LENGTH, bars.width + 7);
@@ -310,7 +301,6 @@ TEST_F(OpenGlDeviceTest, FullscreenGrabsAndSnapshotsHoldExactlyTheGamePixels) {
   EXPECT_TRUE(device->endScene());
   EXPECT_EQ(snapshotPixels(), expected);
   device->releaseSprite(grabbed);
-  device->releaseSprite(block);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -347,14 +337,9 @@ TEST_F(OpenGlDeviceTest, ResizeWithoutHeightFailsAndLeavesTheState) {
   EXPECT_EQ(current(), screen);
 
   // The device draws on as before.
-  const std::string path = writePicture();
-  TSprite& plain = spriteAt(path, 5, 6);
-  TSprite& tinted = spriteAt(path, 40, 30);
-  TImageHandle block = uniformBlock();
-  ASSERT_NO_FATAL_FAILURE(drawScene(plain, tinted, block));
-  EXPECT_EQ(drawnPixels(), expectedFrame(device->loadPicture(plain.getMotiv())->getImageBuffer()));
+  const std::vector<uint32_t> expected = beginTestScene();
+  EXPECT_EQ(drawnPixels(), expected);
   EXPECT_TRUE(device->endScene());
-  device->releaseSprite(block);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
