@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/png_file.h"
 #include "bench/ratio_reporter.h"
 #include "player/files/file_path.h"
 #include "player/graphics/software_device.h"
@@ -49,20 +50,9 @@ void writeFiles() {
   gPng = gFolder + "background.png";
   gJpeg = gFolder + "background.jpg";
   const std::vector<uint8_t> rgb = makePixels();
+  writePngFile(gPng, kWidth, kHeight, 3, rgb.data());
 
-  FILE* out = std::fopen(gPng.c_str(), "wb");
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, out);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < kHeight; ++y) png_write_row(png, &rgb[static_cast<size_t>(y) * kWidth * 3]);
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(out);
-
-  out = std::fopen(gJpeg.c_str(), "wb");
+  FILE* out = std::fopen(gJpeg.c_str(), "wb");
   jpeg_compress_struct cinfo;
   jpeg_error_mgr error;
   cinfo.err = jpeg_std_error(&error);

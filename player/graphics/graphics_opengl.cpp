@@ -100,6 +100,8 @@ bool TGraphicsOpenGL::initialize(int width, int height, bool fullscreen, platfor
     __GLEW_VERSION_1_2 = __GLEW_VERSION_1_2_1 = __GLEW_VERSION_1_3 = GL_FALSE;
     __GLEW_VERSION_1_4 = __GLEW_VERSION_1_5 = GL_FALSE;
   }
+  if (!mPresentedFrame.create(width, height))
+    logLine("OpenGL: no frame buffer object for the shown frame; snapshots read the back buffer");
   platform::setSwapInterval(1);
   return true;
 }
@@ -120,7 +122,10 @@ void TGraphicsOpenGL::applyPresentViewport() {
   glViewport(v.x, v.y, v.width, v.height);
 }
 
-bool TGraphicsOpenGL::resize(int, int) {
+bool TGraphicsOpenGL::resize(int, int height) {
+  // No aspect ratio without a height (a minimised window): the state stays
+  // as it is until a real size comes.
+  if (height <= 0) return false;
   // The view size stays: the game's picture is stretched over the window.
   setScreenTransform();
   applyPresentViewport();
@@ -131,6 +136,7 @@ bool TGraphicsOpenGL::cleanup() {
   releaseAllTexturePages();
   freeSnapshot();
   endVideo();
+  if (mContext) mPresentedFrame.release();
   platform::deleteGlContext(mContext);
   mContext = nullptr;
   return true;
@@ -144,6 +150,9 @@ bool TGraphicsOpenGL::beginScene() {
 }
 
 bool TGraphicsOpenGL::endScene() {
+  // After the swap the back buffer holds nothing defined; snapshots read
+  // this copy.
+  if (mWindow) mPresentedFrame.keep(mWindow->presentViewport());
   platform::swapBuffers(mWindow);
   return true;
 }
@@ -267,15 +276,16 @@ void TGraphicsOpenGL::releaseTexture(TTexturePage* page) {
   page->texture = nullptr;
 }
 
-void* TGraphicsOpenGL::readFrame(unsigned format, int bytesPerPixel) {
+void* TGraphicsOpenGL::readBackBuffer(unsigned format, int bytesPerPixel) {
   const int width = getWidth();
   const int height = getHeight();
   if (!mWindow || width <= 0 || height <= 0) return nullptr;
+  const platform::Viewport v = mWindow->presentViewport();
+  if (v.width <= 0 || v.height <= 0) return nullptr;
   auto* frame = static_cast<uint8_t*>(allocateImageBytes(int64_t{width} * height * bytesPerPixel));
   if (!frame) return nullptr;
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  packPixelsTightly();
   glReadBuffer(GL_BACK);
-  const platform::Viewport v = mWindow->presentViewport();
   if (v.width == width && v.height == height) {
     glReadPixels(v.x, v.y, width, height, format, GL_UNSIGNED_BYTE, frame);
     return frame;
@@ -283,7 +293,6 @@ void* TGraphicsOpenGL::readFrame(unsigned format, int bytesPerPixel) {
   // The picture is scaled into the window: each game pixel is read from
   // the middle of the window pixels that show it.
   std::vector<uint8_t> shown(static_cast<size_t>(v.width) * v.height * bytesPerPixel);
-  if (shown.empty()) return frame;
   glReadPixels(v.x, v.y, v.width, v.height, format, GL_UNSIGNED_BYTE, shown.data());
   for (int y = 0; y < height; ++y) {
     const int64_t sy = (int64_t{y} * 2 + 1) * v.height / (int64_t{height} * 2);
@@ -298,7 +307,7 @@ void* TGraphicsOpenGL::readFrame(unsigned format, int bytesPerPixel) {
 
 bool TGraphicsOpenGL::grabBackBuffer(TImageHandle& handle) {
   handle = nullptr;
-  auto* frame = static_cast<uint8_t*>(readFrame(GL_RGB, 3));
+  auto* frame = static_cast<uint8_t*>(readBackBuffer(GL_RGB, 3));
   if (!frame) return false;
   const int width = getWidth();
   const int height = getHeight();
@@ -324,14 +333,22 @@ bool TGraphicsOpenGL::grabBackBuffer(TImageHandle& handle) {
 }
 
 void TGraphicsOpenGL::makeSnapshot() {
-  void* frame = readFrame(GL_RGBA, 4);
+  // The frame on the screen is the last one shown; before the first there
+  // is only the one being drawn.
+  const int width = getWidth();
+  const int height = getHeight();
+  void* frame = allocateImageBytes(int64_t{width} * height * 4);
+  if (frame && !mPresentedFrame.read(width, height, GL_RGBA, frame)) {
+    freeImageBytes(frame);
+    frame = readBackBuffer(GL_RGBA, 4);
+  }
   freeSnapshot();
   if (!frame) return;
   static_cast<TGraphicsSoftware*>(gSoftwareDevice)->setPixelLayout(true, false);
-  mSnapshot = gSoftwareDevice->createViewportImage(getWidth(), getHeight());
+  mSnapshot = gSoftwareDevice->createViewportImage(width, height);
   if (mSnapshot.pixels) {
-    mSnapshot.stride = getWidth() * 4;
-    std::memcpy(mSnapshot.pixels, frame, static_cast<size_t>(mSnapshot.stride) * getHeight());
+    mSnapshot.stride = width * 4;
+    std::memcpy(mSnapshot.pixels, frame, static_cast<size_t>(mSnapshot.stride) * height);
   }
   freeImageBytes(frame);
 }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "player/graphics/graphics.h"
+#include "player/graphics/presented_frame.h"
 
 namespace platform {
 struct GlContext;
@@ -10,7 +11,9 @@ struct GlContext;
 // The graphics device on OpenGL 1.1: textured quads in a fixed screen-space
 // matrix, every tile of an image in a texture of its own with power-of-two
 // sides, frames read back with glReadPixels.  The picture is drawn into the
-// window's present viewport (the letterbox while fullscreen).
+// window's present viewport (the letterbox while fullscreen).  Where the
+// driver has frame buffer objects, each shown frame is kept in one for
+// snapshots.
 class TGraphicsOpenGL : public TGraphics {
  public:
   TGraphicsOpenGL();
@@ -49,8 +52,9 @@ class TGraphicsOpenGL : public TGraphics {
   void setScreenTransform();
   void applyPresentViewport();
   // The game picture drawn so far, width x height pixels as OpenGL reads
-  // them (bottom row first), format GL_RGB or GL_RGBA.
-  void* readFrame(unsigned format, int bytesPerPixel);
+  // them (bottom row first), format GL_RGB or GL_RGBA; null when there is
+  // no window or nothing of it shows the game.
+  void* readBackBuffer(unsigned format, int bytesPerPixel);
 
   TImageBuffer mSnapshot;
   int mTransformMode = 1;
@@ -64,6 +68,7 @@ class TGraphicsOpenGL : public TGraphics {
   std::unique_ptr<TVideoRecord> mVideo;
   int mMaxTextureSize = 0;
   TImageBuffer mBuffer;
+  TPresentedFrame mPresentedFrame;
 };
 
 // The side of a texture for an image side: the smallest power of two that

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "player/graphics/current_view.h"
@@ -12,6 +13,7 @@
 #include "player/platform/display.h"
 #include "player/platform/gl.h"
 #include "player/platform/message_box.h"
+#include "player/platform/message_queue.h"
 #include "player/platform/window.h"
 #include "tests/graphics/image_files.h"
 #include "tests/graphics/mesa_driver_pin.h"
@@ -50,6 +52,7 @@ class OpenGlDeviceTest : public ::testing::Test {
   }
   void TearDown() override {
     sprites.clear();
+    if (device && block) device->releaseSprite(block);
     if (device) device->cleanup();
     device.reset();
     resetGraphicsDevicesForTests();
@@ -113,11 +116,23 @@ class OpenGlDeviceTest : public ::testing::Test {
     return frame;
   }
 
-  void drawScene(TSprite& plain, TSprite& tinted, TImageHandle block) {
-    ASSERT_TRUE(device->beginScene());
+  // Begins a frame and draws the scene into it: the picture plain and
+  // tinted, and the block.  Returns the frame that must come out.
+  std::vector<uint32_t> beginTestScene() {
+    const std::string path = writePicture();
+    TSprite& plain = spriteAt(path, 5, 6);
+    TSprite& tinted = spriteAt(path, 40, 30);
+    block = uniformBlock();
+    EXPECT_TRUE(device->beginScene());
     EXPECT_TRUE(plain.draw(1.0f, kNoTint));
     EXPECT_TRUE(tinted.draw(1.0f, kRedAndBlue));
     EXPECT_TRUE(device->drawSprite(block, TRect(0, 0, 3, 3), TRect(40, 2, 59, 11), 1.0f, &kNoTint));
+    const TSprite* decoded = device->loadPicture(plain.getMotiv());
+    if (!decoded) {
+      ADD_FAILURE() << "the picture did not decode";
+      return {};
+    }
+    return expectedFrame(decoded->getImageBuffer());
   }
 
   // A 4 x 4 image of one colour, 0x3080C0.
@@ -136,6 +151,22 @@ class OpenGlDeviceTest : public ::testing::Test {
     return handle;
   }
 
+  // The back buffer of a window of the game's size, top row first.
+  std::vector<uint32_t> drawnPixels() {
+    std::vector<uint8_t> rgb(kGameWidth * kGameHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kGameWidth, kGameHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    std::vector<uint32_t> pixels;
+    for (int y = kGameHeight - 1; y >= 0; --y) {
+      for (int x = 0; x < kGameWidth; ++x) {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * kGameWidth + x) * 3];
+        pixels.push_back(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+      }
+    }
+    return pixels;
+  }
+
   std::vector<uint32_t> snapshotPixels() {
     device->makeSnapshot();
     TSprite snapshot;
@@ -148,6 +179,7 @@ class OpenGlDeviceTest : public ::testing::Test {
 
   std::unique_ptr<TGraphicsOpenGL> device;
   platform::WindowHandle window = nullptr;
+  TImageHandle block = nullptr;  // the 4 x 4 image of one colour
   std::vector<std::unique_ptr<TSprite>> sprites;
   TempFolder folder;
 };
@@ -157,14 +189,7 @@ class OpenGlDeviceTest : public ::testing::Test {
 TEST_F(OpenGlDeviceTest, DrawnFrameMatchesTheDecodedPicturesPixelForPixel) {
   ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
   EXPECT_TRUE(gBoxes.empty());
-  const std::string path = writePicture();
-  TSprite& plain = spriteAt(path, 5, 6);
-  TSprite& tinted = spriteAt(path, 40, 30);
-  TImageHandle block = uniformBlock();
-  ASSERT_NO_FATAL_FAILURE(drawScene(plain, tinted, block));
-  const TSprite* decoded = device->loadPicture(plain.getMotiv());
-  ASSERT_NE(decoded, nullptr);
-  const std::vector<uint32_t> expected = expectedFrame(decoded->getImageBuffer());
+  const std::vector<uint32_t> expected = beginTestScene();
   EXPECT_EQ(snapshotPixels(), expected);
 
   // The grab of the frame, drawn over the whole next frame, gives it back.
@@ -172,24 +197,18 @@ TEST_F(OpenGlDeviceTest, DrawnFrameMatchesTheDecodedPicturesPixelForPixel) {
   ASSERT_TRUE(device->grabBackBuffer(grabbed));
   EXPECT_TRUE(device->endScene());
   ASSERT_TRUE(device->beginScene());
-  EXPECT_EQ(snapshotPixels(), std::vector<uint32_t>(kGameWidth * kGameHeight, 0));
+  EXPECT_EQ(drawnPixels(), std::vector<uint32_t>(kGameWidth * kGameHeight, 0));
   EXPECT_TRUE(device->drawSprite(grabbed, TRect(0, 0, 63, 47), TRect(0, 0, 63, 47), 1.0f, &kNoTint));
-  EXPECT_EQ(snapshotPixels(), expected);
+  EXPECT_EQ(drawnPixels(), expected);
   EXPECT_TRUE(device->endScene());
   device->releaseSprite(grabbed);
-  device->releaseSprite(block);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(OpenGlDeviceTest, PictureIsStretchedOverALargerWindow) {
   device->setTextureFilters(kFilterNearest, kFilterNearest);
   ASSERT_NO_FATAL_FAILURE(open(kGameWidth * 2, kGameHeight * 2));
-  const std::string path = writePicture();
-  TSprite& plain = spriteAt(path, 5, 6);
-  TSprite& tinted = spriteAt(path, 40, 30);
-  TImageHandle block = uniformBlock();
-  ASSERT_NO_FATAL_FAILURE(drawScene(plain, tinted, block));
-  const std::vector<uint32_t> expected = expectedFrame(device->loadPicture(plain.getMotiv())->getImageBuffer());
+  const std::vector<uint32_t> expected = beginTestScene();
   // Every game pixel covers 2 x 2 window pixels; OpenGL counts rows up.
   std::vector<uint8_t> window(kGameWidth * 2 * kGameHeight * 2 * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -204,10 +223,124 @@ TEST_F(OpenGlDeviceTest, PictureIsStretchedOverALargerWindow) {
     }
   }
   EXPECT_EQ(wrong, 0);
-  // Grabs and snapshots still hold the game's picture at its own size.
+  // Grabs and snapshots still hold the game's picture at its own size,
+  // before the frame is shown and after.
   EXPECT_EQ(snapshotPixels(), expected);
   EXPECT_TRUE(device->endScene());
+  EXPECT_EQ(snapshotPixels(), expected);
+}
+
+TEST_F(OpenGlDeviceTest, SnapshotHoldsTheLastShownFrame) {
+  ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
+  const std::vector<uint32_t> shown = beginTestScene();
+  EXPECT_TRUE(device->endScene());
+  // Nothing drawn since the swap: the shown frame, not the back buffer.
+  EXPECT_EQ(snapshotPixels(), shown);
+
+  // A frame in the making is no shown frame; grabs take it all the same.
+  const std::vector<uint32_t> covered(kGameWidth * kGameHeight, 0x3080C0);
+  ASSERT_TRUE(device->beginScene());
+  EXPECT_TRUE(device->drawSprite(block, TRect(0, 0, 3, 3), TRect(0, 0, 63, 47), 1.0f, &kNoTint));
+  EXPECT_EQ(snapshotPixels(), shown);
+  TImageHandle grabbed = nullptr;
+  ASSERT_TRUE(device->grabBackBuffer(grabbed));
+  EXPECT_EQ(drawnPixels(), covered);
+  EXPECT_TRUE(device->endScene());
+  EXPECT_EQ(snapshotPixels(), covered);
+
+  ASSERT_TRUE(device->beginScene());
+  EXPECT_TRUE(device->drawSprite(grabbed, TRect(0, 0, 63, 47), TRect(0, 0, 63, 47), 1.0f, &kNoTint));
+  EXPECT_EQ(drawnPixels(), covered);
+  device->releaseSprite(grabbed);
   device->releaseSprite(block);
+  block = nullptr;
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  // After cleanup and a new start nothing was shown yet: the back buffer.
+  sprites.clear();
+  device->cleanup();
+  ASSERT_TRUE(device->initialize(kGameWidth, kGameHeight, false, window, window, nullptr));
+  ASSERT_TRUE(device->beginScene());
+  EXPECT_EQ(snapshotPixels(), std::vector<uint32_t>(kGameWidth * kGameHeight, 0));
+  EXPECT_TRUE(device->endScene());
+}
+
+TEST_F(OpenGlDeviceTest, FullscreenGrabsAndSnapshotsHoldExactlyTheGamePixels) {
+  device->setTextureFilters(kFilterNearest, kFilterNearest);
+  ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
+  platform::DisplayMode desktop;
+  ASSERT_TRUE(platform::currentDisplayMode(desktop));
+  ASSERT_TRUE(window->enterFullscreen(kGameWidth, kGameHeight));
+  platform::Message message;
+  while (platform::peekMessage(message, true)) platform::dispatchMessage(message);
+  const platform::Viewport bars = platform::letterbox(desktop.width, desktop.height, kGameWidth, kGameHeight);
+  ASSERT_EQ(window->presentViewport().width, bars.width);
+  ASSERT_GT(bars.width, kGameWidth);
+  device->resize(desktop.width, desktop.height);
+  // Mesa gives the back buffer its new size at the next swap.
+  ASSERT_TRUE(device->beginScene());
+  EXPECT_TRUE(device->endScene());
+
+  const std::vector<uint32_t> expected = beginTestScene();
+  // Reads must not follow pixel-pack settings that other code left.
+  glPixelStorei(GL_PACK_ALIGNMENT, 8);
+  glPixelStorei(GL_PACK_ROW_LENGTH, bars.width + 7);
+  glPixelStorei(GL_PACK_SKIP_ROWS, 3);
+  glPixelStorei(GL_PACK_SKIP_PIXELS, 5);
+  TImageHandle grabbed = nullptr;
+  ASSERT_TRUE(device->grabBackBuffer(grabbed));
+  const auto* grab = static_cast<const TTiledSprite*>(grabbed);
+  EXPECT_EQ(grab->width, kGameWidth);
+  EXPECT_EQ(grab->height, kGameHeight);
+  EXPECT_TRUE(device->endScene());
+  EXPECT_EQ(snapshotPixels(), expected);
+
+  // The grab, scaled into the bars again, is the same picture.
+  ASSERT_TRUE(device->beginScene());
+  EXPECT_TRUE(device->drawSprite(grabbed, TRect(0, 0, 63, 47), TRect(0, 0, 63, 47), 1.0f, &kNoTint));
+  EXPECT_TRUE(device->endScene());
+  EXPECT_EQ(snapshotPixels(), expected);
+  device->releaseSprite(grabbed);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(OpenGlDeviceTest, ResizeWithoutHeightFailsAndLeavesTheState) {
+  ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
+  struct State {
+    std::array<GLint, 4> viewport{};
+    std::array<GLfloat, 16> modelview{};
+    std::array<GLfloat, 16> projection{};
+    GLint mode = 0;
+    bool operator==(const State&) const = default;
+  };
+  const auto current = [] {
+    State state;
+    glGetIntegerv(GL_VIEWPORT, state.viewport.data());
+    glGetFloatv(GL_MODELVIEW_MATRIX, state.modelview.data());
+    glGetFloatv(GL_PROJECTION_MATRIX, state.projection.data());
+    glGetIntegerv(GL_MATRIX_MODE, &state.mode);
+    return state;
+  };
+  const State screen = current();
+  // A state of the caller's that the failed calls must not touch.
+  glViewport(1, 2, 30, 20);
+  glMatrixMode(GL_MODELVIEW);
+  glTranslatef(0.25f, 0.5f, 0.0f);
+  glMatrixMode(GL_PROJECTION);
+  glScalef(2.0f, 2.0f, 1.0f);
+  const State mine = current();
+  for (const auto& [width, height] : {std::pair{kGameWidth, 0}, std::pair{0, 0}, std::pair{640, -1}}) {
+    EXPECT_FALSE(device->resize(width, height)) << width << " x " << height;
+    EXPECT_EQ(current(), mine) << width << " x " << height;
+  }
+  EXPECT_TRUE(device->resize(kGameWidth, kGameHeight));
+  EXPECT_EQ(current(), screen);
+
+  // The device draws on as before.
+  const std::vector<uint32_t> expected = beginTestScene();
+  EXPECT_EQ(drawnPixels(), expected);
+  EXPECT_TRUE(device->endScene());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(OpenGlDeviceTest, ImagesAreTiledIntoPowerOfTwoTextures) {
