@@ -17,6 +17,7 @@
 #include "player/shell/player_main.h"
 #include "player/shell/window_state.h"
 #include "tests/graphics/image_files.h"
+#include "tests/graphics/mesa_driver_pin.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ class LoadingFrameTest : public testing::Test {
 TEST_F(LoadingFrameTest, TheLastLoadingFrameShowsThePictureCentredWithItsBar) {
   ASSERT_TRUE(gGameController->openGame(&gWindowState, DEMO_GAME_DIR "demo.qar", false));
   ASSERT_TRUE(gGameController->initialize(nullptr, ""));
+  keepMesaDriverLoaded();
   EXPECT_EQ(gWindowState.width, 640);
   EXPECT_EQ(gWindowState.window->clientRect(), (platform::WindowRect{0, 0, 640, 480}));
   EXPECT_TRUE(gWindowState.window->isVisible());

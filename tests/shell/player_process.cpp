@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,15 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Windows of other programs come and go while the tree is walked; a
+// request about one that just went away is no failure of ours.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+Display* openDisplay() {
+  XSetErrorHandler(ignoreXErrors);
+  return XOpenDisplay(nullptr);
+}
 
 void pauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
@@ -43,8 +53,26 @@ std::string titleOf(Display* display, Window window) {
   return title;
 }
 
-// The mapped window with that title, searched through the whole tree.
-Window findWindow(Display* display, Window under, const std::string& title) {
+long pidOf(Display* display, Window window) {
+  const Atom netPid = XInternAtom(display, "_NET_WM_PID", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(display, window, netPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data) {
+    if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
+    XFree(data);
+  }
+  return pid;
+}
+
+// The mapped window of that process with that title, searched through the
+// whole tree.
+Window findWindow(Display* display, Window under, int pid, const std::string& title) {
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
@@ -54,10 +82,10 @@ Window findWindow(Display* display, Window under, const std::string& title) {
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-        titleOf(display, children[i]) == title) {
+        titleOf(display, children[i]) == title && pidOf(display, children[i]) == pid) {
       found = children[i];
     } else {
-      found = findWindow(display, children[i], title);
+      found = findWindow(display, children[i], pid, title);
     }
   }
   if (children) XFree(children);
@@ -73,6 +101,8 @@ PlayerProcess::PlayerProcess(const std::string& program, const std::vector<std::
   for (const std::string& v : environment) variables.push_back(v);
   mPid = fork();
   if (mPid == 0) {
+    // The player never outlives the test that started it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (chdir(folder.c_str()) != 0) _exit(127);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -112,20 +142,22 @@ int PlayerProcess::waitForExit(int milliseconds) {
   return -2000;
 }
 
-bool windowTitledExists(const std::string& title) {
-  Display* display = XOpenDisplay(nullptr);
+bool windowTitledExists(int pid, const std::string& title) {
+  Display* display = openDisplay();
   if (!display) return false;
-  const bool found = findWindow(display, DefaultRootWindow(display), title) != 0;
+  const bool found = findWindow(display, DefaultRootWindow(display), pid, title) != 0;
   XCloseDisplay(display);
   return found;
 }
 
-bool closeWindowTitled(const std::string& title, int milliseconds) {
-  Display* display = XOpenDisplay(nullptr);
+bool closeWindowTitled(int pid, const std::string& title, int milliseconds) {
+  Display* display = openDisplay();
   if (!display) return false;
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
   Window window = 0;
-  while (!(window = findWindow(display, DefaultRootWindow(display), title)) && Clock::now() < end) pauseBriefly();
+  while (!(window = findWindow(display, DefaultRootWindow(display), pid, title)) && Clock::now() < end) {
+    pauseBriefly();
+  }
   if (window) {
     XEvent event{};
     event.xclient.type = ClientMessage;

@@ -14,6 +14,7 @@ class PlayerProcess {
   PlayerProcess& operator=(const PlayerProcess&) = delete;
 
   bool started() const { return mPid > 0; }
+  int pid() const { return mPid; }
   // The exit code once the program ended within the time; -1000 when it
   // did not end (it is then killed), -2000 when a signal ended it.
   int waitForExit(int milliseconds);
@@ -23,8 +24,10 @@ class PlayerProcess {
   bool mEnded = false;
 };
 
-// Waits until a top-level window with this title is shown on the display
-// and asks it to close (WM_DELETE_WINDOW); false when none appeared in time.
-bool closeWindowTitled(const std::string& title, int milliseconds);
-// Whether a window with this title is shown now.
-bool windowTitledExists(const std::string& title);
+// Waits until the process shows a window with this title and asks it to
+// close (WM_DELETE_WINDOW), as a window manager does; false when none
+// appeared in time.  Windows are told apart by the process that made them,
+// so tests running side by side on one display leave each other alone.
+bool closeWindowTitled(int pid, const std::string& title, int milliseconds);
+// Whether the process shows a window with this title now.
+bool windowTitledExists(int pid, const std::string& title);

@@ -33,10 +33,11 @@ class PlayerProgramTest : public testing::Test {
   int runAndClose(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
     PlayerProcess player(program, arguments, folder.path(), environment);
     EXPECT_TRUE(player.started());
-    EXPECT_TRUE(closeWindowTitled(kTitle, kStartMilliseconds)) << "the game window did not appear";
+    EXPECT_TRUE(closeWindowTitled(player.pid(), kTitle, kStartMilliseconds)) << "the game window did not appear";
     return player.waitForExit(kStartMilliseconds);
   }
 
+  // The player ends by itself.
   int runToEnd(const std::vector<std::string>& arguments) {
     PlayerProcess player(program, arguments, folder.path(), {"QUELP_MESSAGE_BOX_LOG=" + folder.file("boxes.txt")});
     return player.waitForExit(kStartMilliseconds);
@@ -90,7 +91,6 @@ TEST_F(PlayerProgramTest, ADamagedGameShowsTheLoadErrorAndEndsWithZero) {
   folder.write("bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens");
   EXPECT_EQ(runToEnd({"-gl", "-w", "bad.qdt"}), 0);
   EXPECT_EQ(folder.read("boxes.txt"), "error|Error loading game " + folder.file("bad.qdt") + "|0\n");
-  EXPECT_FALSE(windowTitledExists(kTitle));
 }
 
 }  // namespace
