@@ -1,5 +1,7 @@
 // The time of one frame of 200 sprites of 64 x 64 pixels in a 640 x 480
-// window: the OpenGL device drawing decoded PNG pictures through TSprite,
+// window: one pass of the player's main loop (input events, the game's
+// update, the engine's frame with the sprites as its scene layer, the
+// message pump) on the OpenGL device drawing decoded PNG pictures,
 // against a bare SDL2 + OpenGL program drawing the same quads from the
 // same textures in immediate mode.  Both sides swap without waiting for
 // the display refresh.  Prints the ratio device / bare at the end.
@@ -16,6 +18,7 @@
 #include "bench/png_file.h"
 #include "bench/ratio_reporter.h"
 #include "player/files/file_path.h"
+#include "player/game/game_controller.h"
 #include "player/graphics/current_view.h"
 #include "player/graphics/graphics_opengl.h"
 #include "player/graphics/sprite.h"
@@ -23,6 +26,10 @@
 #include "player/platform/gl_context.h"
 #include "player/platform/message_queue.h"
 #include "player/platform/window.h"
+#include "player/scene/view.h"
+#include "player/shell/game_window.h"
+#include "player/shell/player_main.h"
+#include "player/shell/window_state.h"
 
 namespace {
 
@@ -78,28 +85,34 @@ void drainEvents() {
   while (platform::peekMessage(message, true)) platform::dispatchMessage(message);
 }
 
-platform::MessageResult quietProcedure(platform::WindowHandle, uint32_t, platform::WParam, platform::LParam) {
-  return 0;
-}
 
 using TSprites = std::vector<std::unique_ptr<TSprite>>;
 
-// Our side's frame.  The engine's main loop will draw its frame here
-// (renderFrame) once it exists.
-void drawFrame(TGraphics& device, TSprites& sprites) {
-  device.beginScene();
-  for (auto& sprite : sprites) sprite->draw(1.0f, kNoTint);
-  device.endScene();
-}
+// The game's scene: the sprites, drawn in the whole-window view.
+class TSpriteLayer : public TView {
+ public:
+  explicit TSpriteLayer(TSprites& sprites) : mSprites(sprites) { setSize(kWindowWidth, kWindowHeight); }
+  void draw() override {
+    apply();
+    for (auto& sprite : mSprites) sprite->draw(1.0f, kNoTint);
+  }
 
-// The OpenGL device on a window of the player's own kind, with the
-// sprites in the whole-window view.
+ private:
+  TSprites& mSprites;
+};
+
+// The OpenGL device on the game window, driven by the main loop.
 class TDeviceScene {
  public:
-  TDeviceScene() {
-    mWindow = platform::createWindow({quietProcedure, false}, {"bench_frame", 0, 0, kWindowWidth, kWindowHeight,
-                                                               platform::WindowStyle::Overlapped});
+  TDeviceScene() : mLayer(mSprites) {
+    resetWindowStateForTests();
+    gWindowState.width = kWindowWidth;
+    gWindowState.height = kWindowHeight;
+    gWindowState.fullscreen = 0;
+    mWindow = platform::createWindow({mainWndProc, false}, {"bench_frame", 0, 0, kWindowWidth, kWindowHeight,
+                                                            platform::WindowStyle::Overlapped});
     if (!mWindow) return;
+    gWindowState.window = mWindow;
     mWindow->show();
     gGraphicsDevice = &mDevice;
     if (!mDevice.initialize(kWindowWidth, kWindowHeight, false, mWindow, mWindow, nullptr)) return;
@@ -107,32 +120,38 @@ class TDeviceScene {
     // The device asks for 1; both sides run unbound by the display refresh.
     platform::setSwapInterval(0);
     gDeviceSwapInterval = SDL_GL_GetSwapInterval();
-    gCurrentView = wholeWindowView(kWindowWidth, kWindowHeight);
     for (int i = 0; i < kSpriteCount; ++i) {
       TNamedSprite description(gPictures[static_cast<size_t>(i)]);
       description.getMotiv().setPosition(TPoint(spriteX(i), spriteY(i)), 100);
       mSprites.push_back(std::make_unique<TSprite>(description));
     }
+    gGameController = new TGameController();
+    gGameController->setWindowState(&gWindowState);
+    gGameController->setSceneLayer(&mLayer);
     drainEvents();
     // The pictures load on their first draw.
-    drawFrame(mDevice, mSprites);
+    frame();
     for (const auto& sprite : mSprites)
       if (!sprite->hasImage()) return;
     mReady = true;
   }
   ~TDeviceScene() {
+    delete gGameController;
+    gGameController = nullptr;
     mSprites.clear();
     mDevice.cleanup();
     if (mWindow) platform::destroyWindow(mWindow);
     gGraphicsDevice = nullptr;
+    resetWindowStateForTests();
   }
   bool ready() const { return mReady; }
-  void frame() { drawFrame(mDevice, mSprites); }
+  void frame() { runMainLoopPass(); }
 
  private:
   TGraphicsOpenGL mDevice;
   platform::WindowHandle mWindow = nullptr;
   TSprites mSprites;
+  TSpriteLayer mLayer;
   bool mReady = false;
 };
 
