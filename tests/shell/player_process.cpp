@@ -28,21 +28,26 @@ Display* openDisplay() {
 
 void pauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
-std::string titleOf(Display* display, Window window) {
-  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type = None;
+// The property's bytes, empty when the window has none of that type.
+std::string propertyOf(Display* display, Window window, const char* name, Atom type, long length) {
+  Atom actualType = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
+  std::string bytes;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, type, &actualType,
+                         &format, &count, &after, &data) == Success &&
       data) {
-    title.assign(reinterpret_cast<char*>(data), count);
+    // 32-bit items come as longs.
+    bytes.assign(reinterpret_cast<char*>(data), count * (format == 32 ? sizeof(long) : format / 8));
     XFree(data);
   }
+  return bytes;
+}
+
+std::string titleOf(Display* display, Window window) {
+  std::string title = propertyOf(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 1024);
   if (title.empty()) {
     char* name = nullptr;
     if (XFetchName(display, window, &name) && name) {
@@ -54,19 +59,9 @@ std::string titleOf(Display* display, Window window) {
 }
 
 long pidOf(Display* display, Window window) {
-  const Atom netPid = XInternAtom(display, "_NET_WM_PID", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
+  const std::string bytes = propertyOf(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
   long pid = -1;
-  if (XGetWindowProperty(display, window, netPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-          Success &&
-      data) {
-    if (count == 1 && format == 32) pid = *reinterpret_cast<long*>(data);
-    XFree(data);
-  }
+  if (bytes.size() == sizeof(long)) std::memcpy(&pid, bytes.data(), sizeof pid);
   return pid;
 }
 
