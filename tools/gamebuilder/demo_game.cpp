@@ -81,7 +81,9 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   // The room's state: a score, a counter and a door, a light and whether
   // both are so.
   const TDataHandle score = demo.create(table::kValues, room, kElemScreenValues, "Score");
+  score.setInt(kElemValueInt, 0);
   const TDataHandle rounds = demo.create(table::kValues, room, kElemScreenValues, "Rounds");
+  rounds.setInt(kElemValueInt, 0);
   const TDataHandle roundDelay = demo.create(table::kValues, room, kElemScreenValues, "RoundDelay");
   roundDelay.setInt(kElemValueInt, 200);
   const TDataHandle doorOpen = demo.create(table::kConditions, room, kElemScreenConditions, "DoorOpen");
