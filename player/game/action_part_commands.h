@@ -1,7 +1,7 @@
 #pragma once
 #include "player/data/data_handle.h"
 
-// Pieces of the control-flow and value commands that stand on their own.
+// Helpers of the control-flow and value commands that stand on their own.
 
 // Comparison operators of the value test: 0 ==, 1 !=, 2 <=, 3 <, 4 >=,
 // 5 >; any other operator passes.

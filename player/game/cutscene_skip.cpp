@@ -64,7 +64,7 @@ void skipCutscene() {
     // The skip may have started actions: the list is searched again.
     found = std::find_if(gRunningActions.begin(), gRunningActions.end(),
                          [running](const auto& entry) { return entry.get() == running; });
-    gRunningActions.erase(found);
+    if (found != gRunningActions.end()) gRunningActions.erase(found);
   }
 
   TGameController& game = *gActionGame;

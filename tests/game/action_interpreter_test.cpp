@@ -21,7 +21,7 @@ namespace {
 class InterpreterTest : public ScriptTest {
  protected:
   // Runs the parts as one action for one tick; answers the markers.
-  int runOnce(const std::vector<TPartSpec>& parts) {
+  int runOnce(const std::vector<TScriptPart>& parts) {
     TRunningAction* running = startAction(action("Script", parts));
     tickActions();
     finished = running->isFinished();
@@ -35,10 +35,10 @@ TEST_F(InterpreterTest, IfBlocksRunOrSkipTheirPartsToTheMatchingElseOrEndIf) {
   const TDataHandle yes = variable("Yes", true);
   const TDataHandle no = variable("No", false);
   const auto m = [this](int k) { return marker(k); };
-  const TPartSpec ifYes{cmd::kIf, yes}, ifNo{cmd::kIf, no}, elseP{cmd::kElse}, endIf{cmd::kEndIf};
+  const TScriptPart ifYes{cmd::kIf, yes}, ifNo{cmd::kIf, no}, elseP{cmd::kElse}, endIf{cmd::kEndIf};
   const struct {
     const char* name;
-    std::vector<TPartSpec> parts;
+    std::vector<TScriptPart> parts;
     int marks;
     bool finished;
   } cases[] = {
@@ -158,7 +158,7 @@ TEST_F(InterpreterTest, JumpsLandOnTheirTargetOrEndTheAction) {
   const TDataHandle pass = value("Pass", 0);
   // m0 m1, then on the first pass only the jump, then m2 m3.
   const auto script = [&](int absolute, int target) {
-    return std::vector<TPartSpec>{marker(0),
+    return std::vector<TScriptPart>{marker(0),
                                   marker(1),
                                   {cmd::kIfValue, pass, 0, {}, 0},
                                   {cmd::kSetValue, pass, 0, {}, 1},
@@ -313,10 +313,10 @@ TEST_F(InterpreterTest, EndQuitAndStopEndTheWalk) {
 }
 
 TEST_F(InterpreterTest, ActionsStartedInATickRunInItAfterTheirStarter) {
-  std::vector<TPartSpec> b;
+  std::vector<TScriptPart> b;
   addTrace(b, 3);
   const TDataHandle actionB = action("B", b);
-  std::vector<TPartSpec> a;
+  std::vector<TScriptPart> a;
   addTrace(a, 1);
   a.push_back({cmd::kStart, actionB});
   addTrace(a, 2);
@@ -388,7 +388,7 @@ TEST_F(InterpreterTest, PersonScreenLanguageAndCommandOpeners) {
 
   const struct {
     const char* name;
-    TPartSpec opener;
+    TScriptPart opener;
     bool runs;
   } cases[] = {
       {"current person", {cmd::kIfPerson, hero}, true},
@@ -412,8 +412,8 @@ TEST_F(InterpreterTest, PersonScreenLanguageAndCommandOpeners) {
 }
 
 TEST_F(InterpreterTest, SavegameOpenerAsksForTheSelectedAreaOrTheBookmark) {
-  const std::vector<TPartSpec> selected{{cmd::kIfSavegame, {}, 0}, marker(0), {cmd::kEndIf}};
-  const std::vector<TPartSpec> bookmark{{cmd::kIfSavegame, {}, 7}, marker(1), {cmd::kEndIf}};
+  const std::vector<TScriptPart> selected{{cmd::kIfSavegame, {}, 0}, marker(0), {cmd::kEndIf}};
+  const std::vector<TScriptPart> bookmark{{cmd::kIfSavegame, {}, 7}, marker(1), {cmd::kEndIf}};
   EXPECT_EQ(runOnce(selected), 0);
   game.savegamesExist = true;
   EXPECT_EQ(runOnce(bookmark), 0b10);

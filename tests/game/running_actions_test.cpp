@@ -134,7 +134,7 @@ TEST_F(RunningActionsTest, AWaitSavedInAMenuLeavesTheMenuTimeOut) {
 
 TEST_F(RunningActionsTest, RestoredResumePointsAreKeptInRange) {
   const TDataHandle no = variable("No", false);
-  const std::vector<TPartSpec> script{{cmd::kIf, no}, marker(0), marker(1), {cmd::kEndIf}, marker(2)};
+  const std::vector<TScriptPart> script{{cmd::kIf, no}, marker(0), marker(1), {cmd::kEndIf}, marker(2)};
   const TDataHandle inBlock = action("InBlock", script);
   const TDataHandle negative = action("Negative", script);
   const TDataHandle pastEnd = action("PastEnd", script);

@@ -97,29 +97,29 @@ TDataHandle ScriptTest::variable(const std::string& name, bool initial) {
   return object;
 }
 
-TDataHandle ScriptTest::action(const std::string& name, const std::vector<TPartSpec>& parts) {
+TDataHandle ScriptTest::action(const std::string& name, const std::vector<TScriptPart>& parts) {
   TDataHandle object = create(table::kActions, name);
-  for (const TPartSpec& spec : parts) addPart(object, spec);
+  for (const TScriptPart& part : parts) addPart(object, part);
   return object;
 }
 
-TDataHandle ScriptTest::addPart(const TDataHandle& action, const TPartSpec& spec) {
+TDataHandle ScriptTest::addPart(const TDataHandle& action, const TScriptPart& script) {
   TDataHandle part = document().createObject(table::kActionParts, action, kElemActionActionParts);
-  part.setInt(kElemActionPartCommand, spec.command);
+  part.setInt(kElemActionPartCommand, script.command);
   // A new part owns a Text; the scripts here link what they name instead.
   part.getLinkTarget(kElemActionPartLink).deleteObject();
-  part.setLink(kElemActionPartLink, spec.link);
-  part.setInt(kElemActionPartInt, spec.number);
-  part.setLink(kElemActionPartAltLink, spec.altLink);
-  part.setInt(kElemActionPartAltInt, spec.altNumber);
+  part.setLink(kElemActionPartLink, script.link);
+  part.setInt(kElemActionPartInt, script.number);
+  part.setLink(kElemActionPartAltLink, script.altLink);
+  part.setInt(kElemActionPartAltInt, script.altNumber);
   return part;
 }
 
-TPartSpec ScriptTest::marker(int k) const { return {cmd::kSetValue, marksValue, 1, {}, 1 << k}; }
+TScriptPart ScriptTest::marker(int k) const { return {cmd::kSetValue, marksValue, 1, {}, 1 << k}; }
 
 int ScriptTest::marks() const { return marksValue.getInt(kElemValueInt); }
 
-void ScriptTest::addTrace(std::vector<TPartSpec>& parts, int digit) const {
+void ScriptTest::addTrace(std::vector<TScriptPart>& parts, int digit) const {
   parts.push_back({cmd::kSetValue, traceValue, 3, {}, 10});
   parts.push_back({cmd::kSetValue, traceValue, 1, {}, digit});
 }

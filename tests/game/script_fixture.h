@@ -45,8 +45,8 @@ class TRecordingController : public TGameController {
 };
 
 // One part of a script: command, L, I, AL, AI.
-struct TPartSpec {
-  TPartSpec(int partCommand, const TDataHandle& partLink = TDataHandle(), int partNumber = 0,
+struct TScriptPart {
+  TScriptPart(int partCommand, const TDataHandle& partLink = TDataHandle(), int partNumber = 0,
             const TDataHandle& partAltLink = TDataHandle(), int partAltNumber = 0)
       : command(partCommand), link(partLink), number(partNumber), altLink(partAltLink), altNumber(partAltNumber) {}
 
@@ -67,14 +67,14 @@ class ScriptTest : public ::testing::Test, private TAdventureDefinitionsRegister
   TDataHandle create(int tableId, const std::string& name);
   TDataHandle value(const std::string& name, int initial);
   TDataHandle variable(const std::string& name, bool initial);
-  TDataHandle action(const std::string& name, const std::vector<TPartSpec>& parts);
-  TDataHandle addPart(const TDataHandle& action, const TPartSpec& spec);
+  TDataHandle action(const std::string& name, const std::vector<TScriptPart>& parts);
+  TDataHandle addPart(const TDataHandle& action, const TScriptPart& script);
 
   // Part k adds 2^k to the Value "Marks": which markers ran shows in it.
-  TPartSpec marker(int k) const;
+  TScriptPart marker(int k) const;
   int marks() const;
   // Two parts appending the digit to the Value "Trace" (trace * 10 + d).
-  void addTrace(std::vector<TPartSpec>& parts, int digit) const;
+  void addTrace(std::vector<TScriptPart>& parts, int digit) const;
   int trace() const;
 
   // The test's clock, in milliseconds.
