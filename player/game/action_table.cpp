@@ -45,3 +45,9 @@ int onCreateAction(TDataHandle* action) {
   }
   return 0;
 }
+
+int getActionExecutionType(const TDataHandle& action) { return action.getInt(kElemActionExecutionType); }
+
+TDataHandle getActionFixture(const TDataHandle& action) { return action.getLinkTarget(kElemActionFixture); }
+
+TDataHandle getActionCommand(const TDataHandle& action) { return action.getLinkTarget(kElemActionCommand); }

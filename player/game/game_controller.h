@@ -52,7 +52,25 @@ class TGameController : public TGameEngine {
   void buildKeyActions();
 
   void update();
-  void stopAllTexts();
+  virtual void stopAllTexts();
+
+  // Services for scripts.  (Virtual where a test records the calls a
+  // script makes.)
+  virtual void refreshConditions();
+  TPerson* findPerson(const TDataHandle& person) const;
+  // The current person when the handle is empty or names no person here.
+  virtual TPerson* findPersonOrCurrent(const TDataHandle& person) const;
+  virtual void stopAllWalking();
+  virtual void clearInteraction();
+  virtual void applyScrollTarget();
+  void scrollToCurrentPerson();
+  virtual void switchPerson(const TDataHandle& person, bool fade, const TDataHandle& screen);
+  void updateBagLayers(bool atCursor);
+  void layoutSceneView(bool atCursor);
+  // The command chosen in the current person's interface bag.
+  TDataHandle getActiveCommand() const;
+  // Slot -1: the selected savegame area of the menu screen; else a bookmark.
+  virtual bool savegameExists(int slot);
 
   TScreen& getScreen() { return mScreen; }
   TPerson* getCurrentPerson() const { return mCurrentPerson; }

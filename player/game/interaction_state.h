@@ -1,4 +1,5 @@
 #pragma once
+#include "player/data/data_handle.h"
 
 class TGameController;
 
@@ -13,6 +14,10 @@ class TInteractionState {
   TGameController* getGame() const { return mGame; }
   // True when no element is hovered.
   bool isEmpty() const { return true; }
+  void update() {}
+  void clearSaved() {}
+  bool dropItem(bool) { return false; }
+  void getHoverObject(TDataHandle& out) const { out.release(); }
 
  private:
   TGameController* mGame = nullptr;

@@ -3,3 +3,4 @@
 void setAnimationGame(TGameController*) {}
 void tickAnimations() {}
 void stopAllAnimations() {}
+void stopRunningAnimation(const TDataHandle&) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+class TDataHandle;
 class TGameController;
 
 // The animations playing in the game.  Until animations are built none
@@ -7,3 +8,4 @@ class TGameController;
 void setAnimationGame(TGameController* game);
 void tickAnimations();
 void stopAllAnimations();
+void stopRunningAnimation(const TDataHandle& animation);

@@ -17,6 +17,13 @@ class TPerson {
   void setGame(TGameController* game) { mGame = game; }
   void placeOnScreen(const TDataHandle& screen, const TPoint&, int) { mScreen = screen; }
   void preloadGraphics() {}
+  void finishWalk() {}
+  void resetIdleTimer() {}
+  void updateBagConditions() {}
+  virtual void stopAnimation(bool /*stopRunning*/, bool /*standAfterwards*/) {}
+  void placeBags(bool, bool, bool, int&, int&, int& left, int& top) { left = top = 0; }
+  TPoint getPosition() const { return TPoint(-1, -1); }
+  void getSpriteSize(int& width, int& height) const { width = height = 0; }
 
   const TDataHandle& getRecord() const { return mRecord; }
   const TDataHandle& getScreen() const { return mScreen; }

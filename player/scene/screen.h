@@ -20,6 +20,8 @@ class TScreen : public TView {
   bool isMenu() const { return false; }
   void changeScreen(const TDataHandle&, bool, bool, bool) {}
   void sortDrawOrder() {}
+  void updateObjectConditions() {}
+  void setPendingScroll(const TPoint&) {}
 
  private:
   TGameController* mGame = nullptr;

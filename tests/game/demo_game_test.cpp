@@ -76,9 +76,10 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
 
   const std::pair<int, int> counts[] = {
       {table::kLoadings, 1}, {table::kPersons, 1},   {table::kScreens, 1},       {table::kObjects, 1},
-      {table::kActions, 1},  {table::kActionParts, 2}, {table::kAnimations, 4},  {table::kSprites, 2},
+      {table::kActions, 1},  {table::kActionParts, 22}, {table::kAnimations, 4},  {table::kSprites, 2},
       {table::kTexts, 4},    {table::kOutfits, 1},   {table::kLanguages, 1},     {table::kTextLanguages, 3},
-      {table::kBags, 0},     {table::kTextsSave, 0}, {table::kAnimationFrames, 0}};
+      {table::kValues, 3},   {table::kConditions, 3}, {table::kBags, 0},     {table::kTextsSave, 0},
+      {table::kAnimationFrames, 0}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
 
   const TDataHandle& root = game.getRoot();
@@ -120,10 +121,13 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(action.getParent(), root);
   TDataList parts;
   ASSERT_TRUE(action.getLinks(kElemActionActionParts, kSortByOrder, parts));
-  ASSERT_EQ(parts.size(), 2u);
+  // What the start action does is run by the interpreter's tests; here its
+  // lines and its end.
+  ASSERT_EQ(parts.size(), 22u);
+  EXPECT_EQ(parts.at(21).getInt(kElemActionPartCommand), 55);
   const char* const lines[] = {"Welcome to Quillarden.", "This is the demo game."};
   for (size_t i = 0; i < 2; ++i) {
-    const TDataHandle& part = parts.at(i);
+    const TDataHandle& part = parts.at(19 + i);
     EXPECT_EQ(part.getParent(), action);
     EXPECT_EQ(part.getInt(kElemActionPartCommand), 23);
     EXPECT_EQ(part.getLinkTarget(kElemActionPartAltLink), hero);

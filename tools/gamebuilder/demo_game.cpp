@@ -78,8 +78,53 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   demo.link(hero, kElemPersonStartObject, start);
   demo.link(game, kElemGameFirstPerson, hero);
 
-  // The start action: the hero says two lines.
+  // The room's state: a score, a counter and a door, a light and whether
+  // both are so.
+  const TDataHandle score = demo.create(table::kValues, room, kElemScreenValues, "Score");
+  score.setInt(kElemValueInt, 0);
+  const TDataHandle rounds = demo.create(table::kValues, room, kElemScreenValues, "Rounds");
+  rounds.setInt(kElemValueInt, 0);
+  const TDataHandle roundDelay = demo.create(table::kValues, room, kElemScreenValues, "RoundDelay");
+  roundDelay.setInt(kElemValueInt, 200);
+  const TDataHandle doorOpen = demo.create(table::kConditions, room, kElemScreenConditions, "DoorOpen");
+  const TDataHandle lit = demo.create(table::kConditions, room, kElemScreenConditions, "Lit");
+  const TDataHandle ready = demo.create(table::kConditions, room, kElemScreenConditions, "Ready");
+  ready.setBool(kElemConditionIsVariable, false);
+  demo.link(ready, kElemConditionCondition1, doorOpen);
+  demo.link(ready, kElemConditionCondition2, lit);
+
+  // The start action plays with them for about two seconds, lets the hero
+  // say two lines and ends the game.
   const TDataHandle action = demo.create(table::kActions, game, kElemGameStartAction, "Start");
+  const auto addPart = [&](const char* name, int command, const TDataHandle& link, int number, int altNumber) {
+    const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, name);
+    // Only speech keeps the text a new part owns.
+    part.getLinkTarget(kElemActionPartLink).deleteObject();
+    part.setInt(kElemActionPartCommand, command);
+    if (!link.isEmpty()) demo.link(part, kElemActionPartLink, link);
+    part.setInt(kElemActionPartInt, number);
+    part.setInt(kElemActionPartAltInt, altNumber);
+  };
+  const TDataHandle none;
+  addPart("SetScore", 70, score, 0, 10);
+  addPart("OpenDoor", 1, doorOpen, 0, 0);
+  addPart("Wait", 30, none, 400, 0);
+  addPart("AddBonus", 70, score, 1, 5);
+  addPart("IfReady", 3, ready, 0, 0);
+  addPart("Penalty", 70, score, 0, 0);
+  addPart("OrElse", 5, none, 0, 0);
+  addPart("LightOn", 1, lit, 0, 0);
+  addPart("EndIfReady", 6, none, 0, 0);
+  addPart("CountRound", 70, rounds, 1, 1);
+  addPart("WaitRound", 104, roundDelay, 0, 0);
+  addPart("IfMoreRounds", 69, rounds, 3, 3);
+  addPart("NextRound", 78, none, 1, 10);
+  addPart("EndIfMoreRounds", 6, none, 0, 0);
+  addPart("IfHighScore", 69, score, 5, 10);
+  addPart("DoubleScore", 70, score, 3, 2);
+  addPart("EndIfHighScore", 6, none, 0, 0);
+  addPart("CloseDoor", 2, doorOpen, 0, 0);
+  addPart("WaitAgain", 30, none, 400, 0);
   const char* const kLines[][2] = {{"Greeting", "Welcome to Quillarden."}, {"Introduction", "This is the demo game."}};
   for (const auto& line : kLines) {
     const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, line[0]);
@@ -88,6 +133,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
     demo.setText(text, english, line[1]);
     demo.link(part, kElemActionPartAltLink, hero);
   }
+  addPart("Quit", 55, none, 0, 0);
 }
 
 }  // namespace

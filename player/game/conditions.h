@@ -1,0 +1,13 @@
+#pragma once
+#include "player/data/data_handle.h"
+
+// The game's booleans: variables that scripts set, or two other conditions
+// combined.
+
+// An empty handle is true.  A cycle of conditions that refer to each other
+// is cut after 256 levels: logged, and true.
+bool evaluateCondition(const TDataHandle& condition);
+
+// Sets a variable condition's value; true only when the value changed.
+// Conditions that are not variables are left alone (false).
+bool setConditionValue(const TDataHandle& condition, bool value);

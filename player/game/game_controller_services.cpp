@@ -1,0 +1,116 @@
+// The controller's services for scripts: conditions, persons, the camera,
+// the interaction state and save-game tests.
+#include <algorithm>
+
+#include "player/game/action_part_commands.h"
+#include "player/game/game_controller.h"
+#include "player/scene/person.h"
+
+void TGameController::refreshConditions() {
+  mScreen.updateObjectConditions();
+  // The shown bags' conditions join once bags are built.
+}
+
+TPerson* TGameController::findPerson(const TDataHandle& person) const {
+  if (person.isEmpty()) return nullptr;
+  for (TPerson* candidate : mPersons) {
+    if (candidate->getRecord() == person) return candidate;
+  }
+  return nullptr;
+}
+
+TPerson* TGameController::findPersonOrCurrent(const TDataHandle& person) const {
+  TPerson* found = findPerson(person);
+  return found ? found : mCurrentPerson;
+}
+
+void TGameController::stopAllWalking() {
+  for (TPerson* person : mPersons) person->finishWalk();
+}
+
+void TGameController::clearInteraction() {
+  setActionText("");
+  mInteraction.update();
+  mInteraction.clearSaved();
+  mInteraction.dropItem(true);
+}
+
+void TGameController::applyScrollTarget() {
+  mScreen.setScrollX(static_cast<float>(mScrollTargetX));
+  mScreen.setScrollY(static_cast<float>(mScrollTargetY));
+  if (mFollowCurrentPerson) scrollToCurrentPerson();
+  mScrollTargetPending = 0;
+}
+
+void TGameController::scrollToCurrentPerson() {
+  if (!mCurrentPerson || !sameTarget(mCurrentPerson->getScreen(), mScreen.getRecord())) return;
+  const TPoint position = mCurrentPerson->getPosition();
+  if (position != TPoint(-1, -1)) {
+    int width = 0;
+    int height = 0;
+    mCurrentPerson->getSpriteSize(width, height);
+    mScreen.setScrollX(static_cast<float>(position.x - mScreen.getViewWidth() / 2));
+    mScreen.setScrollY(static_cast<float>(position.y - height / 2 - mScreen.getViewHeight() / 2));
+  }
+  mHorizontalFollow = 0;
+  mVerticalFollow = 0;
+}
+
+void TGameController::switchPerson(const TDataHandle& person, bool fade, const TDataHandle& screen) {
+  bool changed = false;
+  if (!(mCurrentPerson && mCurrentPerson->getRecord() == person)) {
+    TPerson* target = findPersonOrCurrent(person);
+    if (target && std::find(mPersons.begin(), mPersons.end(), target) != mPersons.end()) {
+      // The old person's bags release their graphics once bags are built.
+      if (mCurrentPerson) mCurrentPerson->resetIdleTimer();
+      mCurrentPerson = target;
+      mFollowedPerson = target;
+      target->updateBagConditions();
+      target->resetIdleTimer();
+      clearInteraction();
+      changed = true;
+    }
+  }
+  TDataHandle shown = screen;
+  if (shown.isEmpty() && mCurrentPerson) shown = mCurrentPerson->getScreen();
+  if (!sameTarget(shown, mScreen.getRecord())) {
+    mScreen.changeScreen(shown, fade, false, true);
+  } else if (changed) {
+    updateBagLayers(false);
+  }
+  // The fonts of the person now current (also when the handle was empty).
+  if (changed) selectPersonFonts(mCurrentPerson->getRecord());
+}
+
+void TGameController::updateBagLayers(bool atCursor) {
+  const bool hidden = mBagsHidden || mScreen.isMenu();
+  mInterfaceBagLayer = hidden ? nullptr : mInterfaceBag;
+  mInventoryBagLayer = hidden ? nullptr : mInventoryBag;
+  layoutSceneView(atCursor);
+}
+
+void TGameController::layoutSceneView(bool atCursor) {
+  int width = 0;
+  int height = 0;
+  getScreenSize(width, height);
+  int left = 0;
+  int top = 0;
+  if (mCurrentPerson) {
+    mCurrentPerson->placeBags(mInterfaceBagLayer != nullptr, mInventoryBagLayer != nullptr, atCursor, width, height,
+                              left, top);
+  }
+  mScreen.setRect(left, top, width, height);
+  const TPointF scroll = mScreen.getScrollPositionF();
+  mScreen.setScrollX(scroll.x);
+  mScreen.setScrollY(scroll.y);
+}
+
+TDataHandle TGameController::getActiveCommand() const {
+  // No interface bag has a command until bags are built.
+  return TDataHandle();
+}
+
+bool TGameController::savegameExists(int) {
+  // Neither savegame areas nor bookmarks exist until saving is built.
+  return false;
+}
