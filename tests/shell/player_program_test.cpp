@@ -6,14 +6,40 @@
 #include <filesystem>
 #include <string>
 
+#include "player/data/game_element_ids.h"
+#include "player/game/table_ids.h"
 #include "tests/shell/player_process.h"
 #include "tests/support/temp_folder.h"
+#include "tools/gamebuilder/game_archive.h"
+#include "tools/gamebuilder/game_builder.h"
 
 namespace {
 
 constexpr const char* kTitle = "Quillarden Game Player";
 // Generous: a sanitizer build under software OpenGL starts slowly.
 constexpr int kStartMilliseconds = 60000;
+
+// A game that runs until its window is closed: the demo game's window and
+// loading screen, one screen, no start action.
+void writeStillGame(const std::string& folder) {
+  const std::string pictures = folder + "demo/pictures/";
+  TGameBuilder game;
+  const TDataHandle& root = game.game();
+  root.setPoint(kElemWindowResolution, TPoint(640, 480));
+  const TDataHandle loading = root.getLinkTarget(kElemGameLoading);
+  TNamedSprite picture(pictures + "loading.png");
+  picture.setRect(TRect(0, 0, 319, 119));
+  picture.setTransparent(TPoint(-1, -1));
+  loading.setNamedSprite(kElemLoadingSprite, picture);
+  TNamedSprite bar(pictures + "loadingbar.png");
+  bar.setRect(TRect(0, 0, 204, 11));
+  bar.setPosition(TPoint(57, 90), -1);
+  bar.setTransparent(TPoint(-1, -1));
+  loading.getLinkTarget(kElemLoadingStatusSpriteLink).setNamedSprite(kElemSpriteSprite, bar);
+  game.link(root, kElemFirstScreen, game.create(table::kScreens, root, kElemScreenLinks, "Room"));
+  writeGameArchive(game, folder + "still.qar", {pictures + "loading.png", pictures + "loadingbar.png"});
+  game.writeGameData(folder + "still.qdt");
+}
 
 class PlayerProgramTest : public testing::Test {
  protected:
@@ -28,6 +54,7 @@ class PlayerProgramTest : public testing::Test {
     fs::copy_file(QUELP_PROGRAM, program);
     fs::permissions(program, fs::perms::owner_all);
     fs::copy(DEMO_GAME_DIR, folder.file("demo"), fs::copy_options::recursive);
+    writeStillGame(folder.path());
   }
 
   int runAndClose(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
@@ -47,19 +74,19 @@ class PlayerProgramTest : public testing::Test {
   std::string program;
 };
 
-TEST_F(PlayerProgramTest, TheDemoArchiveRunsUntilItsWindowIsClosed) {
-  EXPECT_EQ(runAndClose({"-gl", "-w", "demo/demo.qar"}), 0);
+TEST_F(PlayerProgramTest, AnArchiveRunsUntilItsWindowIsClosed) {
+  EXPECT_EQ(runAndClose({"-gl", "-w", "still.qar"}), 0);
   EXPECT_FALSE(folder.exists("boxes.txt"));
 }
 
 TEST_F(PlayerProgramTest, FullscreenCoversTheDesktopAndEndsAsCleanly) {
-  EXPECT_EQ(runAndClose({"-gl", "-f", "demo/demo.qar"}), 0);
+  EXPECT_EQ(runAndClose({"-gl", "-f", "still.qar"}), 0);
   EXPECT_FALSE(folder.exists("boxes.txt"));
 }
 
 TEST_F(PlayerProgramTest, APlayerCarryingTheGameRunsItWithoutArguments) {
   const std::string carrier = folder.file("demo-game");
-  ASSERT_EQ(std::system((std::string(QAR_TOOL) + " append " + program + " " + folder.file("demo/demo.qar") + " " +
+  ASSERT_EQ(std::system((std::string(QAR_TOOL) + " append " + program + " " + folder.file("still.qar") + " " +
                          carrier + " >/dev/null")
                             .c_str()),
             0);
@@ -70,7 +97,7 @@ TEST_F(PlayerProgramTest, APlayerCarryingTheGameRunsItWithoutArguments) {
 }
 
 TEST_F(PlayerProgramTest, WithAnEmptyCommandLineConfigIniNamesTheGameAndTurnsTheLogOn) {
-  folder.write("config.ini", "Renderer = ogl\r\nFullscreen = no\r\nFile = demo/demo.qdt\r\nDebugWriteFile = yes\r\n");
+  folder.write("config.ini", "Renderer = ogl\r\nFullscreen = no\r\nFile = still.qdt\r\nDebugWriteFile = yes\r\n");
   EXPECT_EQ(runAndClose({}), 0);
   // A game that runs without trouble logs nothing.
   EXPECT_FALSE(folder.exists("messages.log")) << folder.read("messages.log");
