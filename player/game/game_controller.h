@@ -11,6 +11,8 @@
 #include "player/game/interaction_state.h"
 #include "player/scene/screen.h"
 
+class TBag;
+class TElement;
 class TPerson;
 
 // A key the player can press and the action it runs.
@@ -54,6 +56,22 @@ class TGameController : public TGameEngine {
   void update();
   void stopAllTexts();
 
+  // Services for the scene.
+  void clearInteraction();
+  void updateBagLayers(bool atCursor);
+  void layoutSceneView(bool atCursor);
+  void setBagLayers(TBag* interfaceBag, TBag* inventoryBag);
+  void scrollToCurrentPerson();
+  TPerson* findPerson(const TDataHandle& person) const;
+  TPerson* findPersonOrCurrent(const TDataHandle& person) const;
+  TElement* findElementAtMouse();
+  TElement* findElement(const TDataHandle& record);
+  void collectWalkingSounds(std::vector<std::string>& files) const;
+  void playBackgroundMusic(const std::string& file, int balance, int volume);
+  const TDataHandle& getCurrentDialog() const;
+  void startDialog(const TDataHandle& dialog);
+  void endDialog();
+
   TScreen& getScreen() { return mScreen; }
   TPerson* getCurrentPerson() const { return mCurrentPerson; }
   const std::vector<TPerson*>& getPersons() const { return mPersons; }
@@ -69,8 +87,8 @@ class TGameController : public TGameEngine {
   TPerson* mCurrentPerson = nullptr;
   std::vector<TPerson*> mPersons;
   TScreen mScreen;
-  TView* mInterfaceBag = nullptr;
-  TView* mInventoryBag = nullptr;
+  TBag* mInterfaceBag = nullptr;
+  TBag* mInventoryBag = nullptr;
   TInteractionState mInteraction;
   TDisplayText mCurrentText;
   std::vector<TDisplayText*> mBackgroundTexts;

@@ -1,6 +1,8 @@
 #include "player/game/running_action.h"
 
 void setActionGame(TGameController*) {}
-void startAction(const TDataHandle&) {}
+TRunningAction* startAction(const TDataHandle&) { return nullptr; }
 void tickActions() {}
 void purgeFinishedActions() {}
+void pauseAllActions() {}
+void resumeAllActions() {}

@@ -1,0 +1,5 @@
+#include "player/game/pause_clock.h"
+
+TStopwatch gPauseClock;
+
+void resetPauseClockForTests() { gPauseClock.restart(); }
