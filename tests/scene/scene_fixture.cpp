@@ -4,6 +4,7 @@
 #include "player/game/adventure_table_definitions.h"
 #include "player/game/pause_clock.h"
 #include "player/game/table_ids.h"
+#include "player/media/sound_manager.h"
 #include "player/scene/person.h"
 #include "player/scene/savegame_area.h"
 #include "tools/gamebuilder/gradient_picture.h"
@@ -15,9 +16,13 @@ void noteStart(const TDataHandle& action) { gStarted.push_back(action.getName())
 
 }  // namespace
 
+void TSceneTestController::useSoundManager(std::unique_ptr<TSoundManager> manager) {
+  mSoundManager = std::move(manager);
+}
+
 SceneTest::SceneTest() {
   registerAdventureTableDefinitions();
-  controller = std::make_unique<TGameController>();
+  controller = std::make_unique<TSceneTestController>();
   gGameController = controller.get();
   controller->setWindowState(&env.state);
   gStarted.clear();

@@ -11,6 +11,13 @@
 #include "tests/support/temp_folder.h"
 
 class TPerson;
+class TSoundManager;
+
+// The game controller of scene tests: its sound manager can be replaced.
+class TSceneTestController : public TGameController {
+ public:
+  void useSoundManager(std::unique_ptr<TSoundManager> manager);
+};
 
 // A game controller on the recording device and the fake clock, 640 x 480,
 // whose game the test makes record by record in the controller's own
@@ -48,5 +55,5 @@ class SceneTest : public testing::Test {
 
   GameTestEnvironment env;
   TempFolder folder;
-  std::unique_ptr<TGameController> controller;
+  std::unique_ptr<TSceneTestController> controller;
 };
