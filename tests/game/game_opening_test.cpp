@@ -22,14 +22,6 @@
 
 namespace {
 
-TNamedSprite wholePicture(const std::string& file, int width, int height, const TPoint& position) {
-  TNamedSprite sprite(file);
-  sprite.setRect(TRect(0, 0, width - 1, height - 1));
-  sprite.setPosition(position, -1);
-  sprite.setTransparent(TPoint(-1, -1));
-  return sprite;
-}
-
 // A small game: 640 x 480, a loading screen, three languages, one screen
 // with a person, two key actions.
 class TestGame {

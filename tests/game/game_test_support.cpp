@@ -82,3 +82,11 @@ std::vector<std::string>& GameTestEnvironment::boxes() { return gBoxes; }
 int GameTestEnvironment::windowsMade() { return static_cast<int>(gWindows.size()); }
 std::vector<int>& GameTestEnvironment::screensAtWindowCreation() { return gScreensAtCreation; }
 void GameTestEnvironment::failNextWindow() { gFailNextWindow = true; }
+
+TNamedSprite wholePicture(const std::string& file, int width, int height, const TPoint& position) {
+  TNamedSprite sprite(file);
+  sprite.setRect(TRect(0, 0, width - 1, height - 1));
+  sprite.setPosition(position, -1);
+  sprite.setTransparent(TPoint(-1, -1));
+  return sprite;
+}

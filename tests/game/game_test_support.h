@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "player/files/picture_reference.h"
 #include "player/game/window_state.h"
 #include "tests/support/recording_graphics.h"
 
@@ -35,3 +36,6 @@ class GameTestEnvironment {
  private:
   std::unique_ptr<TRecordingGraphics> mDevice;
 };
+
+// The whole picture file of width x height, opaque, at position.
+TNamedSprite wholePicture(const std::string& file, int width, int height, const TPoint& position);

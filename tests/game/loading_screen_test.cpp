@@ -11,22 +11,14 @@
 
 namespace {
 
-TNamedSprite pictureAt(const std::string& file, int width, int height, const TPoint& position) {
-  TNamedSprite sprite(file);
-  sprite.setRect(TRect(0, 0, width - 1, height - 1));
-  sprite.setPosition(position, -1);
-  sprite.setTransparent(TPoint(-1, -1));
-  return sprite;
-}
-
 class LoadingScreenTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(writeGradientPicture(folder.file("loading.png"), 320, 120, 0x202020, 0x6070A0, true));
     ASSERT_TRUE(writeGradientPicture(folder.file("bar.png"), 206, 12, 0x40A040, 0xC0F0C0, false));
     // The bar's right edge lies 205 pixels right of its left edge.
-    info.loadingPicture = pictureAt(folder.file("loading.png"), 320, 120, TPoint(0, 0));
-    info.statusPicture = pictureAt(folder.file("bar.png"), 206, 12, TPoint(57, 90));
+    info.loadingPicture = wholePicture(folder.file("loading.png"), 320, 120, TPoint(0, 0));
+    info.statusPicture = wholePicture(folder.file("bar.png"), 206, 12, TPoint(57, 90));
     info.statusRect = TRect(57, 90, 57 + 205, 101);
     info.grows = true;
     info.windowWidth = 640;

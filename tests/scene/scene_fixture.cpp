@@ -52,16 +52,6 @@ std::string SceneTest::picture(const std::string& name, int width, int height, u
   return path;
 }
 
-namespace {
-TNamedSprite wholePicture(const std::string& file, int width, int height, const TPoint& position) {
-  TNamedSprite sprite(file);
-  sprite.setRect(TRect(0, 0, width - 1, height - 1));
-  sprite.setPosition(position, -1);
-  sprite.setTransparent(TPoint(-1, -1));
-  return sprite;
-}
-}  // namespace
-
 TDataHandle SceneTest::screen(const std::string& name, const std::string& file, int width, int height) {
   const TDataHandle made = create(table::kScreens, root(), kElemScreenLinks, name);
   if (width > 0) made.setNamedSprite(kElemScreenSprite, wholePicture(file, width, height, TPoint(0, 0)));
