@@ -48,6 +48,7 @@ class TPerson : public TElement {
     mExecuteDestination = executeDestination;
   }
   const TDataHandle& getWalkTarget() const { return mWalkTarget; }
+  bool executesAtWalkTarget() const { return mExecuteDestination; }
   void speakComment(const TDataHandle& command) {
     mCommentCommand = command;
     ++mComments;

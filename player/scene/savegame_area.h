@@ -23,6 +23,9 @@ class TMSavegameArea : public TElement {
   void placeAt(const TRect& rect);
   int getSlot() const { return mSlot; }
   bool isBookmark() const { return mBookmark; }
+  int getThumbnailWidth() const { return mThumbnailWidth; }
+  int getThumbnailHeight() const { return mThumbnailHeight; }
+  TFontList* getFontList() const { return mFontList; }
   const TPoint& getThumbnailPosition() const { return mThumbnail.getMotiv().getPosition(); }
   const TPoint& getCaptionPosition() const { return mCaptionPosition; }
 

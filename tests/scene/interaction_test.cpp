@@ -264,6 +264,7 @@ TEST_F(InteractionTest, WithoutAnActionThePersonCommentsWhenThereAndWalksThereOt
   door.handleInteraction(asked, controller.get());
   EXPECT_EQ(hero.commentsSpoken(), 1);
   EXPECT_EQ(hero.getWalkTarget(), target);
+  EXPECT_TRUE(hero.executesAtWalkTarget());  // the interaction is replayed on arrival
 
   // Hovering never walks.
   TPerson other{TDataHandle(), room};

@@ -262,6 +262,9 @@ TEST_F(SavegamePages, TenRectanglesThreeSaveGamesAndTheStepsThatArePossible) {
     EXPECT_EQ(scene.getSavegameAreas()[static_cast<size_t>(i)]->getThumbnailPosition(), TPoint(10, 10 + 60 * i));
   }
   EXPECT_EQ(scene.getSavegameAreas()[2]->getSlot(), 5);
+  // Thumbnails are as large as the first rectangle.
+  EXPECT_EQ(scene.getSavegameAreas()[0]->getThumbnailWidth(), 100);
+  EXPECT_EQ(scene.getSavegameAreas()[0]->getThumbnailHeight(), 50);
   // A page right after the last save game is an empty page; further is
   // refused.
   scene.scrollSavegameAreas(false);
