@@ -1,4 +1,5 @@
 #pragma once
+#include "player/data/data_handle.h"
 
 // A text shown on the screen (speech or a background text).  Until texts
 // are built none ever runs.
@@ -11,3 +12,10 @@ class TDisplayText {
   void stop() {}
   void updateAndDraw() {}
 };
+
+// Menu screens pause the background texts and resume them when left.
+void pauseAllTexts();
+void resumeAllTexts();
+// The talk animations of the texts spoken on the screen start again when
+// the screen is entered.
+void restartTalkAnimations(const TDataHandle& screen);

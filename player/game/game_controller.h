@@ -11,6 +11,8 @@
 #include "player/game/interaction_state.h"
 #include "player/scene/screen.h"
 
+class TBag;
+class TElement;
 class TPerson;
 
 // A key the player can press and the action it runs.
@@ -72,6 +74,16 @@ class TGameController : public TGameEngine {
   // Slot -1: the selected savegame area of the menu screen; else a bookmark.
   virtual bool savegameExists(int slot);
 
+  // Services for the scene.
+  void setBagLayers(TBag* interfaceBag, TBag* inventoryBag);
+  TElement* findElementAtMouse();
+  TElement* findElement(const TDataHandle& record);
+  void collectWalkingSounds(std::vector<std::string>& files) const;
+  void playBackgroundMusic(const std::string& file, int balance, int volume);
+  const TDataHandle& getCurrentDialog() const;
+  void startDialog(const TDataHandle& dialog);
+  void endDialog();
+
   TScreen& getScreen() { return mScreen; }
   TPerson* getCurrentPerson() const { return mCurrentPerson; }
   const std::vector<TPerson*>& getPersons() const { return mPersons; }
@@ -87,8 +99,8 @@ class TGameController : public TGameEngine {
   TPerson* mCurrentPerson = nullptr;
   std::vector<TPerson*> mPersons;
   TScreen mScreen;
-  TView* mInterfaceBag = nullptr;
-  TView* mInventoryBag = nullptr;
+  TBag* mInterfaceBag = nullptr;
+  TBag* mInventoryBag = nullptr;
   TInteractionState mInteraction;
   TDisplayText mCurrentText;
   std::vector<TDisplayText*> mBackgroundTexts;

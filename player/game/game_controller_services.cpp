@@ -106,8 +106,7 @@ void TGameController::layoutSceneView(bool atCursor) {
 }
 
 TDataHandle TGameController::getActiveCommand() const {
-  // No interface bag has a command until bags are built.
-  return TDataHandle();
+  return mCurrentPerson ? mCurrentPerson->getInterfaceBag().getActiveCommand() : TDataHandle();
 }
 
 bool TGameController::savegameExists(int) {

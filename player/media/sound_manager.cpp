@@ -8,4 +8,6 @@ void TSoundManager::stop(const std::string&) {}
 
 void TSoundManager::releaseAllExcept(const std::string&, bool) {}
 
+void TSoundManager::preload(const std::vector<std::string>&) {}
+
 void TSoundManager::handleGraphEvent(long) {}

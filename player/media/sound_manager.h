@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "player/platform/window_handle.h"
 
@@ -21,8 +22,11 @@ class TSoundManager {
   virtual void setBlocked(bool blocked) { mBlocked = blocked; }
   bool isBlocked() const { return mBlocked; }
   virtual bool playMusic(const std::string& name, int balance, int volume, int baseVolume);
+  virtual void stopMusic() {}
   virtual void stop(const std::string& name);
   virtual void releaseAllExcept(const std::string& name, bool keepMusic);
+  // Loads the sounds (full paths) so that playing them later reads no file.
+  virtual void preload(const std::vector<std::string>& files);
   virtual void handleGraphEvent(long eventParameter);
 
  private:

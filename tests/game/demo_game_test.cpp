@@ -25,8 +25,10 @@
 namespace {
 
 const std::string kDemo = DEMO_GAME_DIR;
-const char* const kDemoFiles[] = {"demo.qdt", "demo.qar", "pictures/room.png", "pictures/loading.png",
-                                  "pictures/loadingbar.png"};
+const char* const kDemoFiles[] = {"demo.qdt",           "demo.qar",         "pictures/room.png",
+                                  "pictures/loading.png", "pictures/loadingbar.png", "pictures/door.png",
+                                  "pictures/lamp.png",    "pictures/menubutton.png", "pictures/hall.png",
+                                  "pictures/halldoor.png", "pictures/menu.png",     "pictures/resume.png"};
 
 class DemoGameTest : public ::testing::Test {
  protected:
@@ -55,6 +57,15 @@ TDataHandle only(const TQuillardenAdventure& game, int tableId) {
   return list.size() == 1 ? list.at(0) : TDataHandle();
 }
 
+TDataHandle named(const TQuillardenAdventure& game, int tableId, const std::string& name) {
+  TDataList list;
+  game.getObjects(tableId, list, true);
+  for (const TDataListEntry& entry : list.entries()) {
+    if (entry.handle.getName() == name) return entry.handle;
+  }
+  return TDataHandle();
+}
+
 }  // namespace
 
 TEST_F(DemoGameTest, CommittedFilesAreWhatTheWriterMakes) {
@@ -75,10 +86,10 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(log.all(), "");
 
   const std::pair<int, int> counts[] = {
-      {table::kLoadings, 1}, {table::kPersons, 1},   {table::kScreens, 1},       {table::kObjects, 1},
-      {table::kActions, 1},  {table::kActionParts, 22}, {table::kAnimations, 4},  {table::kSprites, 2},
-      {table::kTexts, 4},    {table::kOutfits, 1},   {table::kLanguages, 1},     {table::kTextLanguages, 3},
-      {table::kValues, 3},   {table::kConditions, 3}, {table::kBags, 0},     {table::kTextsSave, 0},
+      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 3},      {table::kObjects, 6},
+      {table::kActions, 5},  {table::kActionParts, 26}, {table::kAnimations, 4},   {table::kSprites, 7},
+      {table::kTexts, 9},    {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 8},
+      {table::kValues, 3},   {table::kConditions, 3},  {table::kBags, 0},         {table::kTextsSave, 0},
       {table::kAnimationFrames, 0}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
 
@@ -95,7 +106,7 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(english.getParent(), root);
   EXPECT_EQ(english.getParentField(), kElemGameLanguages);
 
-  const TDataHandle room = only(game, table::kScreens);
+  const TDataHandle room = named(game, table::kScreens, "Room");
   EXPECT_EQ(room.getName(), "Room");
   EXPECT_EQ(root.getLinkTarget(kElemFirstScreen), room);
   EXPECT_EQ(room.getParent(), root);
@@ -103,6 +114,35 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   const TNamedSprite& background = room.getNamedSprite(kElemScreenSprite);
   EXPECT_EQ(background.getPath().getFullText(), kDemo + "pictures/room.png");
   EXPECT_EQ(background.getRect(), TRect(0, 0, 639, 479));
+
+  // The room's door changes to the hall with a fade, the hall's door back;
+  // the menu screen is a menu with three savegame areas.
+  const TDataHandle hall = named(game, table::kScreens, "Hall");
+  const TDataHandle menu = named(game, table::kScreens, "Menu");
+  EXPECT_FALSE(hall.getBool(kElemScreenMenu));
+  EXPECT_TRUE(menu.getBool(kElemScreenMenu));
+  EXPECT_EQ(menu.getListSize(kElemScreenSavegameAreas), 3);
+  const struct {
+    const char* object;
+    const TDataHandle& screen;
+    const TDataHandle& target;
+    int fade;
+  } exits[] = {{"Door", room, hall, 1}, {"HallDoor", hall, room, 1}, {"MenuButton", room, menu, 0},
+               {"Resume", menu, room, 0}};
+  for (const auto& exit : exits) {
+    const TDataHandle object = named(game, table::kObjects, exit.object);
+    EXPECT_EQ(object.getParent(), exit.screen) << exit.object;
+    EXPECT_FALSE(object.getLinkTarget(kElemObjectSprite).getNamedSprite(kElemSpriteSprite).isEmpty()) << exit.object;
+    EXPECT_EQ(object.getListSize(kElemObjectPolygon), 4) << exit.object;
+    TDataList actions;
+    ASSERT_TRUE(object.getLinks(kElemObjectActions, kSortByOrder, actions)) << exit.object;
+    EXPECT_EQ(actions.at(0).getInt(kElemActionExecutionType), 7) << exit.object;
+    TDataList changes;
+    ASSERT_TRUE(actions.at(0).getLinks(kElemActionActionParts, kSortByOrder, changes)) << exit.object;
+    EXPECT_EQ(changes.at(0).getInt(kElemActionPartCommand), 46) << exit.object;
+    EXPECT_EQ(changes.at(0).getLinkTarget(kElemActionPartLink), exit.target) << exit.object;
+    EXPECT_EQ(changes.at(0).getInt(kElemActionPartInt), exit.fade) << exit.object;
+  }
 
   const TDataHandle hero = only(game, table::kPersons);
   EXPECT_EQ(hero.getName(), "Hero");

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 // A small game: 640 x 480, a loading screen, three languages, one screen
 // with a person, two key actions.
 class TestGame {

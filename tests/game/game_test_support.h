@@ -37,5 +37,5 @@ class GameTestEnvironment {
   std::unique_ptr<TRecordingGraphics> mDevice;
 };
 
-// The whole picture of width x height in file, opaque, placed at position.
+// The whole picture file of width x height, opaque, at position.
 TNamedSprite wholePicture(const std::string& file, int width, int height, const TPoint& position);

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 class LoadingScreenTest : public testing::Test {
  protected:
   void SetUp() override {

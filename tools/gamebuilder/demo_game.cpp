@@ -25,7 +25,21 @@ struct TDemoPicture {
 constexpr TDemoPicture kRoom = {"pictures/room.png", 640, 480, 0x28408C, 0xF0C890, true};
 constexpr TDemoPicture kLoading = {"pictures/loading.png", 320, 120, 0x202020, 0x6070A0, true};
 constexpr TDemoPicture kLoadingBar = {"pictures/loadingbar.png", 205, 12, 0x40A040, 0xC0F0C0, false};
-constexpr const TDemoPicture* kPictures[] = {&kRoom, &kLoading, &kLoadingBar};
+constexpr TDemoPicture kDoor = {"pictures/door.png", 80, 200, 0x6B3A1E, 0xC08040, true};
+constexpr TDemoPicture kLamp = {"pictures/lamp.png", 60, 90, 0xF0E070, 0x806020, true};
+constexpr TDemoPicture kMenuButton = {"pictures/menubutton.png", 40, 30, 0xD0D0D0, 0x505050, true};
+constexpr TDemoPicture kHall = {"pictures/hall.png", 640, 480, 0x304830, 0xA0C090, false};
+constexpr TDemoPicture kHallDoor = {"pictures/halldoor.png", 80, 200, 0x3A2A6B, 0x8070C0, true};
+constexpr TDemoPicture kMenu = {"pictures/menu.png", 640, 480, 0x101018, 0x404060, true};
+constexpr TDemoPicture kResume = {"pictures/resume.png", 160, 40, 0x40A0C0, 0x205060, false};
+constexpr const TDemoPicture* kPictures[] = {&kRoom, &kLoading, &kLoadingBar, &kDoor,    &kLamp,
+                                             &kMenuButton, &kHall, &kHallDoor, &kMenu, &kResume};
+
+// The command that changes the screen: its link is the Screen, its number
+// 1 for a fade.
+constexpr int kChangeScreenCommand = 46;
+// An action that runs on a left click of its object.
+constexpr int kLeftClickAction = 7;
 
 // The whole picture, opaque, at position.
 TNamedSprite spriteOf(const std::string& folder, const TDemoPicture& picture, const std::string& name,
@@ -36,6 +50,42 @@ TNamedSprite spriteOf(const std::string& folder, const TDemoPicture& picture, co
   sprite.setTransparent(TPoint(-1, -1));
   sprite.setName(name);
   return sprite;
+}
+
+// An object of the screen that shows the whole picture at position, is hit
+// inside the picture's rectangle and is drawn in depth order at depth.
+TDataHandle pictureObject(TGameBuilder& demo, const std::string& folder, const TDataHandle& screen,
+                          const std::string& name, const TDemoPicture& picture, const TPoint& position, int depth,
+                          const TDataHandle& english) {
+  const TDataHandle object = demo.create(table::kObjects, screen, kElemScreenObjects, name);
+  const TDataHandle sprite = object.getLinkTarget(kElemObjectSprite);
+  demo.document().setName(sprite, name + "Sprite");
+  std::string pictureName = picture.file;
+  pictureName = pictureName.substr(pictureName.find('/') + 1);
+  pictureName = pictureName.substr(0, pictureName.find('.'));
+  sprite.setNamedSprite(kElemSpriteSprite, spriteOf(folder, picture, pictureName, position));
+  const TDataHandle text = object.getLinkTarget(kElemObjectName);
+  demo.document().setName(text, name + "Name");
+  demo.setText(text, english, name);
+  const int right = position.x + picture.width - 1;
+  const int bottom = position.y + picture.height - 1;
+  object.setPointList(kElemObjectPolygon, {position, TPoint(right, position.y), TPoint(right, bottom),
+                                           TPoint(position.x, bottom)});
+  object.setInt(kElemObjectCenter, depth);
+  object.setInt(kElemObjectDirection, -1);
+  return object;
+}
+
+// A left click on the object changes to the screen, with a transition
+// when fading.
+void changeScreenOnClick(TGameBuilder& demo, const TDataHandle& object, const std::string& name,
+                         const TDataHandle& screen, bool fade) {
+  const TDataHandle action = demo.create(table::kActions, object, kElemObjectActions, name);
+  action.setInt(kElemActionExecutionType, kLeftClickAction);
+  const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, name + "Change");
+  part.setInt(kElemActionPartCommand, kChangeScreenCommand);
+  demo.link(part, kElemActionPartLink, screen);
+  part.setInt(kElemActionPartInt, fade ? 1 : 0);
 }
 
 void describeGame(TGameBuilder& demo, const std::string& folder) {
@@ -134,6 +184,30 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
     demo.link(part, kElemActionPartAltLink, hero);
   }
   addPart("Quit", 55, none, 0, 0);
+
+  // The room's door leads to the hall and the hall's door back, each with
+  // the game's transition; a button in the corner opens the menu.
+  const TDataHandle hall = demo.create(table::kScreens, game, kElemScreenLinks, "Hall");
+  hall.setNamedSprite(kElemScreenSprite, spriteOf(folder, kHall, "hall", TPoint(0, 0)));
+  const TDataHandle menu = demo.create(table::kScreens, game, kElemScreenLinks, "Menu");
+  menu.setNamedSprite(kElemScreenSprite, spriteOf(folder, kMenu, "menu", TPoint(0, 0)));
+  menu.setBool(kElemScreenMenu, true);
+  menu.setRectList(kElemScreenSavegameAreas,
+                   {TRect(60, 80, 219, 199), TRect(240, 80, 399, 199), TRect(420, 80, 579, 199)});
+  menu.setInt(kElemScreenSavegameScrollStep, 3);
+
+  const TDataHandle door = pictureObject(demo, folder, room, "Door", kDoor, TPoint(520, 180), 380, english);
+  door.setPoint(kElemObjectPosition, TPoint(560, 400));
+  changeScreenOnClick(demo, door, "GoToHall", hall, true);
+  pictureObject(demo, folder, room, "Lamp", kLamp, TPoint(80, 100), 190, english);
+  const TDataHandle menuButton =
+      pictureObject(demo, folder, room, "MenuButton", kMenuButton, TPoint(590, 10), 40, english);
+  changeScreenOnClick(demo, menuButton, "OpenMenu", menu, false);
+  const TDataHandle hallDoor = pictureObject(demo, folder, hall, "HallDoor", kHallDoor, TPoint(40, 180), 380, english);
+  hallDoor.setPoint(kElemObjectPosition, TPoint(80, 400));
+  changeScreenOnClick(demo, hallDoor, "GoToRoom", room, true);
+  const TDataHandle resume = pictureObject(demo, folder, menu, "Resume", kResume, TPoint(240, 400), 440, english);
+  changeScreenOnClick(demo, resume, "CloseMenu", room, false);
 }
 
 }  // namespace

@@ -1,0 +1,5 @@
+#include "player/game/display_text.h"
+
+void pauseAllTexts() {}
+void resumeAllTexts() {}
+void restartTalkAnimations(const TDataHandle&) {}

@@ -1,0 +1,63 @@
+// The controller's services for the scene: bag layers, finding elements,
+// walking sounds, music, and the conversation the menu screens hide.
+#include "player/data/game_element_ids.h"
+#include "player/game/cursor_manager.h"
+#include "player/game/game_controller.h"
+#include "player/media/sound_manager.h"
+#include "player/scene/bag.h"
+#include "player/scene/person.h"
+
+void TGameController::setBagLayers(TBag* interfaceBag, TBag* inventoryBag) {
+  mInterfaceBag = interfaceBag;
+  mInventoryBag = inventoryBag;
+  mInterfaceBagLayer = interfaceBag;
+  mInventoryBagLayer = inventoryBag;
+}
+
+TElement* TGameController::findElementAtMouse() {
+  if (mLastMouse == TPoint(-1, -1)) return nullptr;
+  if (!mInterfaceBagUnderMouse.isEmpty() && mInterfaceBag) return mInterfaceBag->elementAt(mLastMouse);
+  if (!mInventoryBagUnderMouse.isEmpty() && mInventoryBag) return mInventoryBag->elementAt(mLastMouse);
+  return mScreen.elementAt(mLastMouse);
+}
+
+TElement* TGameController::findElement(const TDataHandle& record) {
+  if (TElement* element = mScreen.findElement(record)) return element;
+  if (TPerson* person = findPerson(record)) return person;
+  if (mInterfaceBag) {
+    if (TElement* element = mInterfaceBag->findElement(record)) return element;
+  }
+  if (mInventoryBag) return mInventoryBag->findElement(record);
+  return nullptr;
+}
+
+void TGameController::collectWalkingSounds(std::vector<std::string>& files) const {
+  for (const TPerson* person : mPersons) {
+    if (!(person->getScreen() == mScreen.getRecord())) continue;
+    const TFilePath& sound = person->getRecord().getPath(kElemPersonWalkingSound);
+    if (!sound.isEmpty()) files.push_back(sound.getFullText());
+  }
+}
+
+void TGameController::playBackgroundMusic(const std::string& file, int balance, int volume) {
+  if (!mSoundManager) return;
+  mSoundManager->playMusic(file, balance, volume * getMusicVolume() / 100, volume);
+}
+
+const TDataHandle& TGameController::getCurrentDialog() const { return mDialogBox.getDialog(); }
+
+void TGameController::startDialog(const TDataHandle& dialog) {
+  if (mDialogBox.isOpen()) return;
+  if (mCurrentPerson) {
+    mCursorLayer->selectCursorKeepState(mCurrentPerson->getRecord().getLink(kElemPersonDialogCursor).getKey().objectId,
+                                        true);
+  }
+  mDialogBox.open(dialog);
+}
+
+void TGameController::endDialog() {
+  mDialogBox.close();
+  if (!mCurrentPerson) return;
+  const TDataHandle& command = mCurrentPerson->getInterfaceBag().getActiveCommand();
+  if (!command.isEmpty()) mCursorLayer->selectCursor(false, command.getKey().objectId, false);
+}

@@ -1,0 +1,161 @@
+#include "player/game/interaction_state.h"
+
+#include "player/data/game_element_ids.h"
+#include "player/game/cursor_manager.h"
+#include "player/game/game_controller.h"
+#include "player/scene/bag.h"
+#include "player/scene/button_helpers.h"
+#include "player/scene/person.h"
+#include "player/scene/screen.h"
+
+void TInteractionState::update() {
+  mCurrent.kind = kInteractionNone;
+  // A chosen item lasts until the next refresh; a picked one stays.
+  if (!mCurrent.itemPicked) mCurrent.item.release();
+  mCurrent.person = nullptr;
+  mCurrent.screen = nullptr;
+  mCurrent.commandBag = nullptr;
+  mCurrent.itemBag = nullptr;
+  if (!mGame) {
+    mCurrent.command.release();
+    return;
+  }
+  TScreen& screen = mGame->getScreen();
+  mCurrent.screen = &screen;
+  TPerson* person = mGame->getCurrentPerson();
+  if (person && person->getScreen() == screen.getRecord()) mCurrent.person = person;
+  if (mCurrent.person) {
+    TBag& interface = mCurrent.person->getInterfaceBag();
+    mCurrent.commandBag = interface.getRecord().isEmpty() ? nullptr : &interface;
+    mCurrent.itemBag = mCurrent.person->getActiveBag();
+  }
+  if (mCurrent.commandBag) {
+    mCurrent.command = mCurrent.commandBag->getActiveCommand();
+  } else {
+    mCurrent.command.release();
+  }
+}
+
+void TInteractionState::fire(TInteractionKind kind) {
+  mCurrent.kind = kind;
+  if (mHovered) mHovered->handleInteraction(mCurrent, mGame);
+}
+
+void TInteractionState::setHoverElement(TElement* element) {
+  if (element == mHovered) return;
+  TInteraction copy = mCurrent;
+  if (mHovered) {
+    copy.kind = kInteractionLeave;
+    mHovered->handleInteraction(copy, mGame);
+  }
+  if (element) {
+    copy.kind = kInteractionEnter;
+    element->handleInteraction(copy, mGame);
+  }
+  mHovered = element;
+}
+
+void TInteractionState::forgetElement(const TDataHandle& record) {
+  if (mHovered && mHovered->getRecord() == record) mHovered = nullptr;
+}
+
+void TInteractionState::forgetElement(const TElement* element) {
+  if (mHovered == element) mHovered = nullptr;
+  if (mSaved == element) mSaved = nullptr;
+}
+
+bool TInteractionState::isEmpty() const { return !mHovered || mHovered->getRecord().isEmpty(); }
+
+bool TInteractionState::isWalkTarget() const {
+  return mHovered && mCurrent.commandBag && mHovered->isWalkable() && isStandardCommandButton(mCurrent.command) &&
+         !mCurrent.itemPicked;
+}
+
+void TInteractionState::getHoverObject(TDataHandle& out) const {
+  if (mHovered) {
+    out = mHovered->getRecord();
+  } else {
+    out.release();
+  }
+}
+
+void TInteractionState::restoreHover() {
+  mHovered = mSaved;
+  mCurrent.kind = kInteractionLeftClick;
+  if (mHovered) mHovered->handleInteraction(mCurrent, mGame);
+}
+
+void TInteractionState::setItem(const TDataHandle& item, bool picked) {
+  mCurrent.item = item;
+  mCurrent.itemPicked = picked && !item.isEmpty();
+  TCursorManager* cursor = mGame ? mGame->getCursorLayer() : nullptr;
+  if (!cursor) return;
+  if (picked) {
+    cursor->startDrag(item, mGame);
+  } else {
+    cursor->stopDrag();
+  }
+}
+
+void TInteractionState::releaseItem(const TDataHandle& item) {
+  if (!(mCurrent.item == item)) return;
+  mCurrent.item.release();
+  if (mCurrent.itemPicked && mGame && mGame->getCursorLayer()) mGame->getCursorLayer()->stopDrag();
+  mCurrent.itemPicked = false;
+}
+
+bool TInteractionState::dropItem(bool onlyIfPicked) {
+  if (onlyIfPicked && !mCurrent.itemPicked) return false;
+  mCurrent.item.release();
+  if (mCurrent.itemPicked && mGame && mGame->getCursorLayer()) mGame->getCursorLayer()->stopDrag();
+  mCurrent.itemPicked = false;
+  return true;
+}
+
+void TInteractionState::getUseMode(TUseMode& mode) const {
+  const TDataHandle& command = mCurrent.command;
+  if (command.isEmpty()) {
+    mode.objects = true;
+    mode.persons = false;
+    return;
+  }
+  const int use = command.getInt(kElemButtonUse);
+  switch (use) {
+    case 0: mode.objects = mode.persons = true; break;
+    case 1:
+      mode.objects = false;
+      mode.persons = true;
+      break;
+    case 2:
+      mode.objects = true;
+      mode.persons = false;
+      break;
+    default: return;
+  }
+  // A command cannot be used on the person who uses it unless it says so.
+  if (use != 2 && !command.getBool(kElemButtonUseOnOwnPerson)) {
+    TPerson* person = mGame ? mGame->getCurrentPerson() : nullptr;
+    if (person) {
+      mode.excludedPerson = person->getRecord();
+    } else {
+      mode.excludedPerson.release();
+    }
+  }
+}
+
+void TInteractionState::saveDestination() { mDestination = mCurrent; }
+
+void TInteractionState::executeDestination(TElement* element) {
+  if (!element) return;
+  mCurrent.itemPicked = mDestination.itemPicked;
+  mCurrent.command = mDestination.command;
+  mCurrent.item = mDestination.item;
+  mCurrent.kind = mDestination.kind;
+  element->handleInteraction(mCurrent, mGame);
+  update();
+}
+
+void TInteractionState::onPersonArrived(TPerson* person, const TDataHandle& object) {
+  if (!mGame || !mCurrent.person || mCurrent.person != person) return;
+  executeDestination(mGame->getScreen().findElement(object));
+}

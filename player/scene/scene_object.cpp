@@ -1,0 +1,60 @@
+#include "player/scene/scene_object.h"
+
+#include "player/data/game_element_ids.h"
+#include "player/game/conditions.h"
+#include "player/game/game_controller.h"
+#include "player/game/running_animation.h"
+#include "player/scene/person.h"
+
+TSceneObject::TSceneObject(const TDataHandle& object, TGameController* game) : TObjectElement(object), mGame(game) {
+  mNoWalk = false;
+  mNoDefaultReaction = false;
+  std::vector<TPoint> polygon;
+  object.getPointList(kElemObjectPolygon, polygon);
+  setPolygon(polygon);
+  mPosition = object.getPoint(kElemObjectPosition);
+  mDepth = object.getInt(kElemObjectCenter);
+  const int factorX = object.getInt(kElemScrollFactorX);
+  const int factorY = object.getInt(kElemScrollFactorY);
+  mParallax = !(factorX == 100 && factorY == 100);
+  mScrollOffsetX = factorX - 100;
+  mScrollOffsetY = factorY - 100;
+  mPicture.setScrollFactor(mScrollOffsetX, mScrollOffsetY);
+  mHasParticles = !object.getLink(kElemObjectParticleSystem).isEmpty();
+  setActive(evaluateCondition(object.getLink(kElemObjectCondition)) != object.getBool(kElemObjectConditionNegate));
+}
+
+TSceneObject::~TSceneObject() = default;
+
+bool TSceneObject::hitTestForCommand(const TPoint& world, const TUseMode& useMode) {
+  if (!useMode.objects) return false;
+  if (!mParallax || !mGame) return containsPoint(world);
+  // The picture moves by the offset share of the scroll position.
+  const TPoint& scroll = mGame->getScreen().getScrollPosition();
+  return containsPoint(
+      TPoint(world.x + mScrollOffsetX * scroll.x / 100, world.y + mScrollOffsetY * scroll.y / 100));
+}
+
+bool TSceneObject::isWalkable() const { return mRecord.getBool(kElemObjectIsWalkable); }
+
+void TSceneObject::turnPersonTowards(TPerson* person) {
+  const int direction = mRecord.getInt(kElemObjectDirection);
+  if (person && direction != -1) person->setDirection(direction);
+}
+
+void TSceneObject::setActive(bool active) {
+  if (active == mActive) return;
+  // The container loads its systems afresh: their time starts now, not
+  // when the object was made.
+  if (mHasParticles && active) mParticleClock.restart();
+  TObjectElement::setActive(active);
+  if (mCurrentAnimation && mParallax) mCurrentAnimation->setScrollFactor(mScrollOffsetX, mScrollOffsetY);
+}
+
+void TSceneObject::draw() {
+  mTint = brightnessTint(mGame ? mGame->getScreen().getBrightness() : 1.0f);
+  TElement::draw();
+  // The object's particles are drawn in its place in the draw order; until
+  // particle systems are built only their steps are counted.
+  if (mActive && mHasParticles) mParticleClock.takeSteps();
+}

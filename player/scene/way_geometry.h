@@ -1,0 +1,13 @@
+#pragma once
+
+// Integer geometry of borders and polygons.
+
+// Sign of the cross product (b - a) x (c - a): 1 positive, -1 negative,
+// 0 collinear.
+int orientation(int ax, int ay, int bx, int by, int cx, int cy);
+
+// A proper crossing only: c and d strictly on opposite sides of the line
+// a-b, and a and b strictly on opposite sides of the line c-d.  Touching
+// an end point, running along a segment or a zero-length segment never
+// counts.
+bool segmentsIntersect(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy);

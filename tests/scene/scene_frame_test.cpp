@@ -1,0 +1,253 @@
+// The demo game on the OpenGL device in a real window: its first screen,
+// the change to the hall with the game's transition, and a click on the
+// hall's door, each frame read back and compared with the pictures.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "player/data/data_list.h"
+#include "player/data/game_element_ids.h"
+#include "player/files/composed_directory.h"
+#include "player/game/adventure_table_definitions.h"
+#include "player/game/game_controller.h"
+#include "player/game/interaction_state.h"
+#include "player/game/table_ids.h"
+#include "player/graphics/graphics_opengl.h"
+#include "player/graphics/sprite.h"
+#include "player/graphics/texture_pages.h"
+#include "player/platform/display.h"
+#include "player/platform/gl.h"
+#include "player/platform/window.h"
+#include "player/scene/screen.h"
+#include "player/shell/game_window.h"
+#include "player/shell/player_main.h"
+#include "player/shell/window_state.h"
+#include "tests/graphics/image_files.h"
+#include "tests/graphics/mesa_driver_pin.h"
+
+namespace {
+
+// A frame as 0xAARRGGBB pixels, rows top to bottom.
+struct TFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The OpenGL device, keeping what it grabbed for transitions and the last
+// frame it presented, both read from the back buffer before anything else
+// is drawn into it.
+class WatchedOpenGL : public TGraphicsOpenGL {
+ public:
+  bool grabBackBuffer(TImageHandle& handle) override {
+    grabbed.push_back(readBack());
+    return TGraphicsOpenGL::grabBackBuffer(handle);
+  }
+  bool endScene() override {
+    presented = readBack();
+    ++framesPresented;
+    return TGraphicsOpenGL::endScene();
+  }
+
+  std::vector<TFrame> grabbed;
+  TFrame presented;
+  int framesPresented = 0;
+
+ private:
+  // The frame drawn so far, straight from the back buffer (the device's
+  // snapshot holds the frame shown before it).
+  TFrame readBack() {
+    TFrame frame;
+    frame.width = getWidth();
+    frame.height = getHeight();
+    std::vector<uint8_t> rgb(static_cast<size_t>(frame.width) * frame.height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    // OpenGL counts rows up.
+    for (int y = frame.height - 1; y >= 0; --y) {
+      for (int x = 0; x < frame.width; ++x) {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
+        frame.pixels.push_back(0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+      }
+    }
+    return frame;
+  }
+};
+
+// One picture of the demo placed on the screen.
+struct TPlaced {
+  const char* file;
+  TPoint at;
+};
+
+// The screen as its pictures make it: the background, and over it each
+// object's picture where it stands.
+class TExpectedScreen {
+ public:
+  explicit TExpectedScreen(const std::vector<TPlaced>& layers) {
+    for (const TPlaced& layer : layers) {
+      mPictures.emplace_back();
+      EXPECT_TRUE(readPngFile(std::string(DEMO_GAME_DIR) + layer.file, mPictures.back())) << layer.file;
+      mPlaces.push_back(layer.at);
+    }
+  }
+  uint32_t at(int x, int y) const {
+    for (size_t i = mPictures.size(); i-- > 0;) {
+      const TPngContents& picture = mPictures[i];
+      const int px = x - mPlaces[i].x;
+      const int py = y - mPlaces[i].y;
+      if (px >= 0 && py >= 0 && px < picture.width && py < picture.height) return picture.pixel(px, py);
+    }
+    return 0;
+  }
+
+ private:
+  std::vector<TPngContents> mPictures;
+  std::vector<TPoint> mPlaces;
+};
+
+// Within a step of software OpenGL's rounding.
+bool near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d < -2 || d > 2) return false;
+  }
+  return true;
+}
+
+// Every third pixel of the frame is the expected one.
+::testing::AssertionResult shows(const TFrame& frame, const TExpectedScreen& expected) {
+  if (frame.width != 640 || frame.height != 480) {
+    return ::testing::AssertionFailure() << "a frame of " << frame.width << "x" << frame.height;
+  }
+  for (int y = 0; y < 480; y += 3) {
+    for (int x = 0; x < 640; x += 3) {
+      const uint32_t seen = frame.at(x, y) & 0xFFFFFF;
+      const uint32_t wanted = expected.at(x, y) & 0xFFFFFF;
+      if (!near(seen, wanted)) {
+        return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << std::hex << seen << " instead of "
+                                             << wanted;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+const std::vector<TPlaced> kRoom = {{"pictures/room.png", {0, 0}},
+                                    {"pictures/menubutton.png", {590, 10}},
+                                    {"pictures/lamp.png", {80, 100}},
+                                    {"pictures/door.png", {520, 180}}};
+const std::vector<TPlaced> kHall = {{"pictures/hall.png", {0, 0}}, {"pictures/halldoor.png", {40, 180}}};
+
+std::vector<std::string> gStarted;
+void noteStart(const TDataHandle& action) { gStarted.push_back(action.getName()); }
+
+bool makeWindow(TWindowState& state, void* instance) { return createGameWindow(state, instance); }
+
+TDataHandle screenNamed(TGameController& game, const std::string& name) {
+  TDataList screens;
+  game.getAdventure().getObjects(table::kScreens, screens, false);
+  for (const TDataListEntry& entry : screens.entries()) {
+    if (entry.handle.getName() == name) return entry.handle;
+  }
+  return TDataHandle();
+}
+
+class SceneFrameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!platform::startVideo()) {
+      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+      GTEST_SKIP() << "no display";
+    }
+    resetWindowStateForTests();
+    resetPlayerMainForTests();
+    gWindowState.fullscreen = 0;
+    device = new WatchedOpenGL();
+    gGraphicsDevice = device;
+    setGameWindowCreator(makeWindow);
+    registerAdventureTableDefinitions();
+    gGameController = new TGameController();
+    gStarted.clear();
+    setActionStartObserver(noteStart);
+  }
+  void TearDown() override {
+    setActionStartObserver(nullptr);
+    shutdownPlayer();
+    setGameWindowCreator(nullptr);
+    if (gWindowState.window) platform::destroyWindow(gWindowState.window);
+    resetWindowStateForTests();
+    resetGraphicsDevicesForTests();
+    resetTexturePagesForTests();
+    gComposedDirectory.clear();
+    platform::stopVideo();
+  }
+
+  // The game started as the player starts it, up to its first frame.
+  void startDemo() {
+    ASSERT_TRUE(gGameController->openGame(&gWindowState, DEMO_GAME_DIR "demo.qar", false));
+    ASSERT_TRUE(gGameController->initialize(nullptr, ""));
+    keepMesaDriverLoaded();
+    ASSERT_TRUE(gGameController->playIntro(false));
+    gGameController->enterFirstScreen();
+    gGameController->runStartAction();
+    gGameController->update();
+    gGameController->renderFrame();
+  }
+
+  WatchedOpenGL* device = nullptr;
+};
+
+TEST_F(SceneFrameTest, TheFirstScreenShowsTheRoomWithItsObjects) {
+  startDemo();
+  TScreen& scene = gGameController->getScreen();
+  EXPECT_EQ(scene.getRecord().getName(), "Room");
+  EXPECT_FALSE(scene.isMenu());
+  EXPECT_TRUE(shows(device->presented, TExpectedScreen(kRoom)));
+}
+
+TEST_F(SceneFrameTest, TheHallComesWithTheGamesTransitionAndItsDoorLeadsBack) {
+  startDemo();
+  TGameController& game = *gGameController;
+  TScreen& scene = game.getScreen();
+  const TExpectedScreen room(kRoom);
+  const TExpectedScreen hall(kHall);
+  const int delay = game.getAdventure().getRoot().getInt(kElemGameFadeDelay);
+  ASSERT_EQ(game.getAdventure().getRoot().getInt(kElemGameFadeEffect), kTransitionFadeOutIn);
+
+  const int framesBefore = device->framesPresented;
+  const auto started = std::chrono::steady_clock::now();
+  scene.changeScreen(screenNamed(game, "Hall"), true, false, true);
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), delay);
+  // The old frame again, then the frames of the fade out and in.
+  EXPECT_GT(device->framesPresented - framesBefore, 2);
+  ASSERT_EQ(device->grabbed.size(), 2u);
+  EXPECT_TRUE(shows(device->grabbed[0], room));
+  EXPECT_TRUE(shows(device->grabbed[1], hall));
+  EXPECT_TRUE(game.takeDropNextClick());
+
+  game.update();
+  game.renderFrame();
+  EXPECT_TRUE(shows(device->presented, hall));
+
+  // Over the hall's door and clicked: its action starts; hovering alone
+  // starts nothing.
+  TInteractionState& interaction = game.getInteraction();
+  interaction.update();
+  EXPECT_EQ(scene.elementAt(TPoint(300, 300)), nullptr);
+  TElement* door = scene.elementAt(TPoint(60, 250));
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->getRecord().getName(), "HallDoor");
+  interaction.setHoverElement(door);
+  EXPECT_TRUE(gStarted.empty());
+  interaction.fire(kInteractionLeftClick);
+  EXPECT_EQ(gStarted, std::vector<std::string>{"GoToRoom"});
+}
+
+}  // namespace
