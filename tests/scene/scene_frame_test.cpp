@@ -27,6 +27,7 @@
 #include "player/shell/window_state.h"
 #include "tests/graphics/image_files.h"
 #include "tests/graphics/mesa_driver_pin.h"
+#include "tests/shell/gl_game_fixture.h"
 
 namespace {
 
@@ -111,15 +112,6 @@ class TExpectedScreen {
   std::vector<TPoint> mPlaces;
 };
 
-// Within a step of software OpenGL's rounding.
-bool near(uint32_t a, uint32_t b) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (d < -2 || d > 2) return false;
-  }
-  return true;
-}
-
 // Every third pixel of the frame is the expected one.
 ::testing::AssertionResult shows(const TFrame& frame, const TExpectedScreen& expected) {
   if (frame.width != 640 || frame.height != 480) {
@@ -129,7 +121,7 @@ bool near(uint32_t a, uint32_t b) {
     for (int x = 0; x < 640; x += 3) {
       const uint32_t seen = frame.at(x, y) & 0xFFFFFF;
       const uint32_t wanted = expected.at(x, y) & 0xFFFFFF;
-      if (!near(seen, wanted)) {
+      if (!nearColor(seen, wanted)) {
         return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << std::hex << seen << " instead of "
                                              << wanted;
       }
@@ -147,8 +139,6 @@ const std::vector<TPlaced> kHall = {{"pictures/hall.png", {0, 0}}, {"pictures/ha
 std::vector<std::string> gStarted;
 void noteStart(const TDataHandle& action) { gStarted.push_back(action.getName()); }
 
-bool makeWindow(TWindowState& state, void* instance) { return createGameWindow(state, instance); }
-
 TDataHandle screenNamed(TGameController& game, const std::string& name) {
   TDataList screens;
   game.getAdventure().getObjects(table::kScreens, screens, false);
@@ -158,34 +148,20 @@ TDataHandle screenNamed(TGameController& game, const std::string& name) {
   return TDataHandle();
 }
 
-class SceneFrameTest : public testing::Test {
+class SceneFrameTest : public GlGameTest {
  protected:
-  void SetUp() override {
-    if (!platform::startVideo()) {
-      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
-      GTEST_SKIP() << "no display";
-    }
-    resetWindowStateForTests();
-    resetPlayerMainForTests();
-    gWindowState.fullscreen = 0;
+  TGraphics* makeDevice() override {
     device = new WatchedOpenGL();
-    gGraphicsDevice = device;
-    setGameWindowCreator(makeWindow);
-    registerAdventureTableDefinitions();
-    gGameController = new TGameController();
+    return device;
+  }
+  void SetUp() override {
+    GlGameTest::SetUp();
     gStarted.clear();
     setActionStartObserver(noteStart);
   }
   void TearDown() override {
     setActionStartObserver(nullptr);
-    shutdownPlayer();
-    setGameWindowCreator(nullptr);
-    if (gWindowState.window) platform::destroyWindow(gWindowState.window);
-    resetWindowStateForTests();
-    resetGraphicsDevicesForTests();
-    resetTexturePagesForTests();
-    gComposedDirectory.clear();
-    platform::stopVideo();
+    GlGameTest::TearDown();
   }
 
   // The game started as the player starts it, up to its first frame.

@@ -18,46 +18,11 @@
 #include "player/shell/window_state.h"
 #include "tests/graphics/image_files.h"
 #include "tests/graphics/mesa_driver_pin.h"
+#include "tests/shell/gl_game_fixture.h"
 
 namespace {
 
-bool makeWindow(TWindowState& state, void* instance) { return createGameWindow(state, instance); }
-
-// Within a step of software OpenGL's rounding.
-bool near(uint32_t a, uint32_t b) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (d < -2 || d > 2) return false;
-  }
-  return true;
-}
-
-class LoadingFrameTest : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!platform::startVideo()) {
-      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
-      GTEST_SKIP() << "no display";
-    }
-    resetWindowStateForTests();
-    resetPlayerMainForTests();
-    gWindowState.fullscreen = 0;
-    gGraphicsDevice = new TGraphicsOpenGL();
-    setGameWindowCreator(makeWindow);
-    registerAdventureTableDefinitions();
-    gGameController = new TGameController();
-  }
-  void TearDown() override {
-    shutdownPlayer();
-    setGameWindowCreator(nullptr);
-    if (gWindowState.window) platform::destroyWindow(gWindowState.window);
-    resetWindowStateForTests();
-    resetGraphicsDevicesForTests();
-    resetTexturePagesForTests();
-    gComposedDirectory.clear();
-    platform::stopVideo();
-  }
-};
+using LoadingFrameTest = GlGameTest;
 
 TEST_F(LoadingFrameTest, TheLastLoadingFrameShowsThePictureCentredWithItsBar) {
   ASSERT_TRUE(gGameController->openGame(&gWindowState, DEMO_GAME_DIR "demo.qar", false));
@@ -94,7 +59,7 @@ TEST_F(LoadingFrameTest, TheLastLoadingFrameShowsThePictureCentredWithItsBar) {
         expected = loading.pixel(x - 160, y - 180);
       }
       const uint32_t seen = argbAt(shown, x, y);
-      ASSERT_TRUE(near(seen & 0xFFFFFF, expected & 0xFFFFFF))
+      ASSERT_TRUE(nearColor(seen & 0xFFFFFF, expected & 0xFFFFFF))
           << "at " << x << "," << y << ": " << std::hex << seen << " instead of " << expected;
       ++checked;
     }

@@ -1,0 +1,53 @@
+#include "tests/shell/gl_game_fixture.h"
+
+#include <cstdlib>
+
+#include "player/files/composed_directory.h"
+#include "player/game/adventure_table_definitions.h"
+#include "player/game/game_controller.h"
+#include "player/graphics/graphics_opengl.h"
+#include "player/graphics/texture_pages.h"
+#include "player/platform/display.h"
+#include "player/platform/window.h"
+#include "player/shell/game_window.h"
+#include "player/shell/player_main.h"
+#include "player/shell/window_state.h"
+
+namespace {
+bool makeWindow(TWindowState& state, void* instance) { return createGameWindow(state, instance); }
+}  // namespace
+
+void GlGameTest::SetUp() {
+  if (!platform::startVideo()) {
+    if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+    GTEST_SKIP() << "no display";
+  }
+  resetWindowStateForTests();
+  resetPlayerMainForTests();
+  gWindowState.fullscreen = 0;
+  gGraphicsDevice = makeDevice();
+  setGameWindowCreator(makeWindow);
+  registerAdventureTableDefinitions();
+  gGameController = new TGameController();
+}
+
+void GlGameTest::TearDown() {
+  shutdownPlayer();
+  setGameWindowCreator(nullptr);
+  if (gWindowState.window) platform::destroyWindow(gWindowState.window);
+  resetWindowStateForTests();
+  resetGraphicsDevicesForTests();
+  resetTexturePagesForTests();
+  gComposedDirectory.clear();
+  platform::stopVideo();
+}
+
+TGraphics* GlGameTest::makeDevice() { return new TGraphicsOpenGL(); }
+
+bool nearColor(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d < -2 || d > 2) return false;
+  }
+  return true;
+}
