@@ -131,6 +131,8 @@ bool TDataDocument::loadSavegameFile(const std::string& pathText, const TFilePat
   return mStore->load(pathText, projectPath, versionRead, key, true, rootOnly);
 }
 
+TLoadOutcome TDataDocument::getLoadOutcome() const { return mStore->getLoadOutcome(); }
+
 bool TDataDocument::saveSavegameFile(const std::string& pathText, const TFilePath& projectPath,
                                      const std::string& key) {
   return mStore->save(pathText, projectPath, key);

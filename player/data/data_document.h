@@ -3,6 +3,7 @@
 #include <string>
 
 #include "player/data/data_handle.h"
+#include "player/data/load_outcome.h"
 #include "player/data/table_definition.h"
 #include "player/files/file_path.h"
 
@@ -53,6 +54,8 @@ class TDataDocument {
   bool loadSavegameFile(const std::string& pathText, const TFilePath& projectPath, int& versionRead,
                         const std::string& key, bool rootOnly);
   bool saveSavegameFile(const std::string& pathText, const TFilePath& projectPath, const std::string& key);
+  // How far the last load went; a failed one may have left the store as it was.
+  TLoadOutcome getLoadOutcome() const;
 
   // Copies; bracketed wraps the one operation in its own copy context.
   void copyGroupFrom(const TDataHandle& target, const TDataHandle& source);

@@ -7,6 +7,7 @@
 #include "player/data/data_entry.h"
 #include "player/data/data_handle.h"
 #include "player/data/data_table.h"
+#include "player/data/load_outcome.h"
 #include "player/data/table_definition.h"
 #include "player/files/file_path.h"
 
@@ -90,6 +91,7 @@ class TDataStore {
   bool saveGameData(const std::string& pathText, const std::string& key);
   bool readXML(TXMLFile& stream, int& version, bool rootOnly);
   bool readSavegameXML(TXMLFile& stream, int& version, bool rootOnly);
+  TLoadOutcome getLoadOutcome() const { return mLoadOutcome; }
   bool writeXML(TXMLFile& stream);
   bool writeSavegameXML(TXMLFile& stream);
 
@@ -141,6 +143,7 @@ class TDataStore {
   TFilePath mPath;
   int mWriteVersion;
   int mReadVersion = -1;
+  TLoadOutcome mLoadOutcome = TLoadOutcome::Read;
   TDataDocument* mDocument;
   std::function<void()> mProgressCallback;
   std::vector<CopyRecord> mRemap;

@@ -24,6 +24,7 @@ TFilePath savegameReferencePath(const TFilePath& projectPath) {
 
 bool TDataStore::load(const std::string& pathText, const TFilePath& projectPath, int& versionRead,
                       const std::string& key, bool savegame, bool rootOnly) {
+  mLoadOutcome = TLoadOutcome::FailedUntouched;
   TXMLFile stream;
   if (savegame) {
     if (!stream.openRead(pathText, passwordOf(key), kSavegameRoot)) {
@@ -66,6 +67,7 @@ bool TDataStore::readTables(TXMLFile& stream, int rootId, bool withProgress) {
 
 bool TDataStore::readXML(TXMLFile& stream, int& version, bool rootOnly) {
   clearContent();
+  mLoadOutcome = TLoadOutcome::FailedAfterClearing;
   bool ok = readHeader(stream, kGameDataRoot, version) && mRoot.serialize(stream);
   if (ok && !rootOnly) ok = readTables(stream, kGameDataRoot, true);
   mProgressCallback = nullptr;
@@ -77,6 +79,7 @@ bool TDataStore::readXML(TXMLFile& stream, int& version, bool rootOnly) {
     return false;
   }
   if (!rootOnly) afterLoad();
+  mLoadOutcome = TLoadOutcome::Read;
   return true;
 }
 
@@ -85,16 +88,19 @@ bool TDataStore::readSavegameXML(TXMLFile& stream, int& version, bool rootOnly) 
   // The root is checked before any save data goes, so that a file of the
   // wrong kind changes nothing.
   if (!readHeader(stream, kSavegameRoot, version)) {
+    mLoadOutcome = TLoadOutcome::FailedUntouched;
     stream.close();
     return false;
   }
   clearSavegameData();
+  mLoadOutcome = TLoadOutcome::FailedAfterClearing;
   bool ok = mRoot.serialize(stream);
   if (ok && !rootOnly) ok = readTables(stream, kSavegameRoot, false);
   stream.close();
   // Links are resolved even after a failure, so that the store stays
   // consistent until its owner reloads the game.
   if (!rootOnly) afterLoad();
+  if (ok) mLoadOutcome = TLoadOutcome::Read;
   return ok;
 }
 

@@ -101,7 +101,8 @@ bool TQuillardenAdventure::loadSavegame(const std::string& pathText, const TFile
   }
   int version = -1;
   if (!loadSavegameFile(pathText, projectPath, version, key, rootOnly)) {
-    if (!mGamePathText.empty()) {
+    // A save that could not be opened, or is no save game, changed nothing.
+    if (getLoadOutcome() == TLoadOutcome::FailedAfterClearing && !mGamePathText.empty()) {
       logLine("TQuillardenAdventure: save game " + pathText + " refused, the game data is read again");
       const std::string gamePath = mGamePathText;
       const std::string gameKey = mGameKey;

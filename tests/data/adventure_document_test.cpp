@@ -7,6 +7,7 @@
 #include "player/data/data_store.h"
 #include "player/data/game_element_ids.h"
 #include "player/data/game_element_names.h"
+#include "player/data/link.h"
 #include "player/data/quillarden_adventure.h"
 #include "player/files/xml_file.h"
 #include "player/files/xml_names.h"
@@ -54,6 +55,9 @@ class AdventureDocument : public ::testing::Test {
     hero.setFloat(kElemPersonSpeed, 1.5f);
     hero.setLink(kElemPersonScreen, yard);
     hero.setPoint(kElemPersonPosition, TPoint{10, 20});
+    const TDataHandle keys = game.createObject(kValues, TDataHandle(), -1);
+    game.setName(keys, "Keys");
+    keys.setInt(kElemValueInt, 3);
   }
 
   // Reading a file sets the stream's write mode; the tests write names.
@@ -224,19 +228,31 @@ class AdventureSavegame : public AdventureDocument {
     project = TFilePath(folder.file("game.qdt"));
   }
 
-  TDataHandle hero(TQuillardenAdventure& game) {
-    TDataList persons;
-    game.getObjects(kPersons, persons, false);
-    return persons.empty() ? TDataHandle() : persons.at(0);
+  static TDataHandle first(TQuillardenAdventure& game, int tableId) {
+    TDataList objects;
+    game.getObjects(tableId, objects, false);
+    return objects.empty() ? TDataHandle() : objects.at(0);
   }
+  static TDataHandle hero(TQuillardenAdventure& game) { return first(game, kPersons); }
 
   void play(TQuillardenAdventure& game) {
     const TDataHandle person = hero(game);
     person.setPoint(kElemPersonPosition, TPoint{99, 98});
     person.setBool(kElemPersonActive, true);
     game.getRoot().setString(kElemSaveGameName, "Slot 1");
+    game.getRoot().setLink(kElemGameCurrentScreen, person.getLink(kElemPersonScreen));
     const TDataHandle text = game.createSaveObject(kTextsSave, person);
     text.setString(kElemTextRemainingText, "...more");
+  }
+
+  // The game loaded, played and saved plainly under the name; the save's text.
+  std::string writePlayedSave(const std::string& name) {
+    TQuillardenAdventure game;
+    EXPECT_TRUE(game.load(folder.file("game.qdt"), ""));
+    play(game);
+    setXMLWriteMode(true, true);
+    EXPECT_TRUE(game.saveSavegameFile(folder.file(name), project, ""));
+    return folder.read(name);
   }
 
   std::string gameText;
@@ -274,12 +290,7 @@ TEST_F(AdventureSavegame, SaveHoldsOnlySaveDataAndReadsBackOverTheGame) {
 }
 
 TEST_F(AdventureSavegame, DamagedSaveIsRefusedAndTheGameLeftAsItWas) {
-  TQuillardenAdventure game;
-  ASSERT_TRUE(game.load(folder.file("game.qdt"), ""));
-  play(game);
-  setXMLWriteMode(true, true);
-  ASSERT_TRUE(game.saveSavegameFile(folder.file("save.sav"), project, ""));
-  const std::string save = folder.read("save.sav");
+  const std::string save = writePlayedSave("save.sav");
   folder.write("truncated.sav", save.substr(0, save.find("<TextsSave")));
   folder.write("badorder.sav", replaced(save, "PersonPosition", "PersonPositionX"));
 
@@ -291,6 +302,112 @@ TEST_F(AdventureSavegame, DamagedSaveIsRefusedAndTheGameLeftAsItWas) {
     EXPECT_FALSE(loaded.loadSavegame(folder.file(name), project, nullptr, "", false));
     EXPECT_EQ(writeGame(loaded, "after.qdt"), gameText);
     EXPECT_EQ(loaded.getObjectCount(kTextsSave), 0);
+  }
+}
+
+TEST_F(AdventureSavegame, SaveThatCannotBeReadKeepsTheRunningGameUnlessItWasHalfRead) {
+  const std::string save = writePlayedSave("save.sav");
+  folder.write("damaged.sav", save.substr(0, save.find("<TextsSave")));
+  folder.write("picture.png", "\x89PNG\r\n\x1A\n not a save game");
+
+  struct Refused {
+    const char* name;
+    bool keepsTheGame;
+  };
+  const Refused cases[] = {
+      {"missing.sav", true},   // cannot be opened
+      {"game.qdt", true},      // game data, not a save game
+      {"picture.png", true},   // no XML at all
+      {"damaged.sav", false},  // fails after the save data was emptied
+  };
+  for (const Refused& refused : cases) {
+    SCOPED_TRACE(refused.name);
+    TQuillardenAdventure game;
+    ASSERT_TRUE(game.load(folder.file("game.qdt"), ""));
+    // The running game: a person moved, a value set, a text running.
+    hero(game).setPoint(kElemPersonPosition, TPoint{55, 44});
+    first(game, kValues).setInt(kElemValueInt, 7);
+    game.createSaveObject(kTextsSave, hero(game)).setString(kElemTextRemainingText, "running");
+    LogCapture log;
+    EXPECT_FALSE(game.loadSavegame(folder.file(refused.name), project, nullptr, "", false));
+    if (refused.keepsTheGame) {
+      EXPECT_EQ(game.getLoadOutcome(), TLoadOutcome::FailedUntouched);
+      EXPECT_EQ(hero(game).getPoint(kElemPersonPosition), (TPoint{55, 44}));
+      EXPECT_EQ(first(game, kValues).getInt(kElemValueInt), 7);
+      EXPECT_EQ(game.findSaveObject(kTextsSave, hero(game)).getString(kElemTextRemainingText), "running");
+      EXPECT_FALSE(log.contains("the game data is read again")) << log.all();
+    } else {
+      EXPECT_EQ(hero(game).getPoint(kElemPersonPosition), (TPoint{10, 20}));
+      EXPECT_EQ(first(game, kValues).getInt(kElemValueInt), 3);
+      EXPECT_EQ(writeGame(game, "after.qdt"), gameText);
+      EXPECT_TRUE(log.contains("the game data is read again")) << log.all();
+    }
+  }
+}
+
+TEST_F(AdventureSavegame, RootOnlyReadsTakeTheGamesOwnFieldsAndLeaveTheTables) {
+  // Game data: the Game's settings, no objects, its links left unresolved.
+  TQuillardenAdventure settings;
+  int version = 0;
+  ASSERT_TRUE(settings.loadFile(folder.file("game.qdt"), version, "", true));
+  EXPECT_EQ(version, 57);
+  EXPECT_EQ(settings.getRoot().getString(kElemDescription), "K\xD6" "BRIM");
+  for (const auto& table : settings.store().tables()) EXPECT_EQ(table->getObjectCount(), 0) << table->getTableId();
+  const t_link* firstScreen = settings.getData(settings.getRoot(), kElemFirstScreen).peek<t_link>();
+  ASSERT_NE(firstScreen, nullptr);
+  // The key read waits for a resolution that does not come.
+  EXPECT_TRUE(firstScreen->getTarget().isEmpty());
+  EXPECT_EQ(firstScreen->getTarget().pendingKey().tableId, kScreens);
+
+  writePlayedSave("save.sav");
+
+  // A save game's caption read into a document of its own, as the slot
+  // listing does: the save objects are not read.
+  TQuillardenAdventure slot;
+  version = 0;
+  ASSERT_TRUE(slot.loadSavegame(folder.file("save.sav"), project, &version, "", true));
+  EXPECT_EQ(version, 57);
+  EXPECT_EQ(slot.getRoot().getString(kElemSaveGameName), "Slot 1");
+  EXPECT_EQ(slot.getObjectCount(kTextsSave), 0);
+
+  // Over a running game the save's objects are left as the game has them.
+  TQuillardenAdventure game;
+  ASSERT_TRUE(game.load(folder.file("game.qdt"), ""));
+  hero(game).setPoint(kElemPersonPosition, TPoint{55, 44});
+  ASSERT_TRUE(game.loadSavegame(folder.file("save.sav"), project, nullptr, "", true));
+  EXPECT_EQ(game.getRoot().getString(kElemSaveGameName), "Slot 1");
+  EXPECT_EQ(hero(game).getPoint(kElemPersonPosition), (TPoint{55, 44}));
+  EXPECT_FALSE(hero(game).getBool(kElemPersonActive));
+  EXPECT_EQ(game.getObjectCount(kTextsSave), 0);
+  EXPECT_TRUE(game.getRoot().getLink(kElemGameCurrentScreen).isEmpty());
+}
+
+TEST_F(AdventureSavegame, ObjectsTheGameDoesNotHoldArePassedOverWithTheirChildren) {
+  const std::string save = writePlayedSave("save.sav");
+  const size_t begin = save.find("<Person id = \"0\"");
+  const size_t end = save.find("</Person>", begin) + std::string("</Person>").size();
+  ASSERT_NE(begin, std::string::npos);
+  const std::string heroElement = save.substr(begin, end - begin);
+  ASSERT_NE(heroElement.find("<PersonPosition"), std::string::npos) << heroElement;
+  // A person of another game, with child elements of its own.
+  const std::string stranger = replaced(replaced(replaced(heroElement, "id = \"0\"", "id = \"9\""), "x = \"99\"",
+                                                 "x = \"1\""), "PersonActive = \"T\"", "PersonActive = \"F\"");
+  ASSERT_NE(stranger.find("x = \"1\""), std::string::npos) << stranger;
+  ASSERT_NE(stranger.find("PersonActive = \"F\""), std::string::npos) << stranger;
+  folder.write("before.sav", save.substr(0, begin) + stranger + "\r\n" + save.substr(begin));
+  folder.write("after.sav", save.substr(0, end) + "\r\n" + stranger + save.substr(end));
+
+  for (const char* name : {"before.sav", "after.sav"}) {
+    SCOPED_TRACE(name);
+    TQuillardenAdventure game;
+    ASSERT_TRUE(game.load(folder.file("game.qdt"), ""));
+    LogCapture log;
+    ASSERT_TRUE(game.loadSavegame(folder.file(name), project, nullptr, "", false)) << log.all();
+    EXPECT_FALSE(log.contains("XML Error")) << log.all();
+    EXPECT_EQ(game.getObjectCount(kPersons), 1);
+    EXPECT_EQ(hero(game).getPoint(kElemPersonPosition), (TPoint{99, 98}));
+    EXPECT_TRUE(hero(game).getBool(kElemPersonActive));
+    EXPECT_EQ(game.findSaveObject(kTextsSave, hero(game)).getString(kElemTextRemainingText), "...more");
   }
 }
 

@@ -54,6 +54,9 @@ TTableDefinition makeTable(int tableId) {
     case kPoints:
       table.addField(TFieldDefinition(kElemPointPosition, kDataPoint, 1, -1));
       break;
+    case kValues:
+      table.addField(TFieldDefinition(kElemValueInt, kDataInt, kPersistBoth, 1, -1, 1, -1));
+      break;
     default:
       break;
   }

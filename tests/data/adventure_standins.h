@@ -11,6 +11,7 @@ constexpr int kPersons = 0;
 constexpr int kScreens = 4;
 constexpr int kPoints = 5;
 constexpr int kObjects = 6;
+constexpr int kValues = 20;
 constexpr int kTextsSave = 24;
 constexpr int kHoldTimeDefault = 300;
 
