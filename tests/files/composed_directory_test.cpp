@@ -134,6 +134,34 @@ TEST_F(ComposedDirectoryTest, OlderArchivesWithoutMagicAreReadOnlyFromQarFiles) 
   EXPECT_TRUE(log.messages().empty());
 }
 
+TEST_F(ComposedDirectoryTest, KeyedOlderArchivesWithoutMagicAreReadFromTheFirstByte) {
+  // The directory is scrambled from key position 0 at the count; the
+  // bodies are stored as they are.
+  const std::string key = "GLIMTO";
+  std::string old = le32(2) + record("a.txt", 0, 2) + record("b.txt", 2, 1);
+  for (size_t i = 0; i < old.size(); ++i) {
+    old[i] = static_cast<char>(old[i] + key[i % key.size()] + TKeySettings::kDefaultKeyAddend);
+  }
+  old += "aab";
+  folder.write("old.qar", old);
+  folder.write("old.dat", old);
+
+  LogCapture log;
+  ASSERT_TRUE(mountComposedFile(path("old.qar"), key.c_str())) << log.all();
+  EXPECT_EQ(log.all(), "The composed file " + folder.file("old.qar") + " contains 2 files.\n");
+  ASSERT_EQ(gComposedDirectory.count(), 2);
+  EXPECT_EQ(gComposedDirectory.entry(0).path.getFullText(), folder.file("a.txt"));
+  EXPECT_EQ(gComposedDirectory.entry(1).offset, static_cast<int64_t>(old.size()) - 1);
+  EXPECT_EQ(readEntry("a.txt"), "aa");
+  EXPECT_EQ(readEntry("b.txt"), "b");
+  EXPECT_EQ(gKeySettings.keyAddend, TKeySettings::kDefaultKeyAddend);
+
+  log.clear();
+  EXPECT_FALSE(mountComposedFile(path("old.dat"), key.c_str()));
+  EXPECT_EQ(log.all(), "The file " + folder.file("old.dat") + " is not a composed file.\n");
+  EXPECT_EQ(gComposedDirectory.count(), 2);
+}
+
 TEST_F(ComposedDirectoryTest, DamagedArchivesAreRefusedWithTheirReason) {
   folder.write("good.txt", "good");
   pack("good.qar", {"good.txt"}, "");
