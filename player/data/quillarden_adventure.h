@@ -23,9 +23,10 @@ class TQuillardenAdventure : public TDataDocument {
   bool isComplete() const { return mComplete; }
 
   bool load(const std::string& pathText, const std::string& key);
-  // A save game read over the loaded game.  When the read fails after the
-  // save data was touched, the game data is read again, so the game is
-  // never left half overwritten.
+  // A save game read over the loaded game.  A file that cannot be opened
+  // or is no save game changes nothing; when the read fails after the save
+  // data was emptied, the game data is read again, so the game is never
+  // left half overwritten.
   bool loadSavegame(const std::string& pathText, const TFilePath& projectPath, int* versionOut,
                     const std::string& key, bool rootOnly);
 
