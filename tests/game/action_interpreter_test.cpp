@@ -278,6 +278,15 @@ TEST_F(InterpreterTest, ValuePauseReadsItsValueAtEveryRun) {
   EXPECT_EQ(marks(), 1);
 }
 
+TEST_F(InterpreterTest, TheCutscenesEndLetsAWalkInNormalModeGoOn) {
+  TRunningAction* running = startAction(
+      action("Cutscene", {{cmd::kBeginCutscene}, marker(0), {cmd::kEndCutscene}, marker(1), {cmd::kPause, {}, 100}}));
+  tickActions();
+  EXPECT_EQ(marks(), 0b11);
+  EXPECT_EQ(running->getResumeIndex(), 4);
+  EXPECT_FALSE(running->isFinished());
+}
+
 TEST_F(InterpreterTest, ConditionsChangedInATickRefreshTheSceneOnceAtItsEnd) {
   const TDataHandle first = variable("First", false);
   const TDataHandle second = variable("Second", true);

@@ -9,8 +9,11 @@
 #include "player/graphics/current_view.h"
 #include "player/media/movie.h"
 #include "player/media/sound_manager.h"
+#include "player/platform/null_window.h"
+#include "player/platform/window.h"
 #include "player/scene/view.h"
 #include "tests/game/game_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -49,6 +52,8 @@ class TestEngine : public TGameEngine {
     mInterfaceBagLayer = interfaceBag;
     mInventoryBagLayer = inventoryBag;
   }
+  void useSoundManager(std::unique_ptr<TSoundManager> manager) { mSoundManager = std::move(manager); }
+  void useMovie(std::unique_ptr<TMovie> movie) { mMovie = std::move(movie); }
 
   bool dialogResult = false;
   bool textsResult = false;
@@ -128,13 +133,25 @@ TEST_F(GameEngineTest, AFrameDrawsSceneBagsTextsDialogThenCursorAndActionText) {
 
 TEST_F(GameEngineTest, TheActionTextStaysInsideTheWindowNearItsRightEdge) {
   engine.setSceneLayer(&scene);
-  env.state.mouseX = 620;
-  engine.renderFrame();
-  // Without a font the text is 0 wide: 19 pixels from the right edge.
-  EXPECT_EQ(engine.getActionTextPosition().x, 640 - 19);
-  env.state.mouseX = 600;
-  engine.renderFrame();
-  EXPECT_EQ(engine.getActionTextPosition().x, 616);
+  // Without a font the text is 0 wide: it goes 16 pixels right of the
+  // mouse while 18 pixels are left behind it, else 19 pixels from the
+  // right edge.
+  const struct {
+    int mouseX;
+    int textX;
+  } rows[] = {
+      {600, 616},
+      {605, 621},  // 605 + 16 + 18 = 639: one pixel short of the edge
+      {606, 621},  // 606 + 16 + 18 = 640: just reaches it, 622 would overhang
+      {607, 621},
+      {620, 621},
+      {700, 621},
+  };
+  for (const auto& row : rows) {
+    env.state.mouseX = row.mouseX;
+    engine.renderFrame();
+    EXPECT_EQ(engine.getActionTextPosition(), TPoint(row.textX, 100)) << "mouse x " << row.mouseX;
+  }
 }
 
 TEST_F(GameEngineTest, ASpeechTextOrHiddenSceneSkipsDialogAndActionText) {
@@ -239,6 +256,29 @@ TEST_F(GameEngineTest, ShakingOffsetsTheSceneOnlyWhileItDraws) {
   EXPECT_EQ(scene.scrollWhileDrawn, TPoint(300, 200));
 }
 
+TEST_F(GameEngineTest, ShakeOffsetsStayForTheirPeriod) {
+  useScrollingScene();
+  scene.setScrollPosition(TPoint(300, 200));
+  engine.startShake(6, 100);
+  TPoint offset = engine.getShakeOffset();
+  for (int round = 0; round < 2; ++round) {
+    // Frames up to exactly the period keep the offsets...
+    for (int frame = 0; frame < 10; ++frame) {
+      GameTestEnvironment::advance(10);
+      engine.renderFrame();
+      ASSERT_EQ(engine.getShakeOffset(), offset) << "round " << round << ", after " << 10 * (frame + 1) << " ms";
+      EXPECT_EQ(scene.scrollWhileDrawn, TPoint(300 - offset.x, 200 - offset.y));
+    }
+    // ...the first frame after it draws new ones and starts the period
+    // again.
+    GameTestEnvironment::advance(1);
+    engine.renderFrame();
+    ASSERT_NE(engine.getShakeOffset(), offset) << "round " << round;
+    offset = engine.getShakeOffset();
+    EXPECT_EQ(scene.scrollWhileDrawn, TPoint(300 - offset.x, 200 - offset.y));
+  }
+}
+
 TEST_F(GameEngineTest, ShakeAmplitudesBelowOneAreIgnoredAndLargeOnesClamped) {
   engine.startShake(0, 100);
   EXPECT_FALSE(engine.isShaking());
@@ -276,6 +316,79 @@ TEST_F(GameEngineTest, StartingTheWindowWithoutSoundRunsSilentAndHidesTheSystemC
 
   env.state.width = 0;
   EXPECT_FALSE(engine.startWindow(nullptr));
+}
+
+// The intro's sound pauses and videos, noted in one list.
+class RecordingSoundManager : public TSoundManager {
+ public:
+  explicit RecordingSoundManager(std::vector<std::string>& calls) : mCalls(calls) {}
+  void pauseAll() override { mCalls.push_back("pause sounds"); }
+  void resumeAll() override { mCalls.push_back("resume sounds"); }
+
+ private:
+  std::vector<std::string>& mCalls;
+};
+
+class RecordingMovie : public TMovie {
+ public:
+  RecordingMovie(std::vector<std::string>& calls, TGameEngine& engine) : mCalls(calls), mEngine(engine) {}
+  bool PlayCutScene(const std::string& fileName, int mode, bool fullscreen) override {
+    mCalls.push_back("play " + fileName + " " + std::to_string(mode) + " " + std::to_string(fullscreen));
+    if (quitWhilePlaying) mEngine.requestQuit();
+    return true;
+  }
+  // The player closes the window while the video plays.
+  bool quitWhilePlaying = false;
+
+ private:
+  std::vector<std::string>& mCalls;
+  TGameEngine& mEngine;
+};
+
+TEST_F(GameEngineTest, TheIntroPlaysWithTheSoundsPausedAndAQuitDuringItEndsTheGame) {
+  TempFolder folder;
+  folder.write("intro.avi", "not decoded here");
+  const std::string intro = folder.file("intro.avi");
+  const std::string missing = folder.file("missing.avi");
+  platform::WindowSpec spec;
+  spec.clientWidth = 640;
+  spec.clientHeight = 480;
+  env.state.window = platform::NullWindow::create(
+      {[](platform::WindowHandle, uint32_t, platform::WParam, platform::LParam) -> platform::MessageResult { return 0; },
+       false},
+      spec);
+  const struct {
+    const char* name;
+    std::string file;
+    bool play;
+    bool fullscreen;
+    bool quit;
+    bool result;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"played", intro, true, true, false, true, {"pause sounds", "play " + intro + " 1 1", "resume sounds"}},
+      {"in a window", intro, true, false, false, true, {"pause sounds", "play " + intro + " 1 0", "resume sounds"}},
+      {"not asked to play", intro, false, true, false, true, {"pause sounds", "resume sounds"}},
+      {"no file", "", true, true, false, true, {"pause sounds", "resume sounds"}},
+      {"a file that is not there", missing, true, true, false, true, {"pause sounds", "resume sounds"}},
+      // The game ends: the sounds stay paused.
+      {"quit while it plays", intro, true, true, true, false, {"pause sounds", "play " + intro + " 1 1"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> calls;
+    TestEngine starting;
+    starting.setWindowState(&env.state);
+    starting.useSoundManager(std::make_unique<RecordingSoundManager>(calls));
+    auto movie = std::make_unique<RecordingMovie>(calls, starting);
+    movie->quitWhilePlaying = c.quit;
+    RecordingMovie* played = movie.get();
+    starting.useMovie(std::move(movie));
+    EXPECT_EQ(starting.playIntroMovie(TFilePath(c.file), c.play, c.fullscreen), c.result) << c.name;
+    EXPECT_EQ(calls, c.calls) << c.name;
+    EXPECT_EQ(played->getWindow(), env.state.window) << c.name;
+  }
+  platform::destroyWindow(env.state.window);
+  env.state.window = nullptr;
 }
 
 TEST_F(GameEngineTest, ADeviceThatCannotTakeTheWindowSizeFailsWithItsMessage) {

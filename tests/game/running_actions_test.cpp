@@ -2,6 +2,7 @@
 // cutscenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,54 @@ TEST_F(CutsceneSkipTest, RunsToTheCutscenesEndAndThenSettlesTheScene) {
   EXPECT_TRUE(running->isTimerStarted());
   tickActions();
   EXPECT_EQ(marks(), 0b111);
+}
+
+TEST_F(CutsceneSkipTest, OnlyTheAnimationsStartedBetweenTheCutscenesBeginAndItsWaitAreStopped) {
+  const TDataHandle animation = create(table::kAnimations, "Wave");
+  const TDataHandle cutscene = action("Cutscene", {{61, animation},  // before the cutscene
+                                                   {cmd::kBeginCutscene},
+                                                   {61, animation},
+                                                   {61, animation},
+                                                   {cmd::kPause, {}, 5000},
+                                                   {61, animation},  // not reached yet
+                                                   {cmd::kEndCutscene},
+                                                   {61, animation}});
+  TRunningAction* running = startAction(cutscene);
+  tickActions();
+  ASSERT_EQ(running->getResumeIndex(), 4);
+  gCutsceneActionKey = cutscene.getKey();
+  // Edited while it waits: the part it resumes at starts an animation too,
+  // which has not run yet.
+  TDataList parts;
+  cutscene.getLinkList(kElemActionActionParts, parts);
+  parts.at(4).setInt(kElemActionPartCommand, 61);
+
+  skipCutscene();
+  EXPECT_EQ(std::count(game.calls.begin(), game.calls.end(), "stopAnimation Hero 1 1"), 2);
+  EXPECT_EQ(running->getResumeIndex(), 7);
+}
+
+TEST_F(CutsceneSkipTest, TimedWaitsNeitherHoldNorRestartASkippedCutscene) {
+  const TDataHandle delay = value("Delay", 5000);
+  const TDataHandle cutscene = action("Cutscene", {{cmd::kBeginCutscene},
+                                                   {cmd::kPause, {}, 5000},
+                                                   {cmd::kPauseForValue, delay},
+                                                   marker(0),
+                                                   {cmd::kEndCutscene},
+                                                   marker(1)});
+  TRunningAction* running = startAction(cutscene);
+  tickActions();
+  advance(1000);
+  ASSERT_EQ(running->getResumeIndex(), 1);
+  ASSERT_TRUE(running->isTimerStarted());
+  gCutsceneActionKey = cutscene.getKey();
+
+  skipCutscene();
+  EXPECT_EQ(marks(), 1);
+  EXPECT_EQ(running->getResumeIndex(), 5);
+  // The timer of the wait the skip began at is left as it was.
+  EXPECT_TRUE(running->isTimerStarted());
+  EXPECT_EQ(running->getTimer().elapsed(), 1000);
 }
 
 TEST_F(CutsceneSkipTest, ACutsceneThatEndsItsActionFinishesAndIsRemoved) {

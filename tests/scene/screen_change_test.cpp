@@ -12,6 +12,7 @@
 #include "player/game/cursor_manager.h"
 #include "player/game/game_controller.h"
 #include "player/game/pause_clock.h"
+#include "player/game/running_action.h"
 #include "player/game/table_ids.h"
 #include "player/media/sound_manager.h"
 #include "player/scene/person.h"
@@ -310,6 +311,52 @@ TEST_F(ScreenChangeTest, AMenuPausesTheSceneOnceAndLeavingItResumesIt) {
   scene.getSceneBehindMenu(behind, behindScroll);
   EXPECT_EQ(behind, room);
   EXPECT_EQ(behindScroll, TPoint(300, 0));
+}
+
+// The running actions are the program's: a test leaves none behind.
+struct RunningActionsCleared {
+  RunningActionsCleared() { resetRunningActionsForTests(); }
+  ~RunningActionsCleared() { resetRunningActionsForTests(); }
+};
+
+TEST_F(ScreenChangeTest, TheTimeInMenusDoesNotCountForTheWaitsOfTheScene) {
+  RunningActionsCleared cleared;
+  const TDataHandle room = screen("Room", "", 640, 480);
+  const TDataHandle menu = screen("Menu", "", 640, 480);
+  menu.setBool(kElemScreenMenu, true);
+  const TDataHandle options = screen("Options", "", 640, 480);
+  options.setBool(kElemScreenMenu, true);
+  const TDataHandle wait = action(room, kElemScreenActions, "Wait", 0);
+  const TDataHandle pause = create(table::kActionParts, wait, kElemActionActionParts, "Three seconds");
+  pause.setInt(kElemActionPartCommand, 30);
+  pause.setInt(kElemActionPartInt, 3000);
+
+  scene.changeScreen(room, false, false, false);
+  TRunningAction* running = startAction(wait);
+  tickActions();
+  GameTestEnvironment::advance(1000);
+  tickActions();
+  ASSERT_TRUE(running->isTimerStarted());
+
+  // Four seconds in the menu, six more in a menu opened from it.
+  scene.changeScreen(menu, false, false, false);
+  EXPECT_TRUE(running->isPaused());
+  GameTestEnvironment::advance(4000);
+  scene.changeScreen(options, false, false, false);
+  EXPECT_TRUE(running->isPaused());
+  GameTestEnvironment::advance(6000);
+  tickActions();
+  EXPECT_FALSE(running->isFinished());
+
+  scene.changeScreen(room, false, false, false);
+  EXPECT_FALSE(running->isPaused());
+  EXPECT_EQ(running->getTimer().elapsed(), 1000);
+  GameTestEnvironment::advance(2000);
+  tickActions();
+  EXPECT_FALSE(running->isFinished());
+  GameTestEnvironment::advance(1);
+  tickActions();
+  EXPECT_TRUE(running->isFinished());
 }
 
 }  // namespace
