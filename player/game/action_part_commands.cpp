@@ -92,13 +92,10 @@ void setValue(const TPartArguments& args) {
 }
 
 void randomValue(const TPartArguments& args) {
-  // min + r mod (max - min + 1) has no value for an empty range.
-  if (static_cast<int64_t>(args.altNumber) - args.number + 1 == 0) {
+  if (!randomizeValue(args.link, args.number, args.altNumber)) {
     logUnchangedValue(args.link, "the random range " + std::to_string(args.number) + " to " +
                                      std::to_string(args.altNumber) + " is empty");
-    return;
   }
-  randomizeValue(args.link, args.number, args.altNumber);
 }
 
 void stopAction(const TDataHandle& action) {

@@ -4,8 +4,9 @@
 // The game's booleans: variables that scripts set, or two other conditions
 // combined.
 
-// An empty handle is true.  A cycle of conditions that refer to each other
-// is cut after 256 levels: logged, and true.
+// An empty handle is true.  Conditions that lead back to one of the
+// conditions they are evaluated for form a cycle with no value: logged,
+// and true.
 bool evaluateCondition(const TDataHandle& condition);
 
 // Sets a variable condition's value; true only when the value changed.

@@ -68,15 +68,11 @@ bool TGameController::openGame(TWindowState* state, const std::string& gameFile,
 }
 
 TFilePath TGameController::findGameFile(const std::string& given) {
-  TFilePath path;
-  if (!given.empty()) {
-    // A game named by the user is that game or none.
-    path = TFilePath(given, kPathPlain);
-    if (!fileExists(path, true)) {
-      logLine("The game file " + path.getFullText() + " does not exist.");
-      return TFilePath();
-    }
-  } else {
+  TFilePath path(given, kPathPlain);
+  if (given.empty() || !fileExists(path, true)) {
+    // A name that is no file falls back to the game of the working folder:
+    // config.ini files name a game only up to its first blank.
+    if (!given.empty()) logLine("The game file " + path.getFullText() + " does not exist.");
     const std::string folder = platform::currentDirectory();
     std::vector<std::string> found = platform::filesWithExtension(folder, ".qdt");
     if (found.empty()) found = platform::filesWithExtension(folder, ".qar");
@@ -85,8 +81,8 @@ TFilePath TGameController::findGameFile(const std::string& given) {
       return TFilePath();
     }
     path = TFilePath(folder + "/" + found.front(), kPathPlain);
+    if (!fileExists(path, true)) return TFilePath();
   }
-  if (!fileExists(path, true)) return TFilePath();
   if (path.getExtension() == ".qar" && !mountComposedFile(path, gKeySettings.archivePassword.c_str())) {
     logLine("The game archive " + path.getFullText() + " could not be mounted.");
   }

@@ -1,7 +1,8 @@
 #include "player/game/languages.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <utility>
+#include <limits>
 
 #include "player/data/data_list.h"
 #include "player/files/random.h"
@@ -45,10 +46,15 @@ void getLanguageTextAndSound(const TDataHandle& text, std::string& textOut, std:
   if (!sound.getFileName().empty()) soundOut = sound.getFullText();
 }
 
-void randomizeValue(const TDataHandle& value, int min, int max) {
-  if (max < min) std::swap(min, max);
-  // Wide enough for the span of any two ints, which an int cannot hold.
+bool randomizeValue(const TDataHandle& value, int min, int max) {
+  // A reversed range is kept as the game data gives it: the remainder of a
+  // positive number by a negative divisor is positive, so min 10 and max 5
+  // give 10 to 13.  The span is wide enough for any two ints.
   const int64_t span = static_cast<int64_t>(max) - min + 1;
+  if (span == 0) return false;
   const int64_t drawn = randomNumber() % span;
-  value.setInt(kElemValueInt, static_cast<int>(min + drawn));
+  // Only a reversed range can reach past the largest int.
+  const int64_t result = std::min<int64_t>(min + drawn, std::numeric_limits<int>::max());
+  value.setInt(kElemValueInt, static_cast<int>(result));
+  return true;
 }

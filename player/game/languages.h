@@ -22,6 +22,9 @@ std::string getLanguageText(const TDataHandle& text);
 // The sound is the speech file's full path, empty when there is none.
 void getLanguageTextAndSound(const TDataHandle& text, std::string& textOut, std::string& soundOut);
 
-// ValueInt := a number from min to max drawn from the shared random
-// generator (bounds given the wrong way round are swapped).
-void randomizeValue(const TDataHandle& value, int min, int max);
+// ValueInt := min + (a number of the shared random generator remainder
+// max - min + 1), so a number from min to max.  A reversed range draws
+// upward from min (min 10, max 5: 10 to 13), and a result past the largest
+// int stores the largest int.  max one below min leaves nothing to divide
+// by: the value is left alone and the answer is false.
+bool randomizeValue(const TDataHandle& value, int min, int max);

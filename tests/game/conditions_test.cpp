@@ -75,26 +75,44 @@ TEST_F(ConditionsTest, CombinationsFollowOperatorNegationsAndMissingOperands) {
   for (const auto& c : cases) EXPECT_EQ(evaluateCondition(c.condition), c.value) << c.name;
 }
 
-TEST_F(ConditionsTest, ACycleIsCutLoggedAndTrue) {
-  // Both operands lead back: without the cut the walk would never end
-  // (and would double at every level).
+TEST_F(ConditionsTest, ACycleIsLoggedAndTrue) {
+  // Both operands of Loop lead back to it.
   const TDataHandle no = variable(false);
   const TDataHandle a = combined(no, TDataHandle(), 0, false, false, true);
+  a.setName("Back");
   const TDataHandle b = combined(a, a, 0);
   b.setName("Loop");
   a.setLink(kElemConditionCondition2, b);
   LogCapture log;
   EXPECT_TRUE(evaluateCondition(b));
-  EXPECT_EQ(log.all(), "Condition Loop refers to itself through more than 256 conditions; it counts as true.\n");
+  EXPECT_EQ(log.all(), "Condition Loop leads back to condition Loop; it counts as true.\n");
 
-  // A chain of 256 conditions is evaluated in full; one more is cut.
-  TDataHandle chain = no;
-  for (int i = 0; i < 255; ++i) chain = combined(chain, TDataHandle(), 0);
+  // A cycle further down makes the whole condition true, however the rest
+  // would combine.
+  const TDataHandle top = combined(variable(false), b, 0);
+  top.setName("Top");
   log.clear();
+  EXPECT_TRUE(evaluateCondition(top));
+  EXPECT_EQ(log.all(), "Condition Top leads back to condition Loop; it counts as true.\n");
+}
+
+TEST_F(ConditionsTest, DeepAndSharedConditionsWithoutACycleEvaluateInFull) {
+  LogCapture log;
+  // A long chain, each link negating the one below: its value alternates
+  // with the length.
+  TDataHandle chain = variable(false);
+  for (int i = 0; i < 10000; ++i) chain = combined(chain, TDataHandle(), 0, false, false, true);
   EXPECT_FALSE(evaluateCondition(chain));
+  EXPECT_TRUE(evaluateCondition(combined(chain, TDataHandle(), 0, false, false, true)));
+
+  // A condition used as both operands is no cycle; sixty such levels,
+  // every other one negating, would be walked 2^60 times if every use
+  // were walked anew.
+  TDataHandle shared = variable(true);
+  for (int i = 0; i < 60; ++i) shared = combined(shared, shared, i % 2, false, false, i % 2 == 0);
+  EXPECT_TRUE(evaluateCondition(shared));
+  EXPECT_FALSE(evaluateCondition(combined(shared, shared, 1, true, true)));
   EXPECT_EQ(log.all(), "");
-  EXPECT_TRUE(evaluateCondition(combined(chain, TDataHandle(), 0)));
-  EXPECT_NE(log.all(), "");
 }
 
 TEST_F(ConditionsTest, SettingAnswersWhetherAVariableChanged) {

@@ -74,6 +74,22 @@ class TestGame {
   const TempFolder& mFolder;
 };
 
+// Makes a folder the working folder for as long as it lives.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::string& folder) {
+    char previous[4096];
+    if (getcwd(previous, sizeof previous)) mPrevious = previous;
+    EXPECT_EQ(chdir(folder.c_str()), 0);
+  }
+  ~WorkingFolder() { EXPECT_EQ(chdir(mPrevious.c_str()), 0); }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  std::string mPrevious;
+};
+
 class GameOpeningTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -190,13 +206,6 @@ TEST_F(GameOpeningTest, KeyActionsListEveryGameActionWithItsKeyAndTextSkipping) 
 }
 
 TEST_F(GameOpeningTest, FailuresShowTheirMessagesAndTitles) {
-  LogCapture log;
-  // A game named on the command line that does not exist is not replaced
-  // by another one.
-  game.writeProject();
-  EXPECT_FALSE(controller->openGame(&env.state, folder.file("missing.qdt"), false));
-  EXPECT_TRUE(log.contains("The game file " + folder.file("missing.qdt") + " does not exist."));
-
   folder.write("damaged.qdt", "<?xml version=\"1.0\"?><Game><Screen");
   TGameController damaged;
   gGameController = &damaged;
@@ -231,12 +240,40 @@ TEST_F(GameOpeningTest, FailuresShowTheirMessagesAndTitles) {
 TEST_F(GameOpeningTest, WithoutANameTheProjectFileOfTheFolderIsPreferred) {
   game.writeArchive("b.qar");
   game.writeProject("z.qdt");
-  char previous[4096];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(folder.path().c_str()), 0);
+  const WorkingFolder inside(folder.path());
   const TFilePath found = controller->findGameFile("");
-  ASSERT_EQ(chdir(previous), 0);
   EXPECT_EQ(found.getFileName(), "z.qdt");
+}
+
+TEST_F(GameOpeningTest, AGameNamedButMissingFallsBackToTheGameOfTheFolder) {
+  // config.ini's "File=My Game.qar" names "My": the value ends at its
+  // first blank.
+  const std::string archive = game.writeArchive("My Game.qar");
+  const WorkingFolder inside(folder.path());
+  LogCapture log;
+  ASSERT_TRUE(controller->openGame(&env.state, "My", false));
+  EXPECT_EQ(controller->getGameFile().getFileName(), "My Game.qar");
+  EXPECT_TRUE(controller->isArchive());
+  EXPECT_EQ(env.state.width, 640) << "the archive was mounted and its load.dat read";
+  EXPECT_TRUE(log.contains("The game file " + TFilePath("My", kPathPlain).getFullText() + " does not exist."));
+  ASSERT_TRUE(controller->initialize(nullptr, ""));
+  EXPECT_EQ(controller->getAdventure().getObjectCount(table::kScreens), 1);
+
+  // A project file beside it is preferred, as without a name.
+  game.writeProject("Other.qdt");
+  EXPECT_EQ(controller->findGameFile(folder.file("missing.qdt")).getFileName(), "Other.qdt");
+  // A named game that exists is taken even with others in the folder.
+  EXPECT_EQ(controller->findGameFile(archive).getFullText(), archive);
+}
+
+TEST_F(GameOpeningTest, AFolderWithoutAGameOpensNothing) {
+  folder.write("readme.txt", "no game here");
+  const WorkingFolder inside(folder.path());
+  LogCapture log;
+  EXPECT_FALSE(controller->openGame(&env.state, "missing.qdt", false));
+  EXPECT_TRUE(controller->getGameFile().isEmpty());
+  EXPECT_TRUE(log.contains(" does not exist."));
+  EXPECT_TRUE(log.contains("No game file (*.qdt, *.qar) in "));
 }
 
 TEST_F(GameOpeningTest, ArchiveExtensionsAreComparedAsWritten) {

@@ -3,6 +3,8 @@
 #include <climits>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "player/data/data_handle.h"
 #include "player/data/data_list.h"
@@ -98,31 +100,50 @@ TEST_F(TextLookup, TheLastLanguageOfAGameCannotBeDeleted) {
   EXPECT_EQ(message, "MFORBLAN");
 }
 
-TEST(RandomizeValue, StoresANumberBetweenTheBoundsForAnyRange) {
+TEST(RandomizeValue, StoresMinPlusTheRemainderOfTheDrawnNumberForAnyRange) {
   TGameTestDocument document;
   const TDataHandle value = document.create(table::kValues, TDataHandle(), -1);
-  // With the generator seeded with 1, the first number drawn is 41.
+  // Seeded with 1 the generator draws 41, 18467, 6334 and 26500.
   const struct {
     int min;
     int max;
-    int expected;
+    std::vector<int> expected;
   } cases[] = {
-      {3, 3, 3},
-      {1, 6, 6},
-      {0, kRandomMax, 41},
-      {-5, -2, -4},
-      {-100, 100, -59},
-      {6, 1, 6},                    // bounds the wrong way round are swapped
-      {5, 4, 5},                    // where max - min + 1 would be 0
-      {INT_MIN, INT_MAX, INT_MIN + 41},  // a span no int can hold
-      {INT_MAX, INT_MAX, INT_MAX},
-      {INT_MIN, INT_MIN, INT_MIN},
+      {3, 3, {3, 3, 3, 3}},
+      {1, 6, {6, 6, 5, 5}},
+      {-5, -2, {-4, -2, -3, -5}},
+      {0, kRandomMax, {41, 18467, 6334, 26500}},
+      // Reversed ranges draw upward from min: the remainder by a negative
+      // divisor keeps the sign of the drawn number.
+      {10, 5, {11, 13, 12, 10}},
+      {6, 1, {7, 9, 8, 6}},
+      {-2, -10, {4, -1, 4, 3}},
+      {100, -100, {141, 259, 265, 133}},
+      {3, 1, {3, 3, 3, 3}},
+      // Spans and results no int can hold.
+      {INT_MIN, INT_MAX, {INT_MIN + 41, INT_MIN + 18467, INT_MIN + 6334, INT_MIN + 26500}},
+      {INT_MAX - 7, INT_MAX - 17, {INT_MAX - 2, INT_MAX, INT_MAX, INT_MAX - 3}},
+      {INT_MAX, INT_MIN, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}},
+      {INT_MAX, INT_MAX, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}},
+      {INT_MIN, INT_MIN, {INT_MIN, INT_MIN, INT_MIN, INT_MIN}},
   };
   for (const auto& c : cases) {
-    resetRandomForTests();
-    randomizeValue(value, c.min, c.max);
-    EXPECT_EQ(value.getInt(kElemValueInt), c.expected) << c.min << ".." << c.max;
+    seedRandom(1);
+    std::vector<int> stored;
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      randomizeValue(value, c.min, c.max);
+      stored.push_back(value.getInt(kElemValueInt));
+    }
+    EXPECT_EQ(stored, c.expected) << c.min << ".." << c.max;
   }
+
+  // max one below min leaves nothing to divide by: the value stays.
+  for (const auto& [min, max] : {std::pair{5, 4}, std::pair{0, -1}, std::pair{INT_MIN + 1, INT_MIN}}) {
+    value.setInt(kElemValueInt, 77);
+    EXPECT_FALSE(randomizeValue(value, min, max)) << min << ".." << max;
+    EXPECT_EQ(value.getInt(kElemValueInt), 77);
+  }
+  EXPECT_TRUE(randomizeValue(value, 10, 5));
 
   resetRandomForTests();
   std::set<int> seen;

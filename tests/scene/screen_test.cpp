@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/game/game_controller.h"
+#include "player/game/languages.h"
 #include "player/game/table_ids.h"
 #include "player/scene/particle_step_clock.h"
 #include "player/scene/person.h"
 #include "player/scene/savegame_area.h"
 #include "player/scene/scene_object.h"
 #include "player/scene/screen.h"
+#include "player/scene/screen_records.h"
 #include "tests/scene/scene_fixture.h"
 
 namespace {
@@ -230,6 +233,63 @@ TEST_F(ScreenTest, ConditionsShowObjectsAndTheTopmostShownObjectIsHit) {
 
   scene.setVisible(false);
   EXPECT_EQ(scene.elementAt(TPoint(150, 150)), nullptr);
+}
+
+TEST_F(ScreenTest, TheDisplayNameIsTheScreenNameInTheCurrentLanguage) {
+  const TDataHandle english = create(table::kLanguages, root(), kElemGameLanguages, "English");
+  const TDataHandle german = create(table::kLanguages, root(), kElemGameLanguages, "Deutsch");
+  const TDataHandle hall = screen("Hall");
+  const TDataHandle name = create(table::kTexts, hall, kElemScreenName, "HallName");
+  const TDataHandle entry = create(table::kTextLanguages, name, kElemTextAll, "en");
+  entry.setLink(kElemTextLanguageLanguage, english);
+  entry.setString(kElemTextLanguageText, "Great hall");
+
+  setCurrentLanguage(english);
+  EXPECT_EQ(screenDisplayName(hall), "Great hall");
+  setCurrentLanguage(german);
+  EXPECT_EQ(screenDisplayName(hall), "") << "no text in the current language";
+  EXPECT_EQ(screenDisplayName(screen("Nameless")), "");
+  EXPECT_EQ(screenDisplayName(TDataHandle()), "");
+  resetCurrentLanguageForTests();
+}
+
+TEST_F(ScreenTest, TheRectFromPointsTakesTheFirstTwoPointsByOrder) {
+  const TDataHandle room = screen("Room");
+  EXPECT_EQ(screenRectFromPoints(room), TRect(-1, -1, -1, -1));
+  const auto point = [&](const std::string& name, int order, const TPoint& position) {
+    const TDataHandle made = create(table::kPoints, room, kElemScreenPoints, name);
+    made.setOrder(order);
+    made.setPoint(kElemPointPosition, position);
+  };
+  point("Right", 5, TPoint(300, 40));
+  EXPECT_EQ(screenRectFromPoints(room), TRect(300, 40, -1, -1));
+  point("Left", 1, TPoint(20, 30));
+  point("Last", 9, TPoint(600, 400));
+  EXPECT_EQ(screenRectFromPoints(room), TRect(20, 30, 300, 40));
+  EXPECT_EQ(screenRectFromPoints(TDataHandle()), TRect(-1, -1, -1, -1));
+}
+
+TEST_F(ScreenTest, OnlyTheGamesLoadingScreenGivesTheSpriteOfItsFirstObject) {
+  const TDataHandle loading = screen("Loading");
+  const TDataHandle other = screen("Other");
+  const auto spriteObject = [&](const TDataHandle& holder, const std::string& name, int order) {
+    const TDataHandle made = object(holder, name, 0, TRect(0, 0, 9, 9));
+    made.setOrder(order);
+    const TNamedSprite sprite = wholePicture(folder.file(name + ".png"), 200, 10, TPoint(20, 400));
+    made.getLinkTarget(kElemObjectSprite).setNamedSprite(kElemSpriteSprite, sprite);
+    return sprite;
+  };
+  EXPECT_TRUE(loadingScreenSprite(loading).isEmpty()) << "not yet the Game's loading screen";
+  root().setLink(kElemLoadingScreen, loading);
+  EXPECT_TRUE(loadingScreenSprite(loading).isEmpty()) << "no objects";
+
+  spriteObject(loading, "second", 7);
+  const TNamedSprite first = spriteObject(loading, "first", 3);
+  spriteObject(other, "elsewhere", 0);
+  ASSERT_FALSE(first.isEmpty());
+  EXPECT_TRUE(loadingScreenSprite(loading) == first);
+  EXPECT_TRUE(loadingScreenSprite(other).isEmpty());
+  EXPECT_TRUE(loadingScreenSprite(TDataHandle()).isEmpty());
 }
 
 class SavegamePages : public ScreenTest {

@@ -109,7 +109,20 @@ TEST_F(PlayerProgramTest, WithAnEmptyCommandLineConfigIniNamesTheGameAndTurnsThe
   EXPECT_EQ(folder.read("boxes.txt"), "error|Error loading game " + folder.file("bad.qdt") + "|0\n");
 }
 
+TEST_F(PlayerProgramTest, AGameNamedByConfigIniUpToItsFirstBlankPlaysTheFoldersArchive) {
+  // "File = My Game.qar" names "My", which is no file.
+  std::filesystem::remove(folder.file("still.qdt"));
+  std::filesystem::rename(folder.file("still.qar"), folder.file("My Game.qar"));
+  folder.write("config.ini", "Renderer = ogl\r\nFullscreen = no\r\nFile = My Game.qar\r\nDebugWriteFile = yes\r\n");
+  EXPECT_EQ(runAndClose({}), 0);
+  EXPECT_EQ(folder.read("messages.log"), "The game file " + folder.file("My") + " does not exist.\r\n" +
+                                            "The composed file " + folder.file("My Game.qar") + " contains 4 files.\r\n");
+}
+
 TEST_F(PlayerProgramTest, AMissingGameShowsItsNameAndEndsWithMinusOne) {
+  // Without a game in the folder to fall back to.
+  std::filesystem::remove(folder.file("still.qdt"));
+  std::filesystem::remove(folder.file("still.qar"));
   EXPECT_EQ(runToEnd({"-gl", "-w", "missing.qdt"}), -1);
   EXPECT_EQ(folder.read("boxes.txt"), "Error|Error initializing game! (missing.qdt)|1\n");
 }
