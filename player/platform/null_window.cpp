@@ -26,7 +26,7 @@ void NullWindow::injectResize(int width, int height) {
   // of the window's own.
   if (!coversDesktop_) size_ = {width, height};
   Message size;
-  if (systemResized(width, height, size)) inject(size.message, size.wParam, size.lParam);
+  if (systemResized(size)) inject(size.message, size.wParam, size.lParam);
 }
 
 void NullWindow::setDesktopSize(int width, int height) { desktop_ = {width, height}; }

@@ -19,6 +19,9 @@ class NullWindow final : public Window {
 
   void show() override { visible_ = true; }
   bool isVisible() const override { return visible_; }
+  bool isOnScreen() const override { return visible_ && !minimized_; }
+  // The user minimised the window, or restored it.
+  void setMinimized(bool minimized) { minimized_ = minimized; }
 
   // Everything the procedure received, in order.
   const std::vector<Message>& delivered() const { return delivered_; }
@@ -50,6 +53,7 @@ class NullWindow final : public Window {
   NullWindow(const WindowClass& windowClass, const WindowSpec& spec);
 
   bool visible_ = false;
+  bool minimized_ = false;
   bool coversDesktop_ = false;
   int x_;
   int y_;

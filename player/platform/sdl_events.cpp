@@ -82,7 +82,7 @@ void translateWindowEvent(const SDL_WindowEvent& e, std::vector<Message>& out) {
   switch (e.event) {
     case SDL_WINDOWEVENT_MOVED: out.push_back(window->movedBySystem()); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (window->resizedBySystem(e.data1, e.data2, m)) out.push_back(m);
+      if (window->resizedBySystem(m)) out.push_back(m);
       break;
     case SDL_WINDOWEVENT_EXPOSED: out.push_back({window, kMessagePaint, 0, 0}); break;
     case SDL_WINDOWEVENT_CLOSE: out.push_back({window, kMessageClose, 0, 0}); break;
@@ -130,6 +130,8 @@ void wakeSdlEventWait() {
 }
 
 bool waitForSdlEvent() { return SDL_WaitEvent(nullptr) == 1; }
+
+bool waitForSdlEvent(int timeoutMilliseconds) { return SDL_WaitEventTimeout(nullptr, timeoutMilliseconds) == 1; }
 
 void resetSdlEventTranslation() { gButtonsHeld = 0; }
 

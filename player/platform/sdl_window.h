@@ -21,9 +21,10 @@ class SdlWindow final : public Window {
 
   void show() override;
   bool isVisible() const override;
+  bool isOnScreen() const override;
 
   // Event translation: the size and move messages for SDL's reports.
-  bool resizedBySystem(int width, int height, Message& sizeMessage) { return systemResized(width, height, sizeMessage); }
+  bool resizedBySystem(Message& sizeMessage) { return systemResized(sizeMessage); }
   Message movedBySystem() { return moveMessage(); }
 
  protected:
