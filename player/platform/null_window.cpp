@@ -50,6 +50,11 @@ bool NullWindow::applyFullscreen(bool on) {
 
 Window::Size NullWindow::surfaceSize() const { return coversDesktop_ ? desktop_ : size_; }
 
+Window::Size NullWindow::drawableSize() const {
+  const Size s = surfaceSize();
+  return {s.width * pixelsPerPoint_, s.height * pixelsPerPoint_};
+}
+
 FrameBorders NullWindow::frame() const { return style() == WindowStyle::Overlapped ? kOverlappedFrame : FrameBorders{}; }
 
 void NullWindow::clientPosition(int& x, int& y) const {

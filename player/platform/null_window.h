@@ -38,13 +38,15 @@ class NullWindow final : public Window {
 
   // The desktop a fullscreen null window covers (1920 x 1080 unless set).
   void setDesktopSize(int width, int height);
+  // A high-DPI display: this many pixels to each window coordinate.
+  void setPixelsPerPoint(int pixels) { pixelsPerPoint_ = pixels; }
   void moveTo(int x, int y);
 
  protected:
   bool applyClientSize(int width, int height) override;
   bool applyFullscreen(bool on) override;
   Size surfaceSize() const override;
-  Size drawableSize() const override { return surfaceSize(); }
+  Size drawableSize() const override;
   FrameBorders frame() const override;
   void clientPosition(int& x, int& y) const override;
   void recordDelivery(const Message& message) override { delivered_.push_back(message); }
@@ -59,6 +61,7 @@ class NullWindow final : public Window {
   int y_;
   Size size_;
   Size desktop_{1920, 1080};
+  int pixelsPerPoint_ = 1;
   std::vector<Message> delivered_;
 };
 

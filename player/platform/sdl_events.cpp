@@ -7,6 +7,7 @@
 
 #include "player/platform/sdl_window.h"
 #include "player/platform/virtual_keys.h"
+#include "player/platform/x11_visibility.h"
 
 namespace platform {
 namespace {
@@ -107,6 +108,13 @@ void translate(const SDL_Event& e, std::vector<Message>& out) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: translateKey(e.key, out); return;
     case SDL_WINDOWEVENT: translateWindowEvent(e.window, out); return;
+    case SDL_SYSWMEVENT: {
+      unsigned long native = 0;
+      const CoverChange change = coverChangeOf(e, native);
+      if (SdlWindow* window = change == CoverChange::Unchanged ? nullptr : SdlWindow::fromNativeId(native))
+        window->setCovered(change == CoverChange::Covered);
+      return;
+    }
     case SDL_QUIT: {
       // A signal asked the program to end: every window is asked to close.
       for (SdlWindow* window : SdlWindow::all()) out.push_back({window, kMessageClose, 0, 0});

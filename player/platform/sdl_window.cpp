@@ -4,6 +4,7 @@
 
 #include "player/platform/display.h"
 #include "player/platform/text_encoding.h"
+#include "player/platform/x11_visibility.h"
 
 namespace platform {
 namespace {
@@ -59,7 +60,10 @@ SdlWindow* SdlWindow::create(const WindowClass& windowClass, const WindowSpec& s
 }
 
 SdlWindow::SdlWindow(const WindowClass& windowClass, const WindowSpec& spec, SDL_Window* window)
-    : Window(windowClass, spec), window_(window), startDisplay_(displayIndexAt(spec.x, spec.y)) {
+    : Window(windowClass, spec),
+      window_(window),
+      nativeId_(watchWindowCover(window)),
+      startDisplay_(displayIndexAt(spec.x, spec.y)) {
   if (startDisplay_ < 0) startDisplay_ = 0;
   windowsById()[SDL_GetWindowID(window)] = this;
 }
@@ -74,6 +78,13 @@ SdlWindow* SdlWindow::fromSdlId(Uint32 id) {
   return found == windowsById().end() ? nullptr : found->second;
 }
 
+SdlWindow* SdlWindow::fromNativeId(unsigned long id) {
+  if (id == 0) return nullptr;
+  for (const auto& [sdlId, window] : windowsById())
+    if (window->nativeId_ == id) return window;
+  return nullptr;
+}
+
 std::vector<SdlWindow*> SdlWindow::all() {
   std::vector<SdlWindow*> windows;
   for (const auto& [id, window] : windowsById()) windows.push_back(window);
@@ -86,7 +97,7 @@ bool SdlWindow::isVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WI
 
 bool SdlWindow::isOnScreen() const {
   const Uint32 flags = SDL_GetWindowFlags(window_);
-  return (flags & SDL_WINDOW_SHOWN) != 0 && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+  return !covered_ && (flags & SDL_WINDOW_SHOWN) != 0 && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
 bool SdlWindow::applyClientSize(int width, int height) {

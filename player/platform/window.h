@@ -74,9 +74,9 @@ class Window {
 
   virtual void show() = 0;
   virtual bool isVisible() const = 0;
-  // Shown and not minimised: a frame drawn now can be seen.  While it is
-  // not, presenting does not wait for the display, so there is no point
-  // in drawing.
+  // Shown, not minimised and not covered by other windows altogether: a
+  // frame drawn now can be seen.  While it is not, presenting does not
+  // wait for the display, so there is no point in drawing.
   virtual bool isOnScreen() const = 0;
 
   // The client area as the game sees it: the size the program gave it when

@@ -98,6 +98,21 @@ TEST_F(NullWindowTest, AUserResizeScalesThePictureAndTheGameKeepsItsSize) {
   EXPECT_EQ(w->presentViewport(), (Viewport{0, 0, 800, 600}));
 }
 
+// High-DPI: the picture is placed in pixels, the mouse comes in window
+// coordinates.
+TEST_F(NullWindowTest, AHighDpiWindowPresentsInPixelsAndMapsTheMouseFromPoints) {
+  NullWindow* w = make(640, 480, WindowStyle::Overlapped);
+  w->setPixelsPerPoint(2);
+  EXPECT_EQ(w->presentViewport(), (Viewport{0, 0, 1280, 960}));
+  w->injectResize(1000, 480);
+  EXPECT_EQ(w->presentViewport(), (Viewport{360, 0, 1280, 960}));
+  deliveries().clear();
+  w->injectMouse(kMessageLeftButtonDown, 180 + 520, 250);
+  window_test::pumpAll();
+  ASSERT_EQ(deliveries().size(), 1u);
+  EXPECT_EQ(deliveries()[0].message.lParam, packWords(520, 250));
+}
+
 TEST_F(NullWindowTest, AMinimisedOrHiddenWindowIsNotOnScreen) {
   NullWindow* w = make(640, 480, WindowStyle::Overlapped);
   EXPECT_FALSE(w->isOnScreen());

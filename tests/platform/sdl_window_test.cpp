@@ -259,3 +259,20 @@ TEST_F(SdlWindowTest, AHiddenWindowIsNotOnScreenAndWaitingEndsWithItsMessages) {
   w->show();
   EXPECT_TRUE(w->isOnScreen());
 }
+
+// Without a compositor the X server tells a window that others cover it
+// completely; drawing it would show nothing.
+TEST_F(SdlWindowTest, AWindowCoveredByAnotherIsNotOnScreenUntilUncovered) {
+  WindowHandle w = make(320, 200, WindowStyle::Overlapped);
+  ASSERT_NE(w, nullptr);
+  w->show();
+  ASSERT_TRUE(window_test::pumpUntil([w] { return w->isOnScreen(); }));
+  // Opened later, so above it, and larger on every side.
+  WindowHandle cover = make(400, 300, WindowStyle::Popup);
+  ASSERT_NE(cover, nullptr);
+  cover->show();
+  EXPECT_TRUE(window_test::pumpUntil([w] { return !w->isOnScreen(); }));
+  EXPECT_TRUE(w->isVisible());
+  SDL_HideWindow(static_cast<SdlWindow*>(cover)->sdlWindow());
+  EXPECT_TRUE(window_test::pumpUntil([w] { return w->isOnScreen(); }));
+}
