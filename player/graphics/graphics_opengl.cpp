@@ -126,7 +126,8 @@ bool TGraphicsOpenGL::resize(int, int height) {
   // No aspect ratio without a height (a minimised window): the state stays
   // as it is until a real size comes.
   if (height <= 0) return false;
-  // The view size stays: the game's picture is stretched over the window.
+  // The view size stays: the window's present rectangle scales the game's
+  // picture into the window with its aspect kept.
   setScreenTransform();
   applyPresentViewport();
   return true;

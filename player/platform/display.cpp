@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "player/platform/sdl_events.h"
 #include "player/platform/window.h"
@@ -43,12 +44,41 @@ void stopVideo() {
 
 bool isVideoStarted() { return gVideoStarted; }
 
-bool currentDisplayMode(DisplayMode& mode) {
-  if (!startVideo()) return false;
+int displayIndexAt(int x, int y) {
+  if (!startVideo()) return -1;
+  std::vector<DisplayBounds> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(i, &r) != 0) r = {};
+    displays.push_back({r.x, r.y, r.w, r.h});
+  }
+  return displayHolding(displays, x, y);
+}
+
+bool currentDisplayMode(DisplayMode& mode, int x, int y) {
+  const int display = displayIndexAt(x, y);
   SDL_DisplayMode desktop{};
-  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
+  if (display < 0 || SDL_GetDesktopDisplayMode(display, &desktop) != 0) return false;
   mode = {desktop.w, desktop.h};
   return true;
+}
+
+int displayHolding(const std::vector<DisplayBounds>& displays, int x, int y) {
+  int nearest = -1;
+  int64_t nearestDistance = 0;
+  for (size_t i = 0; i < displays.size(); ++i) {
+    const DisplayBounds& d = displays[i];
+    if (d.width <= 0 || d.height <= 0) continue;
+    // How far the point lies outside the display on each axis.
+    const int64_t dx = x < d.x ? int64_t{d.x} - x : (x >= d.x + d.width ? int64_t{x} - (d.x + d.width - 1) : 0);
+    const int64_t dy = y < d.y ? int64_t{d.y} - y : (y >= d.y + d.height ? int64_t{y} - (d.y + d.height - 1) : 0);
+    const int64_t distance = dx * dx + dy * dy;
+    if (nearest < 0 || distance < nearestDistance) {
+      nearest = static_cast<int>(i);
+      nearestDistance = distance;
+    }
+  }
+  return nearest;
 }
 
 }  // namespace platform

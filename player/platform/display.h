@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 
 // SDL's video subsystem and the desktop's display mode.
 namespace platform {
@@ -15,8 +16,23 @@ struct DisplayMode {
   int height = 0;
 };
 
-// The desktop mode of the display a new window starts on (windows are
-// placed at the top-left of the first display).  False without a display.
-bool currentDisplayMode(DisplayMode& mode);
+// The desktop mode of the display a window placed at the desktop point
+// (x, y) opens on.  False without a display.
+bool currentDisplayMode(DisplayMode& mode, int x = 0, int y = 0);
+// That display's index (SDL's numbering); -1 without a display.
+int displayIndexAt(int x, int y);
+
+// A display's place on the desktop.
+struct DisplayBounds {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The index of the display holding the point, else of the one nearest to
+// it (as a window manager moves a window placed off every display); -1
+// without displays.
+int displayHolding(const std::vector<DisplayBounds>& displays, int x, int y);
 
 }  // namespace platform

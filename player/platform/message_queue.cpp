@@ -1,6 +1,7 @@
 #include "player/platform/message_queue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -24,6 +25,8 @@ Queue& queue() {
   static Queue q;
   return q;
 }
+
+MessageWaitHook gWaitHook = nullptr;
 
 void wake() {
   queue().posted.notify_all();
@@ -71,6 +74,24 @@ int getMessage(Message& message) {
     q.posted.wait(guard, [&q] { return !q.messages.empty() || q.quitPosted || isVideoStarted(); });
   }
 }
+
+bool waitMessage(int timeoutMilliseconds) {
+  if (gWaitHook) return gWaitHook(timeoutMilliseconds);
+  Message message;
+  if (peekMessage(message, false)) return true;
+  if (isVideoStarted()) {
+    // A post from another thread pushes an SDL event, so this wakes.
+    waitForSdlEvent(timeoutMilliseconds);
+  } else {
+    Queue& q = queue();
+    std::unique_lock guard(q.lock);
+    q.posted.wait_for(guard, std::chrono::milliseconds(timeoutMilliseconds),
+                      [&q] { return !q.messages.empty() || q.quitPosted; });
+  }
+  return peekMessage(message, false);
+}
+
+void setMessageWaitHook(MessageWaitHook hook) { gWaitHook = hook; }
 
 MessageResult dispatchMessage(const Message& message) {
   if (!isWindow(message.window)) return 0;

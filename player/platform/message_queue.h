@@ -15,6 +15,13 @@ bool peekMessage(Message& message, bool remove);
 // quit message (its exit code in wParam), -1 when waiting failed.
 int getMessage(Message& message);
 
+// Waits until a message is queued or the time is up, leaving it queued (as
+// MsgWaitForMultipleObjects does); true when one waits.
+bool waitMessage(int timeoutMilliseconds);
+// Tests stand in for the wait; nullptr restores it.
+using MessageWaitHook = bool (*)(int timeoutMilliseconds);
+void setMessageWaitHook(MessageWaitHook hook);
+
 // Calls the message's window procedure; 0 when its window is gone.
 MessageResult dispatchMessage(const Message& message);
 

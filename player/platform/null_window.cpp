@@ -26,7 +26,7 @@ void NullWindow::injectResize(int width, int height) {
   // of the window's own.
   if (!coversDesktop_) size_ = {width, height};
   Message size;
-  if (systemResized(width, height, size)) inject(size.message, size.wParam, size.lParam);
+  if (systemResized(size)) inject(size.message, size.wParam, size.lParam);
 }
 
 void NullWindow::setDesktopSize(int width, int height) { desktop_ = {width, height}; }
@@ -49,6 +49,11 @@ bool NullWindow::applyFullscreen(bool on) {
 }
 
 Window::Size NullWindow::surfaceSize() const { return coversDesktop_ ? desktop_ : size_; }
+
+Window::Size NullWindow::drawableSize() const {
+  const Size s = surfaceSize();
+  return {s.width * pixelsPerPoint_, s.height * pixelsPerPoint_};
+}
 
 FrameBorders NullWindow::frame() const { return style() == WindowStyle::Overlapped ? kOverlappedFrame : FrameBorders{}; }
 

@@ -19,6 +19,9 @@ class NullWindow final : public Window {
 
   void show() override { visible_ = true; }
   bool isVisible() const override { return visible_; }
+  bool isOnScreen() const override { return visible_ && !minimized_; }
+  // The user minimised the window, or restored it.
+  void setMinimized(bool minimized) { minimized_ = minimized; }
 
   // Everything the procedure received, in order.
   const std::vector<Message>& delivered() const { return delivered_; }
@@ -35,13 +38,15 @@ class NullWindow final : public Window {
 
   // The desktop a fullscreen null window covers (1920 x 1080 unless set).
   void setDesktopSize(int width, int height);
+  // A high-DPI display: this many pixels to each window coordinate.
+  void setPixelsPerPoint(int pixels) { pixelsPerPoint_ = pixels; }
   void moveTo(int x, int y);
 
  protected:
   bool applyClientSize(int width, int height) override;
   bool applyFullscreen(bool on) override;
   Size surfaceSize() const override;
-  Size drawableSize() const override { return surfaceSize(); }
+  Size drawableSize() const override;
   FrameBorders frame() const override;
   void clientPosition(int& x, int& y) const override;
   void recordDelivery(const Message& message) override { delivered_.push_back(message); }
@@ -50,11 +55,13 @@ class NullWindow final : public Window {
   NullWindow(const WindowClass& windowClass, const WindowSpec& spec);
 
   bool visible_ = false;
+  bool minimized_ = false;
   bool coversDesktop_ = false;
   int x_;
   int y_;
   Size size_;
   Size desktop_{1920, 1080};
+  int pixelsPerPoint_ = 1;
   std::vector<Message> delivered_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "player/platform/sdl_window.h"
 #include "player/platform/virtual_keys.h"
+#include "player/platform/x11_visibility.h"
 
 namespace platform {
 namespace {
@@ -82,7 +83,7 @@ void translateWindowEvent(const SDL_WindowEvent& e, std::vector<Message>& out) {
   switch (e.event) {
     case SDL_WINDOWEVENT_MOVED: out.push_back(window->movedBySystem()); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (window->resizedBySystem(e.data1, e.data2, m)) out.push_back(m);
+      if (window->resizedBySystem(m)) out.push_back(m);
       break;
     case SDL_WINDOWEVENT_EXPOSED: out.push_back({window, kMessagePaint, 0, 0}); break;
     case SDL_WINDOWEVENT_CLOSE: out.push_back({window, kMessageClose, 0, 0}); break;
@@ -107,6 +108,13 @@ void translate(const SDL_Event& e, std::vector<Message>& out) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: translateKey(e.key, out); return;
     case SDL_WINDOWEVENT: translateWindowEvent(e.window, out); return;
+    case SDL_SYSWMEVENT: {
+      unsigned long native = 0;
+      const CoverChange change = coverChangeOf(e, native);
+      if (SdlWindow* window = change == CoverChange::Unchanged ? nullptr : SdlWindow::fromNativeId(native))
+        window->setCovered(change == CoverChange::Covered);
+      return;
+    }
     case SDL_QUIT: {
       // A signal asked the program to end: every window is asked to close.
       for (SdlWindow* window : SdlWindow::all()) out.push_back({window, kMessageClose, 0, 0});
@@ -130,6 +138,8 @@ void wakeSdlEventWait() {
 }
 
 bool waitForSdlEvent() { return SDL_WaitEvent(nullptr) == 1; }
+
+bool waitForSdlEvent(int timeoutMilliseconds) { return SDL_WaitEventTimeout(nullptr, timeoutMilliseconds) == 1; }
 
 void resetSdlEventTranslation() { gButtonsHeld = 0; }
 

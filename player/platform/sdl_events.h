@@ -16,6 +16,8 @@ void wakeSdlEventWait();
 
 // Blocks until SDL has an event; false when SDL reports an error.
 bool waitForSdlEvent();
+// The same for at most this long; false when the time ran out first.
+bool waitForSdlEvent(int timeoutMilliseconds);
 
 // Forgets the mouse buttons held (tests start from a clean state).
 void resetSdlEventTranslation();

@@ -4,6 +4,7 @@
 
 #include "player/platform/display.h"
 #include "player/platform/text_encoding.h"
+#include "player/platform/x11_visibility.h"
 
 namespace platform {
 namespace {
@@ -23,6 +24,19 @@ void requestPixelFormat() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
+
+void setIcon(SDL_Window* window, const WindowIcon* icon) {
+  if (!icon || icon->width <= 0 || icon->height <= 0 ||
+      icon->pixels.size() != static_cast<size_t>(icon->width) * static_cast<size_t>(icon->height))
+    return;
+  // SDL copies the pixels; the surface only lends them.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon->pixels.data()), icon->width,
+                                                            icon->height, 32, icon->width * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
 }  // namespace
 
 WindowHandle createWindow(const WindowClass& windowClass, const WindowSpec& spec) {
@@ -32,18 +46,24 @@ WindowHandle createWindow(const WindowClass& windowClass, const WindowSpec& spec
 SdlWindow* SdlWindow::create(const WindowClass& windowClass, const WindowSpec& spec) {
   if (spec.clientWidth <= 0 || spec.clientHeight <= 0 || !startVideo()) return nullptr;
   requestPixelFormat();
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  // High-DPI: the drawable may have more pixels than the window has
+  // coordinates; the present step and the mouse mapping tell them apart.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= spec.style == WindowStyle::Popup ? SDL_WINDOW_BORDERLESS : SDL_WINDOW_RESIZABLE;
   const std::string title = latin1ToUtf8(spec.title);
   SDL_Window* window = SDL_CreateWindow(title.c_str(), spec.x, spec.y, spec.clientWidth, spec.clientHeight, flags);
   if (!window) return nullptr;
+  setIcon(window, windowClass.icon);
   auto* created = new SdlWindow(windowClass, spec, window);
   created->announceCreation();
   return created;
 }
 
 SdlWindow::SdlWindow(const WindowClass& windowClass, const WindowSpec& spec, SDL_Window* window)
-    : Window(windowClass, spec), window_(window), startDisplay_(SDL_GetWindowDisplayIndex(window)) {
+    : Window(windowClass, spec),
+      window_(window),
+      nativeId_(watchWindowCover(window)),
+      startDisplay_(displayIndexAt(spec.x, spec.y)) {
   if (startDisplay_ < 0) startDisplay_ = 0;
   windowsById()[SDL_GetWindowID(window)] = this;
 }
@@ -58,6 +78,13 @@ SdlWindow* SdlWindow::fromSdlId(Uint32 id) {
   return found == windowsById().end() ? nullptr : found->second;
 }
 
+SdlWindow* SdlWindow::fromNativeId(unsigned long id) {
+  if (id == 0) return nullptr;
+  for (const auto& [sdlId, window] : windowsById())
+    if (window->nativeId_ == id) return window;
+  return nullptr;
+}
+
 std::vector<SdlWindow*> SdlWindow::all() {
   std::vector<SdlWindow*> windows;
   for (const auto& [id, window] : windowsById()) windows.push_back(window);
@@ -67,6 +94,11 @@ std::vector<SdlWindow*> SdlWindow::all() {
 void SdlWindow::show() { SDL_ShowWindow(window_); }
 
 bool SdlWindow::isVisible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+
+bool SdlWindow::isOnScreen() const {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  return !covered_ && (flags & SDL_WINDOW_SHOWN) != 0 && (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
 
 bool SdlWindow::applyClientSize(int width, int height) {
   SDL_SetWindowSize(window_, width, height);

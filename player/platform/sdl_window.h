@@ -16,15 +16,20 @@ class SdlWindow final : public Window {
 
   // The window an SDL event names, or nullptr.
   static SdlWindow* fromSdlId(Uint32 id);
+  // The window of this X id, or nullptr.
+  static SdlWindow* fromNativeId(unsigned long id);
   static std::vector<SdlWindow*> all();
   SDL_Window* sdlWindow() const { return window_; }
 
   void show() override;
   bool isVisible() const override;
+  bool isOnScreen() const override;
 
   // Event translation: the size and move messages for SDL's reports.
-  bool resizedBySystem(int width, int height, Message& sizeMessage) { return systemResized(width, height, sizeMessage); }
+  bool resizedBySystem(Message& sizeMessage) { return systemResized(sizeMessage); }
   Message movedBySystem() { return moveMessage(); }
+  // Other windows cover all of it, or no longer do.
+  void setCovered(bool covered) { covered_ = covered; }
 
  protected:
   bool applyClientSize(int width, int height) override;
@@ -38,6 +43,8 @@ class SdlWindow final : public Window {
   SdlWindow(const WindowClass& windowClass, const WindowSpec& spec, SDL_Window* window);
 
   SDL_Window* window_;
+  unsigned long nativeId_;  // the X window, 0 off X11
+  bool covered_ = false;
   int startDisplay_;
   SDL_Rect windowed_{};  // place and size to go back to after fullscreen
 };

@@ -67,8 +67,7 @@ void Window::announceCreation() {
   send(move.message, move.wParam, move.lParam);
 }
 
-bool Window::systemResized(int width, int height, Message& sizeMessage) {
-  if (!fullscreen_) client_ = {width, height};
+bool Window::systemResized(Message& sizeMessage) {
   const Size s = seenSize();
   if (s.width == lastSentSize_.width && s.height == lastSentSize_.height) return false;
   lastSentSize_ = s;
@@ -105,20 +104,16 @@ void Window::leaveFullscreen() {
 
 Viewport Window::presentViewport() const {
   const Size d = drawableSize();
-  if (!fullscreen_) return {0, 0, d.width, d.height};
-  Viewport v = letterbox(d.width, d.height, game_.width, game_.height);
+  const Size seen = seenSize();
+  Viewport v = letterbox(d.width, d.height, seen.width, seen.height);
   v.y = d.height - v.y - v.height;
   return v;
 }
 
 void Window::mapMouse(int& x, int& y) const {
-  if (fullscreen_) {
-    const Size s = surfaceSize();
-    mapToGame(letterbox(s.width, s.height, game_.width, game_.height), game_.width, game_.height, x, y);
-    return;
-  }
-  x = std::clamp(x, 0, std::max(client_.width - 1, 0));
-  y = std::clamp(y, 0, std::max(client_.height - 1, 0));
+  const Size s = surfaceSize();
+  const Size seen = seenSize();
+  mapToGame(letterbox(s.width, s.height, seen.width, seen.height), seen.width, seen.height, x, y);
 }
 
 void destroyWindow(WindowHandle window) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "player/platform/letterbox.h"
 #include "player/platform/messages.h"
@@ -12,11 +14,20 @@
 // everything from the user and the system through the message queue.
 namespace platform {
 
+// A picture for the window's icon: 0xAARRGGBB pixels, rows top to bottom.
+struct WindowIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+};
+
 // What Windows calls a window class: the procedure every window of the
-// class shares.  Without doubleClicks, two quick presses stay two presses.
+// class shares, and its icon.  Without doubleClicks, two quick presses stay
+// two presses.
 struct WindowClass {
   WindowProcedure procedure = nullptr;
   bool doubleClicks = false;
+  const WindowIcon* icon = nullptr;  // none: the desktop's default
 };
 
 // Popup: no frame (the fullscreen game window); Overlapped: a framed window
@@ -63,10 +74,16 @@ class Window {
 
   virtual void show() = 0;
   virtual bool isVisible() const = 0;
+  // Shown, not minimised and not covered by other windows altogether: a
+  // frame drawn now can be seen.  While it is not, presenting does not
+  // wait for the display, so there is no point in drawing.
+  virtual bool isOnScreen() const = 0;
 
-  // The client area as the game sees it: its real size when windowed, the
-  // game size while fullscreen (the game believes it owns a display of its
-  // own resolution).
+  // The client area as the game sees it: the size the program gave it when
+  // windowed, the game size while fullscreen (the game believes it owns a
+  // display of its own resolution).  When the user, a maximise or a tiling
+  // window manager gives the window another size, the game keeps this one
+  // and its picture is scaled into the window as in fullscreen.
   WindowRect clientRect() const;
   // The outer rectangle (frame included) in screen coordinates.
   WindowRect windowRect() const;
@@ -83,19 +100,22 @@ class Window {
   void leaveFullscreen();
   bool isFullscreen() const { return fullscreen_; }
 
-  // Where the present step draws the game picture, in drawable pixels with
-  // OpenGL's origin bottom-left (hand it to glViewport): the letterbox while
-  // fullscreen, the whole client area otherwise.
+  // Where the present step draws the game picture, in drawable pixels (a
+  // high-DPI window has more of them than window coordinates) with OpenGL's
+  // origin bottom-left (hand it to glViewport): the client area as the game
+  // sees it, letterboxed into the window's real size.  The whole window
+  // when both sizes are the same.
   Viewport presentViewport() const;
 
   // A mouse position in the window's own coordinates becomes the position
-  // the procedure is given: game pixels through the letterbox while
-  // fullscreen, else clamped to the client area (a held button keeps
-  // reporting the mouse outside the window).
+  // the procedure is given: the game pixel it shows through the letterbox,
+  // clamped to the client area the game sees (a held button keeps
+  // reporting the mouse outside the window, and the bars hold no pixels).
   void mapMouse(int& x, int& y) const;
 
   WindowStyle style() const { return style_; }
   bool wantsDoubleClicks() const { return class_.doubleClicks; }
+  const WindowIcon* icon() const { return class_.icon; }
 
  protected:
   Window(const WindowClass& windowClass, const WindowSpec& spec);
@@ -103,10 +123,10 @@ class Window {
   // Create, size and move, in Windows' order; called by the factories once
   // the window exists.
   void announceCreation();
-  // The system reports a new real client size (the user resized, the window
-  // went fullscreen).  Returns true, with the message to queue, when the
-  // size the game sees changed.
-  bool systemResized(int width, int height, Message& sizeMessage);
+  // The system reports a new real size (the user resized, the window went
+  // fullscreen or left it); surfaceSize() already gives it.  Returns true,
+  // with the message to queue, when the size the game sees changed.
+  bool systemResized(Message& sizeMessage);
   // The move message for the current position.
   Message moveMessage();
 
@@ -130,7 +150,7 @@ class Window {
 
   WindowClass class_;
   WindowStyle style_;
-  Size client_;  // the real client size while windowed
+  Size client_;  // the client size the program set, seen while windowed
   bool fullscreen_ = false;
   Size game_;
   Size lastSentSize_{-1, -1};

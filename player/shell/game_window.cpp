@@ -12,6 +12,7 @@
 #include "player/platform/message_box.h"
 #include "player/platform/question_box.h"
 #include "player/platform/window.h"
+#include "player/shell/game_icon.h"
 #include "player/shell/player_main.h"
 #include "player/shell/window_state.h"
 
@@ -58,8 +59,19 @@ void leftButton(uint32_t message) {
 }  // namespace
 
 bool createGameWindow(TWindowState& state, void*) {
+  platform::WindowClass windowClass;
+  windowClass.procedure = mainWndProc;
+  windowClass.doubleClicks = false;
+  windowClass.icon = &gameWindowIcon();
+  platform::WindowSpec spec;
+  spec.title = kGameWindowTitle;
+  spec.clientWidth = state.width;
+  spec.clientHeight = state.height;
+  spec.style = state.fullscreen ? platform::WindowStyle::Popup : platform::WindowStyle::Overlapped;
+  // The display asked about is the one the window opens on: the one that
+  // holds the window's place.
   platform::DisplayMode mode;
-  if (platform::currentDisplayMode(mode) &&
+  if (platform::currentDisplayMode(mode, spec.x, spec.y) &&
       (static_cast<unsigned>(mode.width) < static_cast<unsigned>(state.width) ||
        static_cast<unsigned>(mode.height) < static_cast<unsigned>(state.height))) {
     char text[512];
@@ -69,14 +81,6 @@ bool createGameWindow(TWindowState& state, void*) {
                   mode.width, mode.height, state.width, state.height);
     if (platform::askQuestion("Quillarden - Warning", text) == platform::QuestionAnswer::No) return false;
   }
-  platform::WindowClass windowClass;
-  windowClass.procedure = mainWndProc;
-  windowClass.doubleClicks = false;
-  platform::WindowSpec spec;
-  spec.title = kGameWindowTitle;
-  spec.clientWidth = state.width;
-  spec.clientHeight = state.height;
-  spec.style = state.fullscreen ? platform::WindowStyle::Popup : platform::WindowStyle::Overlapped;
   // The procedure reads gWindowState while the window is made.
   state.window = platform::createWindow(windowClass, spec);
   if (!state.window) return false;

@@ -23,6 +23,17 @@ namespace {
 
 bool makeGameWindow(TWindowState& state, void* instance) { return createGameWindow(state, instance); }
 
+// While nothing of the window can be seen, presenting no longer waits for
+// the display: the loop waits for window messages instead of drawing, at
+// most one refresh of a 60 Hz display, so the game's timers and scripts go
+// on at the pace they have while shown.
+constexpr int kHiddenWindowWaitMilliseconds = 16;
+
+bool windowOffScreen() {
+  const platform::WindowHandle window = gWindowState.window;
+  return platform::isWindow(window) && !window->isOnScreen();
+}
+
 // Every way out after the options were read leaves no temporary files and
 // the desktop as it was.
 int endEarly(int code) {
@@ -59,7 +70,10 @@ bool runMainLoopPass() {
   }
   gWindowState.pendingMouseEvent = kMouseNone;
   game.update();
-  game.renderFrame();
+  if (windowOffScreen())
+    platform::waitMessage(kHiddenWindowWaitMilliseconds);
+  else
+    game.renderFrame();
   platform::Message message;
   while (platform::peekMessage(message, false)) {
     const int got = platform::getMessage(message);

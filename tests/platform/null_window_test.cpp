@@ -64,17 +64,79 @@ TEST_F(NullWindowTest, FittingTheOuterSizeMakesTheClientAreaTheGameSize) {
   EXPECT_EQ(w->windowRect().left, 100 - f.left);
 }
 
-TEST_F(NullWindowTest, UserResizeIsQueuedOnlyWhenTheSizeChanges) {
+TEST_F(NullWindowTest, AUserResizeScalesThePictureAndTheGameKeepsItsSize) {
   NullWindow* w = make(640, 480, WindowStyle::Overlapped);
   deliveries().clear();
-  w->injectResize(640, 480);
-  EXPECT_EQ(window_test::pumpAll(), 0);
-  w->injectResize(800, 600);
-  EXPECT_TRUE(deliveries().empty());  // queued, not sent
-  EXPECT_EQ(window_test::pumpAll(), 1);
-  ASSERT_EQ(deliveries().size(), 1u);
-  EXPECT_EQ(deliveries()[0].message.lParam, 800 | (600 << 16));
+  // Taller than the game: bars above and below; wider: bars left and right.
+  struct Case {
+    int width, height;
+    Viewport picture;  // OpenGL's origin bottom-left
+    int clickX, clickY;
+    int gameX, gameY;
+  };
+  const Case cases[] = {
+      {1280, 960, {0, 0, 1280, 960}, 1279, 959, 639, 479},
+      {1000, 480, {180, 0, 640, 480}, 180 + 520, 250, 520, 250},
+      {800, 800, {0, 100, 800, 600}, 400, 150, 320, 40},
+      {800, 800, {0, 100, 800, 600}, 10, 5, 8, 0},  // on the top bar: the picture's edge
+      {640, 480, {0, 0, 640, 480}, 639, 0, 639, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    w->injectResize(c.width, c.height);
+    w->injectMouse(kMessageLeftButtonDown, c.clickX, c.clickY);
+    deliveries().clear();
+    EXPECT_EQ(window_test::pumpAll(), 1);  // the click; the game's size did not change
+    ASSERT_EQ(deliveries().size(), 1u);
+    EXPECT_EQ(deliveries()[0].message.lParam, packWords(c.gameX, c.gameY));
+    EXPECT_EQ(w->clientRect(), (WindowRect{0, 0, 640, 480}));
+    EXPECT_EQ(w->presentViewport(), c.picture);
+  }
+  // A resize by the program is the game's new size.
+  w->setClientSize(800, 600);
   EXPECT_EQ(w->clientRect(), (WindowRect{0, 0, 800, 600}));
+  EXPECT_EQ(w->presentViewport(), (Viewport{0, 0, 800, 600}));
+}
+
+// High-DPI: the picture is placed in pixels, the mouse comes in window
+// coordinates.
+TEST_F(NullWindowTest, AHighDpiWindowPresentsInPixelsAndMapsTheMouseFromPoints) {
+  NullWindow* w = make(640, 480, WindowStyle::Overlapped);
+  w->setPixelsPerPoint(2);
+  EXPECT_EQ(w->presentViewport(), (Viewport{0, 0, 1280, 960}));
+  w->injectResize(1000, 480);
+  EXPECT_EQ(w->presentViewport(), (Viewport{360, 0, 1280, 960}));
+  deliveries().clear();
+  w->injectMouse(kMessageLeftButtonDown, 180 + 520, 250);
+  window_test::pumpAll();
+  ASSERT_EQ(deliveries().size(), 1u);
+  EXPECT_EQ(deliveries()[0].message.lParam, packWords(520, 250));
+}
+
+TEST_F(NullWindowTest, AMinimisedOrHiddenWindowIsNotOnScreen) {
+  NullWindow* w = make(640, 480, WindowStyle::Overlapped);
+  EXPECT_FALSE(w->isOnScreen());
+  w->show();
+  EXPECT_TRUE(w->isOnScreen());
+  w->setMinimized(true);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_FALSE(w->isOnScreen());
+  w->setMinimized(false);
+  EXPECT_TRUE(w->isOnScreen());
+}
+
+TEST_F(NullWindowTest, WaitingForAMessageLeavesItQueuedAndEndsWithoutOne) {
+  NullWindow* w = make(640, 480, WindowStyle::Overlapped);
+  EXPECT_FALSE(waitMessage(0));
+  w->inject(kMessagePaint);
+  EXPECT_TRUE(waitMessage(0));
+  Message m;
+  ASSERT_TRUE(peekMessage(m, true));
+  EXPECT_EQ(m.message, kMessagePaint);
+  std::thread poster([w] { postMessage(w, kMessageSoundEvent, 0, 5); });
+  // Generous: the post ends the wait long before.
+  EXPECT_TRUE(waitMessage(60000));
+  poster.join();
 }
 
 TEST_F(NullWindowTest, PumpHandsOutMessagesInOrderAndQuitOnlyWhenNothingElseWaits) {

@@ -201,3 +201,78 @@ TEST_F(SdlWindowTest, FullscreenCoversTheDesktopAndMapsClicksToGamePixels) {
   restoreDesktop();
   EXPECT_FALSE(w->isFullscreen());
 }
+
+// A resize the program did not ask for (the user, a maximise, a tiling
+// window manager) scales the picture into the window and leaves the game
+// its size.
+TEST_F(SdlWindowTest, AWindowResizedByTheUserLetterboxesTheGameAndMapsClicksToIt) {
+  WindowHandle w = make(640, 480, WindowStyle::Overlapped);
+  ASSERT_NE(w, nullptr);
+  w->show();
+  SDL_Window* sdl = static_cast<SdlWindow*>(w)->sdlWindow();
+  struct Case {
+    int width, height;
+    Viewport picture;
+    int clickX, clickY, gameX, gameY;
+  };
+  const Case cases[] = {
+      {1280, 960, {0, 0, 1280, 960}, 1041, 501, 520, 250},
+      {1000, 480, {180, 0, 640, 480}, 700, 250, 520, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    deliveries().clear();
+    SDL_SetWindowSize(sdl, c.width, c.height);
+    ASSERT_TRUE(window_test::pumpUntil([&] {
+      int width = 0;
+      int height = 0;
+      SDL_GL_GetDrawableSize(sdl, &width, &height);
+      return width == c.width && height == c.height;
+    }));
+    EXPECT_EQ(w->clientRect(), (WindowRect{0, 0, 640, 480}));
+    EXPECT_EQ(w->presentViewport(), c.picture);
+    pushButton(sdlId(w), SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, c.clickX, c.clickY);
+    pushButton(sdlId(w), SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, c.width - 1, 0);
+    window_test::pumpAll();
+    ASSERT_EQ(deliveredOf(kMessageLeftButtonDown).size(), 1u);
+    EXPECT_EQ(deliveredOf(kMessageLeftButtonDown)[0].lParam, packWords(c.gameX, c.gameY));
+    EXPECT_EQ(deliveredOf(kMessageLeftButtonUp)[0].lParam, packWords(639, 0));
+    EXPECT_TRUE(deliveredOf(kMessageSize).empty());
+  }
+}
+
+TEST_F(SdlWindowTest, AHiddenWindowIsNotOnScreenAndWaitingEndsWithItsMessages) {
+  WindowHandle w = make(320, 200, WindowStyle::Overlapped);
+  ASSERT_NE(w, nullptr);
+  EXPECT_FALSE(w->isOnScreen());
+  w->show();
+  EXPECT_TRUE(w->isOnScreen());
+  SDL_HideWindow(static_cast<SdlWindow*>(w)->sdlWindow());
+  EXPECT_FALSE(w->isOnScreen());
+  window_test::pumpAll();
+  std::thread poster([w] { postMessage(w, kMessageSoundEvent, 0, 9); });
+  // Generous: the post ends the wait long before.
+  EXPECT_TRUE(waitMessage(60000));
+  poster.join();
+  window_test::pumpAll();
+  EXPECT_EQ(deliveredOf(kMessageSoundEvent).size(), 1u);
+  w->show();
+  EXPECT_TRUE(w->isOnScreen());
+}
+
+// Without a compositor the X server tells a window that others cover it
+// completely; drawing it would show nothing.
+TEST_F(SdlWindowTest, AWindowCoveredByAnotherIsNotOnScreenUntilUncovered) {
+  WindowHandle w = make(320, 200, WindowStyle::Overlapped);
+  ASSERT_NE(w, nullptr);
+  w->show();
+  ASSERT_TRUE(window_test::pumpUntil([w] { return w->isOnScreen(); }));
+  // Opened later, so above it, and larger on every side.
+  WindowHandle cover = make(400, 300, WindowStyle::Popup);
+  ASSERT_NE(cover, nullptr);
+  cover->show();
+  EXPECT_TRUE(window_test::pumpUntil([w] { return !w->isOnScreen(); }));
+  EXPECT_TRUE(w->isVisible());
+  SDL_HideWindow(static_cast<SdlWindow*>(cover)->sdlWindow());
+  EXPECT_TRUE(window_test::pumpUntil([w] { return w->isOnScreen(); }));
+}

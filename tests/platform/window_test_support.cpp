@@ -1,5 +1,7 @@
 #include "tests/platform/window_test_support.h"
 
+#include <chrono>
+
 #include "player/platform/message_queue.h"
 
 namespace window_test {
@@ -31,6 +33,16 @@ int pumpAll() {
     ++count;
   }
   return count;
+}
+
+bool pumpUntil(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    pumpAll();
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    platform::waitMessage(100);
+  }
 }
 
 }  // namespace window_test

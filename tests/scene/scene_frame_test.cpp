@@ -19,7 +19,6 @@
 #include "player/graphics/sprite.h"
 #include "player/graphics/texture_pages.h"
 #include "player/platform/display.h"
-#include "player/platform/gl.h"
 #include "player/platform/window.h"
 #include "player/scene/screen.h"
 #include "player/shell/game_window.h"
@@ -30,14 +29,6 @@
 #include "tests/shell/gl_game_fixture.h"
 
 namespace {
-
-// A frame as 0xAARRGGBB pixels, rows top to bottom.
-struct TFrame {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
 
 // The OpenGL device, keeping what it grabbed for transitions and the last
 // frame it presented, both read from the back buffer before anything else
@@ -61,23 +52,7 @@ class WatchedOpenGL : public TGraphicsOpenGL {
  private:
   // The frame drawn so far, straight from the back buffer (the device's
   // snapshot holds the frame shown before it).
-  TFrame readBack() {
-    TFrame frame;
-    frame.width = getWidth();
-    frame.height = getHeight();
-    std::vector<uint8_t> rgb(static_cast<size_t>(frame.width) * frame.height * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    // OpenGL counts rows up.
-    for (int y = frame.height - 1; y >= 0; --y) {
-      for (int x = 0; x < frame.width; ++x) {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
-        frame.pixels.push_back(0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
-      }
-    }
-    return frame;
-  }
+  TFrame readBack() { return readBackFrame(getWidth(), getHeight()); }
 };
 
 // One picture of the demo placed on the screen.

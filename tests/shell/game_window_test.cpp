@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,14 +13,17 @@
 
 #include "player/game/game_controller.h"
 #include "player/graphics/graphics.h"
+#include "player/media/movie.h"
 #include "player/platform/clock.h"
 #include "player/platform/display.h"
 #include "player/platform/message_queue.h"
 #include "player/platform/null_window.h"
 #include "player/platform/question_box.h"
 #include "player/platform/sdl_window.h"
+#include "player/shell/game_icon.h"
 #include "player/shell/player_main.h"
 #include "player/shell/window_state.h"
+#include "tests/shell/x11_property.h"
 #include "tests/support/recording_graphics.h"
 
 using namespace platform;
@@ -29,9 +33,32 @@ namespace {
 uint32_t gNow = 50000;
 uint32_t fakeClock() { return gNow; }
 
+// A movie that writes down the messages the window procedure hands it.
+class RecordingMovie : public TMovie {
+ public:
+  platform::MessageResult MovieWndProc(WindowHandle, uint32_t message, WParam wParam, LParam) override {
+    messages.push_back(message);
+    if (message == kMessageKeyDown || message == kMessageKeyUp) keys.push_back(static_cast<int>(wParam));
+    return 0;
+  }
+  std::vector<uint32_t> messages;
+  std::vector<int> keys;
+};
+
+std::vector<int> gWaits;
+bool recordWait(int timeoutMilliseconds) {
+  gWaits.push_back(timeoutMilliseconds);
+  return false;
+}
+
 // A game that writes down the input the engine hands it.
 class InputRecordingGame : public TGameController {
  public:
+  RecordingMovie& recordMovie() {
+    mMovie = std::make_unique<RecordingMovie>();
+    return static_cast<RecordingMovie&>(*mMovie);
+  }
+
   void onMouseDown(int x, int y, int button) override { note("down", x, y, button); }
   void onMouseClick(int x, int y, int kind) override { note("click", x, y, kind); }
   void onMouseHold(int x, int y) override { note("hold", x, y, -1); }
@@ -66,6 +93,8 @@ class WindowProcedureTest : public testing::Test {
     gGameController = game.get();
   }
   void TearDown() override {
+    gMoviePlaying = 0;
+    setMessageWaitHook(nullptr);
     gGameController = nullptr;
     game.reset();
     if (window) destroyWindow(window);
@@ -205,6 +234,75 @@ TEST_F(WindowProcedureTest, APressAndReleaseWithinOnePassLeaveOnlyTheRelease) {
   EXPECT_EQ(gQuit, 1);
 }
 
+TEST_F(WindowProcedureTest, WhileAVideoPlaysLeftButtonsAndKeysGoToItAndRightButtonsToTheGame) {
+  RecordingMovie& movie = game->recordMovie();
+  send(kMessageMouseMove, 30, 40);
+  gMoviePlaying = 1;
+  EXPECT_EQ(send(kMessageLeftButtonDown, 300, 200), 0);
+  EXPECT_EQ(gLeftButtonDown, 0);
+  EXPECT_EQ(send(kMessageLeftButtonUp, 300, 200), 0);
+  EXPECT_EQ(send(kMessageLeftButtonDoubleClick, 300, 200), 0);
+  // The game's mouse stays where it was.
+  EXPECT_EQ(gWindowState.mouseX, 30);
+  EXPECT_EQ(gWindowState.mouseY, 40);
+  mainWndProc(window, kMessageKeyDown, 0x1B, 1);
+  mainWndProc(window, kMessageKeyUp, 0x1B, 1 | kKeyWasDown | kKeyReleased);
+  EXPECT_TRUE(game->keys.empty());
+  EXPECT_EQ(movie.keys, (std::vector<int>{0x1B, 0x1B}));
+  EXPECT_EQ(send(kMessageRightButtonDown, 300, 200), 8);
+  EXPECT_EQ(send(kMessageRightButtonUp, 300, 200), 9);
+  EXPECT_EQ(movie.messages, (std::vector<uint32_t>{kMessageLeftButtonDown, kMessageLeftButtonUp,
+                                                   kMessageLeftButtonDoubleClick, kMessageKeyDown, kMessageKeyUp}));
+
+  // Once it has ended, the game has them again.
+  gMoviePlaying = 0;
+  movie.messages.clear();
+  EXPECT_EQ(send(kMessageLeftButtonDown, 300, 200), 3);
+  EXPECT_EQ(gWindowState.mouseX, 300);
+  mainWndProc(window, kMessageKeyDown, 0x1B, 1);
+  mainWndProc(window, kMessageKeyUp, 0x1B, 1 | kKeyWasDown | kKeyReleased);
+  EXPECT_EQ(game->keys, std::vector<int>{0x1B});
+  EXPECT_TRUE(movie.messages.empty());
+}
+
+TEST_F(WindowProcedureTest, AWindowOffScreenWaitsForMessagesInsteadOfDrawing) {
+  window = NullWindow::create({mainWndProc, false}, {"Quillarden Game Player", 0, 0, 640, 480, WindowStyle::Overlapped});
+  auto* null = static_cast<NullWindow*>(window);
+  gWindowState.window = window;
+  gWaits.clear();
+  setMessageWaitHook(recordWait);
+  null->show();
+  ASSERT_TRUE(runMainLoopPass());
+  EXPECT_EQ(device->countOf("endScene"), 1);
+  EXPECT_TRUE(gWaits.empty());
+
+  // Minimised: no frame, a wait each pass, and the messages still come.
+  null->setMinimized(true);
+  device->clearCalls();
+  null->injectMouse(kMessageMouseMove, 30, 40);
+  ASSERT_TRUE(runMainLoopPass());
+  ASSERT_TRUE(runMainLoopPass());
+  EXPECT_EQ(device->countOf("beginScene"), 0);
+  EXPECT_EQ(device->countOf("endScene"), 0);
+  ASSERT_EQ(gWaits.size(), 2u);
+  // Never longer than a frame of a 50 Hz display: the game's timers and
+  // scripts go on at their pace.
+  for (int wait : gWaits) {
+    EXPECT_GT(wait, 0);
+    EXPECT_LE(wait, 20);
+  }
+  EXPECT_EQ(gWindowState.mouseX, 30);
+  EXPECT_EQ(gWindowState.mouseY, 40);
+
+  // Shown again: drawing goes on.
+  null->setMinimized(false);
+  gWaits.clear();
+  ASSERT_TRUE(runMainLoopPass());
+  EXPECT_EQ(device->countOf("endScene"), 1);
+  EXPECT_TRUE(gWaits.empty());
+  gWindowState.window = nullptr;
+}
+
 // The game window on Xvfb's display.
 class GameWindowTest : public WindowProcedureTest {
  protected:
@@ -272,6 +370,32 @@ TEST_F(GameWindowTest, KeysReachTheGameAsVirtualKeys) {
   }
   pump();
   EXPECT_EQ(game->keys, (std::vector<int>{'A', 0x70, 0x1B, 0x20, '5'}));
+}
+
+// The icon as the window manager reads it: _NET_WM_ICON holds width,
+// height and the pixels as 0xAARRGGBB, one to a long.
+TEST_F(GameWindowTest, TheWindowCarriesThePlayersOwnIcon) {
+  gWindowState.fullscreen = 0;
+  ASSERT_TRUE(createGameWindow(gWindowState, nullptr));
+  const std::vector<unsigned long> values =
+      cardinalWindowProperty(static_cast<SdlWindow*>(gWindowState.window)->sdlWindow(), "_NET_WM_ICON");
+  const platform::WindowIcon& icon = gameWindowIcon();
+  ASSERT_EQ(values.size(), 2 + icon.pixels.size());
+  EXPECT_EQ(values[0], static_cast<unsigned long>(icon.width));
+  EXPECT_EQ(values[1], static_cast<unsigned long>(icon.height));
+  EXPECT_GE(icon.width, 32);
+  for (size_t i = 0; i < icon.pixels.size(); ++i) ASSERT_EQ(values[2 + i] & 0xFFFFFFFFu, icon.pixels[i]) << i;
+  // A picture of its own: clear corners, an opaque middle of several colours.
+  EXPECT_EQ(icon.pixels[0] >> 24, 0u);
+  size_t opaque = 0;
+  std::vector<uint32_t> colours;
+  for (uint32_t p : icon.pixels) {
+    if ((p >> 24) != 0xFF) continue;
+    ++opaque;
+    if (std::find(colours.begin(), colours.end(), p) == colours.end()) colours.push_back(p);
+  }
+  EXPECT_GT(opaque, icon.pixels.size() / 2);
+  EXPECT_GT(colours.size(), 3u);
 }
 
 TEST_F(GameWindowTest, ADisplaySmallerThanTheGameAsksWhetherToGoOn) {

@@ -8,6 +8,7 @@
 #include "player/graphics/graphics_opengl.h"
 #include "player/graphics/texture_pages.h"
 #include "player/platform/display.h"
+#include "player/platform/gl.h"
 #include "player/platform/window.h"
 #include "player/shell/game_window.h"
 #include "player/shell/player_main.h"
@@ -50,4 +51,22 @@ bool nearColor(uint32_t a, uint32_t b) {
     if (d < -2 || d > 2) return false;
   }
   return true;
+}
+
+TFrame readBackFrame(int width, int height) {
+  TFrame frame;
+  frame.width = width;
+  frame.height = height;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  // OpenGL counts rows up.
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+      frame.pixels.push_back(0xFF000000u | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+    }
+  }
+  return frame;
 }

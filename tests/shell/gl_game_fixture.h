@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 class TGraphics;
 
@@ -18,3 +19,15 @@ class GlGameTest : public testing::Test {
 
 // Within a step of software OpenGL's rounding, per colour channel.
 bool nearColor(uint32_t a, uint32_t b);
+
+// A frame as 0xFFRRGGBB pixels, rows top to bottom.
+struct TFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The bottom-left width x height pixels of the current context's back
+// buffer: what is drawn so far, before the swap.
+TFrame readBackFrame(int width, int height);
