@@ -7,6 +7,7 @@
 #include "player/files/log.h"
 #include "player/graphics/software_device.h"
 #include "player/graphics/sprite.h"
+#include "player/graphics/texture_padding.h"
 #include "player/graphics/texture_pages.h"
 #include "player/platform/gl.h"
 #include "player/platform/gl_context.h"
@@ -194,11 +195,20 @@ bool TGraphicsOpenGL::createSprite(TImageHandle& handle, TImageBuffer& source, b
     const int texWidth = static_cast<int>(textureSide(tileWidth));
     const int texHeight = static_cast<int>(textureSide(tileHeight));
     const size_t texStride = static_cast<size_t>(texWidth) * bpp;
-    std::vector<uint8_t> block(texStride * texHeight, 255);
+    std::vector<uint8_t> bytes(texStride * texHeight);
+    TImageBuffer block;
+    block.width = texWidth;
+    block.height = texHeight;
+    block.bytesPerPixel = source.bytesPerPixel;
+    block.stride = static_cast<int>(texStride);
+    block.pixels = bytes.data();
     for (int y = 0; y < tileHeight; ++y) {
       const uint8_t* row = getRowPointer(source, tile->imageTop + y) + tile->imageLeft * bpp;
-      std::memcpy(block.data() + y * texStride, row, static_cast<size_t>(tileWidth) * bpp);
+      std::memcpy(getRowPointer(block, y), row, static_cast<size_t>(tileWidth) * bpp);
     }
+    // Filtering at the tile's right and bottom edges reads the tile's own
+    // colours, not the texture's padding.
+    repeatPictureEdges(block, tileWidth, tileHeight, texWidth, texHeight);
     GLuint* name = textureNameOf(*gTexturePages[static_cast<size_t>(tile->pageIndex)]);
     glGenTextures(1, name);
     glBindTexture(GL_TEXTURE_2D, *name);
@@ -207,7 +217,7 @@ bool TGraphicsOpenGL::createSprite(TImageHandle& handle, TImageBuffer& source, b
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), texWidth, texHeight, 0, format, GL_UNSIGNED_BYTE,
-                 block.data());
+                 bytes.data());
   }
   handle = sprite;
   return true;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -34,6 +36,37 @@ bool recordBox(const std::string& title, const std::string& text, platform::Mess
 constexpr int kGameWidth = 64;
 constexpr int kGameHeight = 48;
 constexpr TColorWord kRedAndBlue = 0x00FF00FFu;
+
+// Whether two colours 0xRRGGBB differ by at most `tolerance` in every channel.
+bool nearColour(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift : {16, 8, 0}) {
+    const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (std::abs(difference) > tolerance) return false;
+  }
+  return true;
+}
+
+// What linear filtering shows of an opaque picture at (u, v), in picture
+// pixels, when nothing but the picture's own pixels is read: 0xRRGGBB.
+uint32_t filteredColour(const TImageBuffer& picture, double u, double v) {
+  const double s = u - 0.5;
+  const double t = v - 0.5;
+  const int x0 = static_cast<int>(std::floor(s));
+  const int y0 = static_cast<int>(std::floor(t));
+  const double fx = s - x0;
+  const double fy = t - y0;
+  const auto texel = [&](int x, int y) {
+    return argbAt(picture, std::clamp(x, 0, picture.width - 1), std::clamp(y, 0, picture.height - 1));
+  };
+  uint32_t colour = 0;
+  for (int shift : {16, 8, 0}) {
+    const auto channel = [&](int x, int y) { return static_cast<double>((texel(x, y) >> shift) & 0xFF); };
+    const double value = (1 - fx) * (1 - fy) * channel(x0, y0) + fx * (1 - fy) * channel(x0 + 1, y0) +
+                         (1 - fx) * fy * channel(x0, y0 + 1) + fx * fy * channel(x0 + 1, y0 + 1);
+    colour |= static_cast<uint32_t>(std::lround(value)) << shift;
+  }
+  return colour;
+}
 
 // The OpenGL device on a real window of Xvfb's Mesa.  Without a display the
 // tests are skipped, unless QUELP_REQUIRE_DISPLAY says one must be there.
@@ -151,16 +184,17 @@ class OpenGlDeviceTest : public ::testing::Test {
     return handle;
   }
 
-  // The back buffer of a window of the game's size, top row first.
-  std::vector<uint32_t> drawnPixels() {
-    std::vector<uint8_t> rgb(kGameWidth * kGameHeight * 3);
+  // The back buffer of a window of the given size (the game's size unless
+  // told), 0xRRGGBB, top row first.
+  std::vector<uint32_t> drawnPixels(int width = kGameWidth, int height = kGameHeight) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kGameWidth, kGameHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     std::vector<uint32_t> pixels;
-    for (int y = kGameHeight - 1; y >= 0; --y) {
-      for (int x = 0; x < kGameWidth; ++x) {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * kGameWidth + x) * 3];
+    for (int y = height - 1; y >= 0; --y) {
+      for (int x = 0; x < width; ++x) {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
         pixels.push_back(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
       }
     }
@@ -228,6 +262,75 @@ TEST_F(OpenGlDeviceTest, PictureIsStretchedOverALargerWindow) {
   EXPECT_EQ(snapshotPixels(), expected);
   EXPECT_TRUE(device->endScene());
   EXPECT_EQ(snapshotPixels(), expected);
+}
+
+TEST_F(OpenGlDeviceTest, ScaledPicturesShowOnlyTheirOwnColoursUpToTheirEdges) {
+  // Linear filtering over a window 1.5 times the game's size.
+  device->setTextureFilters(kFilterLinear, kFilterLinear);
+  constexpr int kWindowWidth = kGameWidth * 3 / 2;
+  constexpr int kWindowHeight = kGameHeight * 3 / 2;
+  ASSERT_NO_FATAL_FAILURE(open(kWindowWidth, kWindowHeight));
+  struct Placed {
+    int width, height, colorType, x, y;
+  };
+  // Sides of no power of two, without alpha and with; the places put window
+  // pixels into the outer half of the last column and row.
+  const Placed pictures[] = {{20, 10, 2, 2, 4}, {13, 7, 6, 31, 25}};
+  std::vector<const TImageBuffer*> decoded;
+  ASSERT_TRUE(device->beginScene());
+  for (const Placed& p : pictures) {
+    TPngPicture plan;
+    plan.width = p.width;
+    plan.height = p.height;
+    plan.colorType = p.colorType;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        for (uint32_t c : {40 + x * 7u, 30 + y * 15u, (x * y * 5u) % 150 + 20}) plan.samples.push_back(c);
+        if (p.colorType == 6) plan.samples.push_back(255);
+      }
+    }
+    const std::string path = folder.file("edges" + std::to_string(p.colorType) + ".png");
+    writePngFile(path, plan);
+    TSprite& sprite = spriteAt(path, p.x, p.y);
+    EXPECT_TRUE(sprite.draw(1.0f, kNoTint));
+    const TSprite* picture = device->loadPicture(sprite.getMotiv());
+    ASSERT_NE(picture, nullptr);
+    decoded.push_back(&picture->getImageBuffer());
+  }
+  const std::vector<uint32_t> shown = drawnPixels(kWindowWidth, kWindowHeight);
+  int edgePixels = 0;
+  int wrong = 0;
+  for (int wy = 0; wy < kWindowHeight; ++wy) {
+    for (int wx = 0; wx < kWindowWidth; ++wx) {
+      // The pixel's centre in thirds of a game pixel; centres on a
+      // picture's outline may go either way and are left out.
+      const int gx = 2 * wx + 1;
+      const int gy = 2 * wy + 1;
+      uint32_t expected = 0;
+      bool outline = false;
+      for (size_t i = 0; i < decoded.size(); ++i) {
+        const Placed& p = pictures[i];
+        const int u = gx - 3 * p.x;
+        const int v = gy - 3 * p.y;
+        if (u < 0 || v < 0 || u > 3 * p.width || v > 3 * p.height) continue;
+        if (u == 0 || v == 0 || u == 3 * p.width || v == 3 * p.height) {
+          outline = true;
+          continue;
+        }
+        expected = filteredColour(*decoded[i], u / 3.0, v / 3.0);
+        if (2 * u > 6 * p.width - 3 || 2 * v > 6 * p.height - 3) ++edgePixels;
+      }
+      if (outline) continue;
+      const uint32_t actual = shown[static_cast<size_t>(wy) * kWindowWidth + wx];
+      if (!nearColour(actual, expected, 2) && ++wrong <= 5)
+        ADD_FAILURE() << "window pixel (" << wx << ", " << wy << "): " << std::hex << actual << " instead of "
+                      << expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(edgePixels, (15 + 30 - 1) + (10 + 19 - 1));  // a column and a row of each
+  EXPECT_TRUE(device->endScene());
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(OpenGlDeviceTest, SnapshotHoldsTheLastShownFrame) {

@@ -1,0 +1,13 @@
+#pragma once
+#include "player/graphics/image_buffer.h"
+
+// Textures have power-of-two sides, so a picture usually fills only the
+// top-left corner of its texture.  Linear filtering near the picture's right
+// and bottom edges reads the texels beyond them; this makes them the
+// picture's own.
+
+// Fills columns width .. toWidth - 1 of rows 0 .. height - 1 with each row's
+// last pixel, then rows height .. toHeight - 1 with the last row, as the
+// texture's clamp to its edge would.  Rows are counted from the top.
+void repeatPictureEdges(TImageBuffer& block, int width, int height, int toWidth, int toHeight);
+
