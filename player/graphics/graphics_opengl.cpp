@@ -206,9 +206,10 @@ bool TGraphicsOpenGL::createSprite(TImageHandle& handle, TImageBuffer& source, b
       const uint8_t* row = getRowPointer(source, tile->imageTop + y) + tile->imageLeft * bpp;
       std::memcpy(getRowPointer(block, y), row, static_cast<size_t>(tileWidth) * bpp);
     }
-    // Filtering at the tile's right and bottom edges reads the tile's own
-    // colours, not the texture's padding.
+    // Filtering at the tile's right and bottom edges and around its
+    // see-through pixels reads only the picture's own colours.
     repeatPictureEdges(block, tileWidth, tileHeight, texWidth, texHeight);
+    bleedIntoSeeThroughPixels(block);
     GLuint* name = textureNameOf(*gTexturePages[static_cast<size_t>(tile->pageIndex)]);
     glGenTextures(1, name);
     glBindTexture(GL_TEXTURE_2D, *name);

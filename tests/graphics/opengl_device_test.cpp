@@ -124,9 +124,10 @@ class OpenGlDeviceTest : public ::testing::Test {
     return path;
   }
 
-  TSprite& spriteAt(const std::string& path, int x, int y) {
+  TSprite& spriteAt(const std::string& path, int x, int y, const TPoint& transparent = TPoint(-3, -3)) {
     TNamedSprite description(path);
     description.getMotiv().setPosition(TPoint(x, y), 100);
+    description.getMotiv().setTransparent(transparent);
     sprites.push_back(std::make_unique<TSprite>(description));
     return *sprites.back();
   }
@@ -145,7 +146,7 @@ class OpenGlDeviceTest : public ::testing::Test {
       }
     }
     for (int y = 2; y <= 11; ++y)
-      for (int x = 40; x <= 59; ++x) frame[y * kGameWidth + x] = 0x3080C0;
+      for (int x = 40; x <= 59; ++x) frame[y * kGameWidth + x] = kBlock;
     return frame;
   }
 
@@ -168,7 +169,36 @@ class OpenGlDeviceTest : public ::testing::Test {
     return expectedFrame(decoded->getImageBuffer());
   }
 
-  // A 4 x 4 image of one colour, 0x3080C0.
+  // Whether pixel (x, y) of the keyed picture has the key colour.
+  static bool keyedOut(int x, int y) {
+    return x < 3 || x >= 17 || y < 2 || y >= 10 || (x >= 8 && x < 12 && y >= 5 && y < 7);
+  }
+
+  // The 20 x 12 picture kShape with a frame and a hole in the key colour,
+  // magenta, keyed by its pixel (0, 0), at (x, y) over the block covering
+  // the whole game picture.
+  void drawKeyedScene(int x, int y) {
+    TPngPicture plan;
+    plan.width = 20;
+    plan.height = 12;
+    for (int py = 0; py < plan.height; ++py) {
+      for (int px = 0; px < plan.width; ++px) {
+        const uint32_t colour = keyedOut(px, py) ? 0xFF00FF : kShape;
+        for (int shift : {16, 8, 0}) plan.samples.push_back((colour >> shift) & 0xFF);
+      }
+    }
+    const std::string path = folder.file("keyed.png");
+    writePngFile(path, plan);
+    TSprite& sprite = spriteAt(path, x, y, TPoint(0, 0));
+    block = uniformBlock();
+    EXPECT_TRUE(device->drawSprite(block, TRect(0, 0, 3, 3), TRect(0, 0, kGameWidth - 1, kGameHeight - 1), 1.0f,
+                                   &kNoTint));
+    EXPECT_TRUE(sprite.draw(1.0f, kNoTint));
+  }
+  static constexpr uint32_t kShape = 0xC87800;
+  static constexpr uint32_t kBlock = 0x3080C0;
+
+  // A 4 x 4 image of one colour, kBlock.
   TImageHandle uniformBlock() {
     TMotiv motiv;
     motiv.setRect(TRect(0, 0, 3, 3));
@@ -333,6 +363,45 @@ TEST_F(OpenGlDeviceTest, ScaledPicturesShowOnlyTheirOwnColoursUpToTheirEdges) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(OpenGlDeviceTest, KeyColourShowsWhatLiesBelow) {
+  ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
+  ASSERT_TRUE(device->beginScene());
+  drawKeyedScene(5, 7);
+  std::vector<uint32_t> expected(kGameWidth * kGameHeight, kBlock);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 20; ++x)
+      if (!keyedOut(x, y)) expected[(7 + y) * kGameWidth + 5 + x] = kShape;
+  EXPECT_EQ(drawnPixels(), expected);
+  EXPECT_TRUE(device->endScene());
+}
+
+TEST_F(OpenGlDeviceTest, ScaledKeyedPictureBlendsNoKeyColourIntoItsOutline) {
+  device->setTextureFilters(kFilterLinear, kFilterLinear);
+  constexpr int kWindowWidth = kGameWidth * 3 / 2;
+  constexpr int kWindowHeight = kGameHeight * 3 / 2;
+  ASSERT_NO_FATAL_FAILURE(open(kWindowWidth, kWindowHeight));
+  ASSERT_TRUE(device->beginScene());
+  drawKeyedScene(5, 7);
+  // Every pixel lies between the block and the shape: t of the shape's
+  // colour over the block's, the same t in every channel.
+  const auto channel = [](uint32_t colour, int shift) { return static_cast<double>((colour >> shift) & 0xFF); };
+  int blended = 0;
+  int wrong = 0;
+  for (uint32_t pixel : drawnPixels(kWindowWidth, kWindowHeight)) {
+    const double t = (channel(pixel, 16) - channel(kBlock, 16)) / (channel(kShape, 16) - channel(kBlock, 16));
+    bool mixed = t > -0.02 && t < 1.02;
+    for (int shift : {8, 0}) {
+      const double between = channel(kBlock, shift) + t * (channel(kShape, shift) - channel(kBlock, shift));
+      if (std::abs(channel(pixel, shift) - between) > 3.0) mixed = false;
+    }
+    if (t > 0.1 && t < 0.9) ++blended;
+    if (!mixed && ++wrong <= 5) ADD_FAILURE() << std::hex << pixel << " is no mix of the shape and the block";
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(blended, 40);  // the outline is filtered
+  EXPECT_TRUE(device->endScene());
+}
+
 TEST_F(OpenGlDeviceTest, SnapshotHoldsTheLastShownFrame) {
   ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
   const std::vector<uint32_t> shown = beginTestScene();
@@ -341,7 +410,7 @@ TEST_F(OpenGlDeviceTest, SnapshotHoldsTheLastShownFrame) {
   EXPECT_EQ(snapshotPixels(), shown);
 
   // A frame in the making is no shown frame; grabs take it all the same.
-  const std::vector<uint32_t> covered(kGameWidth * kGameHeight, 0x3080C0);
+  const std::vector<uint32_t> covered(kGameWidth * kGameHeight, kBlock);
   ASSERT_TRUE(device->beginScene());
   EXPECT_TRUE(device->drawSprite(block, TRect(0, 0, 3, 3), TRect(0, 0, 63, 47), 1.0f, &kNoTint));
   EXPECT_EQ(snapshotPixels(), shown);
