@@ -406,6 +406,9 @@ bool TGraphicsOpenGL::beginVideo(TVideoFrameTarget*& target, const TVideoFrameFo
   glBindTexture(GL_TEXTURE_2D, video->texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // The frame's top and left edges must not filter in the other side's.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, video->size, video->size, 0, video->format, GL_UNSIGNED_BYTE,
                video->target.pixels);
@@ -417,6 +420,16 @@ bool TGraphicsOpenGL::beginVideo(TVideoFrameTarget*& target, const TVideoFrameFo
 void TGraphicsOpenGL::presentVideoFrame() {
   if (!mVideo) return;
   const TVideoRecord& video = *mVideo;
+  // Scaled frames filter one texel beyond their right and bottom edges.
+  TImageBuffer block;
+  block.width = block.height = video.size;
+  block.bytesPerPixel = static_cast<int8_t>(video.format == GL_BGRA ? 4 : 3);
+  block.stride = video.target.stride;
+  block.bottomUp = video.target.bottomUp;
+  block.pixels = video.target.pixels;
+  const int width = std::min(video.frameWidth, video.size);
+  const int height = std::min(video.frameHeight, video.size);
+  repeatPictureEdges(block, width, height, std::min(width + 1, video.size), std::min(height + 1, video.size));
   glBindTexture(GL_TEXTURE_2D, video.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, video.size, video.size, video.format, GL_UNSIGNED_BYTE,

@@ -6,7 +6,9 @@
 #include "player/graphics/graphics.h"
 
 void repeatPictureEdges(TImageBuffer& block, int width, int height, int toWidth, int toHeight) {
-  if (!block.pixels || width <= 0 || height <= 0 || toWidth > block.width || toHeight > block.height) return;
+  if (!block.pixels || width <= 0 || height <= 0 || width > block.width || height > block.height ||
+      toWidth > block.width || toHeight > block.height)
+    return;
   const size_t bpp = static_cast<size_t>(block.bytesPerPixel);
   for (int y = 0; y < height; ++y) {
     uint8_t* row = TGraphics::getRowPointer(block, y);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,19 @@ uint32_t filteredColour(const TImageBuffer& picture, double u, double v) {
   return colour;
 }
 
+// Pictures of the game's size, 0xRRGGBB, alike up to `tolerance` in every
+// channel; the first few pixels that are not are named.
+void expectNearPixels(const std::vector<uint32_t>& shown, const std::vector<uint32_t>& expected, int tolerance) {
+  ASSERT_EQ(shown.size(), expected.size());
+  int wrong = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (!nearColour(shown[i], expected[i], tolerance) && ++wrong <= 5)
+      ADD_FAILURE() << "pixel (" << i % kGameWidth << ", " << i / kGameWidth << "): " << std::hex << shown[i]
+                    << " instead of " << expected[i];
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 // The OpenGL device on a real window of Xvfb's Mesa.  Without a display the
 // tests are skipped, unless QUELP_REQUIRE_DISPLAY says one must be there.
 class OpenGlDeviceTest : public ::testing::Test {
@@ -107,21 +121,31 @@ class OpenGlDeviceTest : public ::testing::Test {
     device->resize(width, height);
   }
 
-  // A 20 x 10 picture whose four left columns are see-through.
-  std::string writePicture() {
+  // A PNG in the scratch folder of the given colour type (2 RGB, 6 RGBA)
+  // whose pixels are argb(x, y), 0xAARRGGBB.
+  std::string writePng(const std::string& name, int width, int height, int colorType,
+                       const std::function<uint32_t(int, int)>& argb) {
     TPngPicture plan;
-    plan.width = 20;
-    plan.height = 10;
-    plan.colorType = 6;
-    for (int y = 0; y < plan.height; ++y) {
-      for (int x = 0; x < plan.width; ++x) {
-        for (uint32_t c : {x * 12u + 3, y * 25u, (x * y * 7u) % 256}) plan.samples.push_back(c);
-        plan.samples.push_back(x < 4 ? 0u : 255u);
+    plan.width = width;
+    plan.height = height;
+    plan.colorType = colorType;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = argb(x, y);
+        for (int shift : {16, 8, 0}) plan.samples.push_back((pixel >> shift) & 0xFF);
+        if (colorType == 6) plan.samples.push_back(pixel >> 24);
       }
     }
-    const std::string path = folder.file("pattern.png");
+    const std::string path = folder.file(name);
     writePngFile(path, plan);
     return path;
+  }
+
+  // A 20 x 10 picture whose four left columns are see-through.
+  std::string writePicture() {
+    return writePng("pattern.png", 20, 10, 6, [](int x, int y) {
+      return (x < 4 ? 0u : 0xFF000000u) | (x * 12u + 3) << 16 | (y * 25u) << 8 | (x * y * 7u) % 256;
+    });
   }
 
   TSprite& spriteAt(const std::string& path, int x, int y, const TPoint& transparent = TPoint(-3, -3)) {
@@ -178,17 +202,8 @@ class OpenGlDeviceTest : public ::testing::Test {
   // magenta, keyed by its pixel (0, 0), at (x, y) over the block covering
   // the whole game picture.
   void drawKeyedScene(int x, int y) {
-    TPngPicture plan;
-    plan.width = 20;
-    plan.height = 12;
-    for (int py = 0; py < plan.height; ++py) {
-      for (int px = 0; px < plan.width; ++px) {
-        const uint32_t colour = keyedOut(px, py) ? 0xFF00FF : kShape;
-        for (int shift : {16, 8, 0}) plan.samples.push_back((colour >> shift) & 0xFF);
-      }
-    }
-    const std::string path = folder.file("keyed.png");
-    writePngFile(path, plan);
+    const std::string path =
+        writePng("keyed.png", 20, 12, 2, [](int px, int py) { return keyedOut(px, py) ? 0xFF00FFu : kShape; });
     TSprite& sprite = spriteAt(path, x, y, TPoint(0, 0));
     block = uniformBlock();
     EXPECT_TRUE(device->drawSprite(block, TRect(0, 0, 3, 3), TRect(0, 0, kGameWidth - 1, kGameHeight - 1), 1.0f,
@@ -309,18 +324,10 @@ TEST_F(OpenGlDeviceTest, ScaledPicturesShowOnlyTheirOwnColoursUpToTheirEdges) {
   std::vector<const TImageBuffer*> decoded;
   ASSERT_TRUE(device->beginScene());
   for (const Placed& p : pictures) {
-    TPngPicture plan;
-    plan.width = p.width;
-    plan.height = p.height;
-    plan.colorType = p.colorType;
-    for (int y = 0; y < p.height; ++y) {
-      for (int x = 0; x < p.width; ++x) {
-        for (uint32_t c : {40 + x * 7u, 30 + y * 15u, (x * y * 5u) % 150 + 20}) plan.samples.push_back(c);
-        if (p.colorType == 6) plan.samples.push_back(255);
-      }
-    }
-    const std::string path = folder.file("edges" + std::to_string(p.colorType) + ".png");
-    writePngFile(path, plan);
+    const std::string path =
+        writePng("edges" + std::to_string(p.colorType) + ".png", p.width, p.height, p.colorType, [](int x, int y) {
+          return 0xFF000000u | (40 + x * 7u) << 16 | (30 + y * 15u) << 8 | ((x * y * 5u) % 150 + 20);
+        });
     TSprite& sprite = spriteAt(path, p.x, p.y);
     EXPECT_TRUE(sprite.draw(1.0f, kNoTint));
     const TSprite* picture = device->loadPicture(sprite.getMotiv());
@@ -400,6 +407,89 @@ TEST_F(OpenGlDeviceTest, ScaledKeyedPictureBlendsNoKeyColourIntoItsOutline) {
   EXPECT_EQ(wrong, 0);
   EXPECT_GT(blended, 40);  // the outline is filtered
   EXPECT_TRUE(device->endScene());
+}
+
+TEST_F(OpenGlDeviceTest, PartlySeeThroughPicturesBlendOverWhatLiesBelow) {
+  ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
+  // Alpha rises from 0 to 255 across the picture, the colour changes down it.
+  constexpr int kWidth = 16;
+  constexpr int kHeight = 8;
+  const std::string path = writePng("alpha.png", kWidth, kHeight, 6, [](int x, int y) {
+    return (x * 17u) << 24 | (250u - y * 20) << 16 | (30u + y * 25) << 8 | 200u;
+  });
+  struct Draw {
+    int x, y;
+    float alpha;
+    TColorWord tint;
+  };
+  const Draw draws[] = {{2, 3, 1.0f, kNoTint}, {30, 3, 0.5f, kNoTint}, {2, 30, 0.25f, kRedAndBlue}, {30, 30, 1.0f, 0}};
+  ASSERT_TRUE(device->beginScene());
+  block = uniformBlock();
+  EXPECT_TRUE(
+      device->drawSprite(block, TRect(0, 0, 3, 3), TRect(0, 0, kGameWidth - 1, kGameHeight - 1), 1.0f, &kNoTint));
+  std::vector<uint32_t> expected(kGameWidth * kGameHeight, kBlock);
+  const TImageBuffer* picture = nullptr;
+  for (const Draw& d : draws) {
+    TSprite& sprite = spriteAt(path, d.x, d.y);
+    EXPECT_TRUE(sprite.draw(d.alpha, d.tint));
+    picture = &device->loadPicture(sprite.getMotiv())->getImageBuffer();
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const uint32_t argb = argbAt(*picture, x, y);
+        // The vertex alpha is the alpha truncated to a byte.
+        const double a = (argb >> 24) / 255.0 * std::floor(d.alpha * 255.0f) / 255.0;
+        uint32_t mixed = 0;
+        for (int shift : {16, 8, 0}) {
+          const uint32_t tint = (d.tint >> (16 - shift)) & 0xFF;  // 0x00BBGGRR against 0xRRGGBB
+          const double source = ((argb >> shift) & 0xFF) * tint / 255.0;
+          const double below = (kBlock >> shift) & 0xFF;
+          mixed |= static_cast<uint32_t>(std::lround(source * a + below * (1 - a))) << shift;
+        }
+        expected[(d.y + y) * kGameWidth + d.x + x] = mixed;
+      }
+    }
+  }
+  expectNearPixels(drawnPixels(), expected, 2);
+  EXPECT_TRUE(device->endScene());
+}
+
+TEST_F(OpenGlDeviceTest, VideoFramesAreShownCentredOrOverTheWholeWindow) {
+  device->setTextureFilters(kFilterNearest, kFilterNearest);  // video frames filter linearly all the same
+  ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
+  // Stores the frame's pixel (x, y), top row 0, as blue, green, red.
+  const auto put = [](TVideoFrameTarget& target, int bytesPerPixel, int x, int y, uint32_t rgb) {
+    const int row = target.bottomUp ? target.height - 1 - y : y;
+    uint8_t* p = target.pixels + static_cast<ptrdiff_t>(row) * target.stride + x * bytesPerPixel;
+    p[0] = static_cast<uint8_t>(rgb);
+    p[1] = static_cast<uint8_t>(rgb >> 8);
+    p[2] = static_cast<uint8_t>(rgb >> 16);
+  };
+  const auto frameColour = [](int x, int y) { return 0x100000u * (x * 12 + 10) + 0x100u * (y * 20 + 15) + 0x60; };
+
+  // Unscaled, a 20 x 10 frame is centred, pixel for pixel, upright.
+  TVideoFrameTarget* target = nullptr;
+  ASSERT_TRUE(device->beginVideo(target, TVideoFrameFormat{20, 10, 24, true}, false));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) put(*target, 3, x, y, frameColour(x, y));
+  device->presentVideoFrame();
+  std::vector<uint32_t> expected(kGameWidth * kGameHeight, 0);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) expected[(19 + y) * kGameWidth + 22 + x] = frameColour(x, y);
+  expectNearPixels(snapshotPixels(), expected, 0);
+  device->endVideo();
+
+  // Scaled, a 40 x 30 frame of one colour covers the whole picture in
+  // that colour, up to every edge.
+  ASSERT_TRUE(device->beginVideo(target, TVideoFrameFormat{40, 30, 32, true}, true));
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) put(*target, 4, x, y, 0xA05020);
+  device->presentVideoFrame();
+  const std::vector<uint32_t> shown = snapshotPixels();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), 0xA05020u), kGameWidth * kGameHeight);
+  for (int x : {0, kGameWidth / 2, kGameWidth - 1})
+    for (int y : {0, kGameHeight / 2, kGameHeight - 1}) EXPECT_EQ(shown[y * kGameWidth + x], 0xA05020u) << x << ", " << y;
+  device->endVideo();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(OpenGlDeviceTest, SnapshotHoldsTheLastShownFrame) {
