@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "player/graphics/current_view.h"
+#include "player/platform/clock.h"
 #include "player/graphics/sprite.h"
 #include "player/graphics/texture_pages.h"
 #include "player/platform/display.h"
@@ -82,6 +83,38 @@ void expectNearPixels(const std::vector<uint32_t>& shown, const std::vector<uint
   EXPECT_EQ(wrong, 0);
 }
 
+// The OpenGL device, keeping every frame it shows while asked to.
+class FrameKeepingOpenGl : public TGraphicsOpenGL {
+ public:
+  bool endScene() override {
+    const bool shown = TGraphicsOpenGL::endScene();
+    if (keepFrames) frames.push_back(snapshotPixels());
+    return shown;
+  }
+
+  // The frame on the screen as a snapshot takes it, 0xRRGGBB, top row first.
+  std::vector<uint32_t> snapshotPixels() {
+    makeSnapshot();
+    TSprite snapshot;
+    getSnapshot(snapshot);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kGameHeight; ++y)
+      for (int x = 0; x < kGameWidth; ++x) pixels.push_back(argbAt(snapshot.getImageBuffer(), x, y) & 0xFFFFFF);
+    return pixels;
+  }
+
+  bool keepFrames = false;
+  std::vector<std::vector<uint32_t>> frames;
+};
+
+// Every reading of the clock is 10 ms after the one before.
+uint32_t gNow = 0;
+uint32_t steppingClock() {
+  const uint32_t now = gNow;
+  gNow += 10;
+  return now;
+}
+
 // The OpenGL device on a real window of Xvfb's Mesa.  Without a display the
 // tests are skipped, unless QUELP_REQUIRE_DISPLAY says one must be there.
 class OpenGlDeviceTest : public ::testing::Test {
@@ -93,7 +126,7 @@ class OpenGlDeviceTest : public ::testing::Test {
     }
     gBoxes.clear();
     platform::setMessageBoxHook(recordBox);
-    device = std::make_unique<TGraphicsOpenGL>();
+    device = std::make_unique<FrameKeepingOpenGl>();
     gGraphicsDevice = device.get();
     gCurrentView = wholeWindowView(kGameWidth, kGameHeight);
   }
@@ -246,17 +279,9 @@ class OpenGlDeviceTest : public ::testing::Test {
     return pixels;
   }
 
-  std::vector<uint32_t> snapshotPixels() {
-    device->makeSnapshot();
-    TSprite snapshot;
-    device->getSnapshot(snapshot);
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < kGameHeight; ++y)
-      for (int x = 0; x < kGameWidth; ++x) pixels.push_back(argbAt(snapshot.getImageBuffer(), x, y) & 0xFFFFFF);
-    return pixels;
-  }
+  std::vector<uint32_t> snapshotPixels() { return device->snapshotPixels(); }
 
-  std::unique_ptr<TGraphicsOpenGL> device;
+  std::unique_ptr<FrameKeepingOpenGl> device;
   platform::WindowHandle window = nullptr;
   TImageHandle block = nullptr;  // the 4 x 4 image of one colour
   std::vector<std::unique_ptr<TSprite>> sprites;
@@ -489,6 +514,74 @@ TEST_F(OpenGlDeviceTest, VideoFramesAreShownCentredOrOverTheWholeWindow) {
   for (int x : {0, kGameWidth / 2, kGameWidth - 1})
     for (int y : {0, kGameHeight / 2, kGameHeight - 1}) EXPECT_EQ(shown[y * kGameWidth + x], 0xA05020u) << x << ", " << y;
   device->endVideo();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(OpenGlDeviceTest, FadesOutAndInShowEveryFrameOfTheirDuration) {
+  ASSERT_NO_FATAL_FAILURE(open(kGameWidth, kGameHeight));
+  // The old screen is the block all over, the new one the test scene.
+  const auto grabScreens = [&](TImageHandle& from, TImageHandle& to) {
+    const std::vector<uint32_t> scene = beginTestScene();
+    EXPECT_TRUE(device->grabBackBuffer(to));
+    EXPECT_TRUE(device->drawSprite(block, TRect(0, 0, 3, 3), TRect(0, 0, kGameWidth - 1, kGameHeight - 1), 1.0f,
+                                   &kNoTint));
+    EXPECT_TRUE(device->grabBackBuffer(from));
+    EXPECT_TRUE(device->endScene());
+    sprites.clear();
+    device->releaseSprite(block);
+    block = nullptr;
+    return scene;
+  };
+  const auto faded = [](const std::vector<uint32_t>& screen, double alpha) {
+    // Over black, at the alpha truncated to a byte.
+    const double a = std::floor(static_cast<float>(alpha) * 255.0f) / 255.0;
+    std::vector<uint32_t> frame;
+    for (uint32_t pixel : screen) {
+      uint32_t colour = 0;
+      for (int shift : {16, 8, 0})
+        colour |= static_cast<uint32_t>(std::lround(((pixel >> shift) & 0xFF) * a)) << shift;
+      frame.push_back(colour);
+    }
+    return frame;
+  };
+  const std::vector<uint32_t> old(kGameWidth * kGameHeight, kBlock);
+  platform::setClockSource(steppingClock);
+  struct Case {
+    TTransitionType type;
+    double duration;
+    std::vector<double> oldAlphas;  // the frames of the old screen, then those of the new
+    std::vector<double> newAlphas;
+  };
+  // Each frame takes 10 ms of the clock.
+  const Case cases[] = {
+      {kTransitionFadeOut, 40, {1.0, 0.75, 0.5, 0.25}, {}},
+      {kTransitionFadeOutIn, 80, {1.0, 0.75, 0.5, 0.25}, {0.0, 0.25, 0.5, 0.75}},
+      {kTransitionFadeOutIn, 30, {1.0, 1.0 / 3}, {0.0, 2.0 / 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.duration << " ms");
+    TImageHandle from = nullptr;
+    TImageHandle to = nullptr;
+    const std::vector<uint32_t> scene = grabScreens(from, to);
+    if (c.type == kTransitionFadeOut) {
+      device->releaseSprite(to);
+      to = nullptr;
+    }
+    device->frames.clear();
+    device->keepFrames = true;
+    device->playTransition(c.type, c.duration, from, to, nullptr);
+    device->keepFrames = false;
+    ASSERT_EQ(device->frames.size(), c.oldAlphas.size() + c.newAlphas.size());
+    for (size_t i = 0; i < device->frames.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "frame " << i);
+      const bool first = i < c.oldAlphas.size();
+      const double alpha = first ? c.oldAlphas[i] : c.newAlphas[i - c.oldAlphas.size()];
+      expectNearPixels(device->frames[i], faded(first ? old : scene, alpha), 2);
+    }
+    // Both screens are released with their textures.
+    for (const TTexturePage* page : gTexturePages) EXPECT_EQ(page->texture, nullptr);
+  }
+  platform::setClockSource(nullptr);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
