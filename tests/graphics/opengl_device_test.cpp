@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "player/graphics/current_view.h"
-#include "player/platform/clock.h"
 #include "player/graphics/sprite.h"
 #include "player/graphics/texture_pages.h"
+#include "player/platform/clock.h"
 #include "player/platform/display.h"
 #include "player/platform/gl.h"
 #include "player/platform/message_box.h"
@@ -131,6 +131,7 @@ class OpenGlDeviceTest : public ::testing::Test {
     gCurrentView = wholeWindowView(kGameWidth, kGameHeight);
   }
   void TearDown() override {
+    platform::setClockSource(nullptr);
     sprites.clear();
     if (device && block) device->releaseSprite(block);
     if (device) device->cleanup();
@@ -453,14 +454,14 @@ TEST_F(OpenGlDeviceTest, PartlySeeThroughPicturesBlendOverWhatLiesBelow) {
   EXPECT_TRUE(
       device->drawSprite(block, TRect(0, 0, 3, 3), TRect(0, 0, kGameWidth - 1, kGameHeight - 1), 1.0f, &kNoTint));
   std::vector<uint32_t> expected(kGameWidth * kGameHeight, kBlock);
-  const TImageBuffer* picture = nullptr;
   for (const Draw& d : draws) {
     TSprite& sprite = spriteAt(path, d.x, d.y);
     EXPECT_TRUE(sprite.draw(d.alpha, d.tint));
-    picture = &device->loadPicture(sprite.getMotiv())->getImageBuffer();
+    const TSprite* picture = device->loadPicture(sprite.getMotiv());
+    ASSERT_NE(picture, nullptr);
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        const uint32_t argb = argbAt(*picture, x, y);
+        const uint32_t argb = argbAt(picture->getImageBuffer(), x, y);
         // The vertex alpha is the alpha truncated to a byte.
         const double a = (argb >> 24) / 255.0 * std::floor(d.alpha * 255.0f) / 255.0;
         uint32_t mixed = 0;
@@ -581,7 +582,6 @@ TEST_F(OpenGlDeviceTest, FadesOutAndInShowEveryFrameOfTheirDuration) {
     // Both screens are released with their textures.
     for (const TTexturePage* page : gTexturePages) EXPECT_EQ(page->texture, nullptr);
   }
-  platform::setClockSource(nullptr);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
