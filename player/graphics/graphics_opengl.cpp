@@ -7,6 +7,7 @@
 #include "player/files/log.h"
 #include "player/graphics/software_device.h"
 #include "player/graphics/sprite.h"
+#include "player/graphics/texture_padding.h"
 #include "player/graphics/texture_pages.h"
 #include "player/platform/gl.h"
 #include "player/platform/gl_context.h"
@@ -195,11 +196,21 @@ bool TGraphicsOpenGL::createSprite(TImageHandle& handle, TImageBuffer& source, b
     const int texWidth = static_cast<int>(textureSide(tileWidth));
     const int texHeight = static_cast<int>(textureSide(tileHeight));
     const size_t texStride = static_cast<size_t>(texWidth) * bpp;
-    std::vector<uint8_t> block(texStride * texHeight, 255);
+    std::vector<uint8_t> bytes(texStride * texHeight);
+    TImageBuffer block;
+    block.width = texWidth;
+    block.height = texHeight;
+    block.bytesPerPixel = source.bytesPerPixel;
+    block.stride = static_cast<int>(texStride);
+    block.pixels = bytes.data();
     for (int y = 0; y < tileHeight; ++y) {
       const uint8_t* row = getRowPointer(source, tile->imageTop + y) + tile->imageLeft * bpp;
-      std::memcpy(block.data() + y * texStride, row, static_cast<size_t>(tileWidth) * bpp);
+      std::memcpy(getRowPointer(block, y), row, static_cast<size_t>(tileWidth) * bpp);
     }
+    // Filtering at the tile's right and bottom edges and around its
+    // see-through pixels reads only the picture's own colours.
+    repeatPictureEdges(block, tileWidth, tileHeight, texWidth, texHeight);
+    bleedIntoSeeThroughPixels(block);
     GLuint* name = textureNameOf(*gTexturePages[static_cast<size_t>(tile->pageIndex)]);
     glGenTextures(1, name);
     glBindTexture(GL_TEXTURE_2D, *name);
@@ -208,7 +219,7 @@ bool TGraphicsOpenGL::createSprite(TImageHandle& handle, TImageBuffer& source, b
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), texWidth, texHeight, 0, format, GL_UNSIGNED_BYTE,
-                 block.data());
+                 bytes.data());
   }
   handle = sprite;
   return true;
@@ -396,6 +407,9 @@ bool TGraphicsOpenGL::beginVideo(TVideoFrameTarget*& target, const TVideoFrameFo
   glBindTexture(GL_TEXTURE_2D, video->texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // The frame's top and left edges must not filter in the other side's.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, video->size, video->size, 0, video->format, GL_UNSIGNED_BYTE,
                video->target.pixels);
@@ -407,6 +421,16 @@ bool TGraphicsOpenGL::beginVideo(TVideoFrameTarget*& target, const TVideoFrameFo
 void TGraphicsOpenGL::presentVideoFrame() {
   if (!mVideo) return;
   const TVideoRecord& video = *mVideo;
+  // Scaled frames filter one texel beyond their right and bottom edges.
+  TImageBuffer block;
+  block.width = block.height = video.size;
+  block.bytesPerPixel = static_cast<int8_t>(video.format == GL_BGRA ? 4 : 3);
+  block.stride = video.target.stride;
+  block.bottomUp = video.target.bottomUp;
+  block.pixels = video.target.pixels;
+  const int width = std::min(video.frameWidth, video.size);
+  const int height = std::min(video.frameHeight, video.size);
+  repeatPictureEdges(block, width, height, std::min(width + 1, video.size), std::min(height + 1, video.size));
   glBindTexture(GL_TEXTURE_2D, video.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, video.size, video.size, video.format, GL_UNSIGNED_BYTE,
