@@ -18,18 +18,23 @@ bool startVideo() {
   // The program ends when its window procedure says so, not when SDL
   // thinks the last window went away.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  // Without a display SDL falls back to a driver that shows nothing and
-  // takes no input; unless asked for by name, that is no display at all.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-  if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+  // An X server under load may drop a connection as it is made; a display
+  // that is named but refused is tried a few times before giving up.
+  const int attempts = SDL_getenv("DISPLAY") ? 5 : 1;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Without a display SDL falls back to a driver that shows nothing and
+    // takes no input; unless asked for by name, that is no display at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (!invisible || SDL_getenv("SDL_VIDEODRIVER")) {
+      gVideoStarted = true;
+      return true;
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_SetError("no display");
-    return false;
   }
-  gVideoStarted = true;
-  return true;
+  SDL_SetError("no display");
+  return false;
 }
 
 void stopVideo() {
