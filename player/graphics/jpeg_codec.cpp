@@ -28,10 +28,12 @@ void onJpegError(j_common_ptr info) {
   std::longjmp(error->jump, 1);
 }
 
-// A picture that ends before its data does is damaged: the library would
-// fill the rest with grey and only warn.
+// A picture whose coded data ends before its rows do (at the file's end or
+// at a marker) is damaged: the library would only warn and go on decoding
+// every row the header claims from nothing, filling them with grey.
 void onJpegMessage(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) onJpegError(info);
+  const int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) onJpegError(info);
 }
 
 void ignoreJpegMessage(j_common_ptr) {}
