@@ -55,6 +55,13 @@ bool runDecompressor(FILE* input, int* width, int* height, TImageBuffer* target,
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, input);
   jpeg_read_header(&info, TRUE);
+  // Arithmetic-coded pictures are refused, as by the library release the
+  // games were made with: this library's decoder for them runs on past the
+  // end of the data without a warning, through every row the header claims.
+  if (info.arith_code) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   if (!target) {
     *width = static_cast<int>(info.image_width);
     *height = static_cast<int>(info.image_height);

@@ -68,8 +68,10 @@ TEST_F(GraphicsTest, DamagedPicturesFailWithTheirLogLine) {
   writePngFile(folder.file("good.png"), plan);
   std::vector<uint8_t> rgb(64 * 64 * 3, 99);
   writeJpegFile(folder.file("good.jpg"), 64, 64, 3, rgb, 90);
+  writeJpegFile(folder.file("arithmetic.jpg"), 64, 64, 3, rgb, 90, true);
   const std::string png = folder.read("good.png");
   const std::string jpg = folder.read("good.jpg");
+  const std::string arithmetic = folder.read("arithmetic.jpg");
   const std::string gif = readWholeFile(fixturePath("pattern.gif"));
   const std::string pcx = readWholeFile(fixturePath("pattern_palette.pcx"));
   const std::string pcx24 = readWholeFile(fixturePath("pattern_rgb.pcx"));
@@ -93,6 +95,10 @@ TEST_F(GraphicsTest, DamagedPicturesFailWithTheirLogLine) {
       {"zero_size.jpg", jpegWithSize(jpg, 0, 64)},
       {"huge.jpg", jpegWithSize(jpg, 65000, 65000)},
       {"tall.jpg", jpegWithSize(jpg, 64, 30000)},
+      // Arithmetic codes are not read at all: their decoder would run on
+      // through every claimed row without a word.
+      {"arithmetic.jpg", arithmetic},
+      {"tall_arithmetic.jpg", jpegWithSize(arithmetic, 4000, 4000)},
       {"magic.jpg", withByte(jpg, 1, 0x00)},
       {"empty.gif", ""},
       {"truncated.gif", gif.substr(0, 12)},
