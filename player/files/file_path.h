@@ -71,8 +71,15 @@ extern std::vector<std::string> gTempFiles;
 void rememberStartDirectory();
 std::string getStartDirectory();
 void setTempPath(const std::string& folder);
+// The folder the player picks itself (the start folder's "tmp"): as
+// setTempPath where it can be made and written, else a private folder under
+// the system's temporary folder, named in a log line.
+void setDefaultTempPath(const std::string& folder);
+// The private folder in use, empty when there is none.
+const std::string& privateTempFolder();
 bool makeDirectories(const std::string& folder);
 void deleteTempFile(const TFilePath& path);
+// Deletes the listed files, and a private folder with all that is in it.
 void deleteTempFiles();
 void pathFromCommandLine(TFilePath& out, const std::string& commandLine);
 

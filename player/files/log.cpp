@@ -8,6 +8,7 @@
 
 #include "player/platform/message_box.h"
 #include "player/platform/native_files.h"
+#include "player/platform/user_folders.h"
 
 bool gLogToFile = false;
 TFilePath gLogPath;
@@ -36,6 +37,14 @@ void initLog(bool enable) {
   const size_t slash = program.find_last_of("/\\");
   const std::string folder = slash == std::string::npos ? std::string() : program.substr(0, slash);
   gLogPath = TFilePath(folder + "/messages.log", 0);
+  if (platform::isWritable(gLogPath.getFullText())) return;
+  // An installed player's folder is not the user's to write: the log goes
+  // to the user's state folder.
+  const std::string state = platform::userStateFolder() + "/quelp";
+  gLogPath = TFilePath(state + "/messages.log", 0);
+  if (enable && makeDirectories(state)) {
+    logLine("messages.log is written to " + state + "/, because " + folder + "/ cannot be written.");
+  }
 }
 
 void writeLog(const char* text, bool newline) {

@@ -4,9 +4,10 @@
 
 #include "player/files/file_path.h"
 
-// messages.log beside the player's program file.  Off until initLog switches
-// it on; every message opens, appends to and closes the file, so the log
-// survives a crash up to its last line.
+// messages.log beside the player's program file, or in the user's state
+// folder when the program's folder cannot be written.  Off until initLog
+// switches it on; every message opens, appends to and closes the file, so
+// the log survives a crash up to its last line.
 extern bool gLogToFile;
 extern TFilePath gLogPath;
 

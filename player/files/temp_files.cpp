@@ -1,11 +1,14 @@
 #include "player/files/file_path.h"
 #include "player/files/log.h"
 #include "player/platform/native_files.h"
+#include "player/platform/user_folders.h"
 
 namespace {
 bool endsWithSeparator(const std::string& text) {
   return !text.empty() && (text.back() == '/' || text.back() == '\\');
 }
+
+std::string gPrivateTempFolder;
 }  // namespace
 
 void rememberStartDirectory() {
@@ -23,6 +26,28 @@ void setTempPath(const std::string& folder) {
             " for temporary files could not be created. Use command line parameter or ini file to specify a path!");
   }
 }
+
+void setDefaultTempPath(const std::string& folder) {
+  std::string wanted = folder;
+  if (!endsWithSeparator(wanted)) wanted += "/";
+  // Asked before and after making it: a read-only start folder is left
+  // untouched, and a "tmp" that exists may still be closed to this user.
+  if (platform::isWritable(wanted) && makeDirectories(wanted) && platform::isWritable(wanted)) {
+    gTempPath = wanted;
+    return;
+  }
+  // A game installed read-only, or started from a read-only folder.
+  const std::string own = platform::makePrivateTempFolder();
+  if (own.empty()) {
+    setTempPath(folder);
+    return;
+  }
+  gPrivateTempFolder = own;
+  gTempPath = own + "/";
+  logLine("Temporary files go to " + gTempPath + ", because " + wanted + " cannot be written.");
+}
+
+const std::string& privateTempFolder() { return gPrivateTempFolder; }
 
 bool makeDirectories(const std::string& folder) {
   std::string target = folder;
@@ -62,10 +87,15 @@ void deleteTempFile(const TFilePath& path) {
 void deleteTempFiles() {
   for (const std::string& file : gTempFiles) platform::removeFile(file);
   gTempFiles.clear();
+  if (!gPrivateTempFolder.empty()) {
+    platform::removeFolderTree(gPrivateTempFolder);
+    gPrivateTempFolder.clear();
+  }
 }
 
 void resetFilePathGlobalsForTests() {
   gStartDirectory = "c:/";
   gTempPath = "c:/";
   gTempFiles.clear();
+  gPrivateTempFolder.clear();
 }

@@ -12,6 +12,9 @@ namespace {
 
 constexpr int kTableSize = 4097;
 constexpr int kMaxCodeWidth = 12;
+// One code of three bits or more yields at most a table's length of
+// pixels.
+constexpr int64_t kMaxPixelsPerByte = kTableSize * 8 / 3 + 1;
 
 uint8_t readU8(TFile& file) { return static_cast<uint8_t>(file.readByte()); }
 
@@ -145,6 +148,7 @@ bool TImageCodecGIF::readHeader(TFile& file, int& width, int& height) {
   if (packed & 0x80) readColorTable(file, 1 << ((packed & 7) + 1));
   mCodeSize = readU8(file);
   if (file.eof() || mWidth <= 0 || mHeight <= 0 || mCodeSize < 2 || mCodeSize > 9) return false;
+  if (!claimFitsData(static_cast<int64_t>(mWidth) * mHeight, file.bytesRemaining(), kMaxPixelsPerByte)) return false;
   width = mWidth;
   height = mHeight;
   return true;

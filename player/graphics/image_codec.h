@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "player/files/picture_reference.h"
@@ -6,6 +7,12 @@
 
 class TFile;
 class TSprite;
+
+// Whether a picture of `units` (pixels or stored bytes, as the format
+// counts them) could come from `dataBytes` of coded data that expand at
+// most `maxUnitsPerByte` times.  A damaged header claiming more must fail
+// before anything of the claimed size is made.
+bool claimFitsData(int64_t units, int64_t dataBytes, int64_t maxUnitsPerByte);
 
 // One picture file format.  A codec keeps per-picture state from readHeader
 // to the end of the following decode, so one picture is decoded at a time.

@@ -28,10 +28,12 @@ void onJpegError(j_common_ptr info) {
   std::longjmp(error->jump, 1);
 }
 
-// A picture that ends before its data does is damaged: the library would
-// fill the rest with grey and only warn.
+// A picture whose coded data ends before its rows do (at the file's end or
+// at a marker) is damaged: the library would only warn and go on decoding
+// every row the header claims from nothing, filling them with grey.
 void onJpegMessage(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) onJpegError(info);
+  const int code = info->err->msg_code;
+  if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) onJpegError(info);
 }
 
 void ignoreJpegMessage(j_common_ptr) {}
@@ -53,6 +55,13 @@ bool runDecompressor(FILE* input, int* width, int* height, TImageBuffer* target,
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, input);
   jpeg_read_header(&info, TRUE);
+  // Arithmetic-coded pictures are refused, as by the library release the
+  // games were made with: this library's decoder for them runs on past the
+  // end of the data without a warning, through every row the header claims.
+  if (info.arith_code) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   if (!target) {
     *width = static_cast<int>(info.image_width);
     *height = static_cast<int>(info.image_height);

@@ -1,5 +1,6 @@
 #include "player/graphics/pcx_codec.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "player/files/file_stream.h"
@@ -10,6 +11,9 @@ TImageCodecPCX gCodecPCX;
 namespace {
 
 int readU16At(const uint8_t* header, int offset) { return header[offset] | (header[offset + 1] << 8); }
+
+// A run of two bytes gives at most 63 values.
+constexpr int64_t kMaxValuesPerByte = 32;
 
 // Run-length values: a byte with both top bits set is a count of the next
 // byte, any other byte one value.  False at the file's end.
@@ -36,6 +40,12 @@ bool TImageCodecPCX::readHeader(TFile& file, int& width, int& height) {
   mLayers = header[65];
   mBytesPerLine = readU16At(header, 66);
   if (mWidth <= 0 || mHeight <= 0 || mBytesPerLine <= 0) return false;
+  // Every row codes at least its bytes per line; columns beyond them hold
+  // nothing, so a width beyond the data is damage too.
+  const int64_t dataBytes = file.size() - kHeaderSize - (mLayers == 1 ? kPaletteTrailerSize : 0);
+  if (!claimFitsData(static_cast<int64_t>(mHeight) * std::max(mWidth, mBytesPerLine), dataBytes, kMaxValuesPerByte)) {
+    return false;
+  }
   if (mLayers == 1) {
     if (file.size() < kHeaderSize + kPaletteTrailerSize) return false;
     file.seek(-kPaletteTrailerSize, 2);

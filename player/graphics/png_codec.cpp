@@ -21,6 +21,9 @@ const char* const kPngDescription = "Quillarden player for Linux";
 namespace {
 
 constexpr int kRowsPerWrite = 10;
+// Deflate codes at most 258 bytes in one length and distance pair of two
+// bits or more, so no stream expands more than 1032 times.
+constexpr int64_t kMaxDeflateRatio = 1032;
 
 // Errors jump back to the call that set up the library; warnings are
 // dropped.
@@ -122,14 +125,27 @@ bool TImageCodecPNG::readHeader(TFile& file, int& width, int& height) {
     finish();
     return false;
   }
+  const int64_t fileBytes = file.bytesRemaining();
   png_set_read_fn(mRead, &file, readFromFile);
   // Ancillary chunks (texts, profiles) are not needed for the pixels; a
   // damaged length must not make the library allocate gigabytes for one.
   png_set_chunk_malloc_max(mRead, 8 * 1024 * 1024);
+  // The library only warns about a chunk longer than that and then
+  // allocates and clears its claimed length anyway; skipped chunks are read
+  // through in small pieces, so a damaged length ends at the file's end.
+  // Only the header, palette, transparency and image data are kept.
+  png_set_keep_unknown_chunks(mRead, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(mRead, mInfo);
   png_uint_32 pngWidth = 0;
   png_uint_32 pngHeight = 0;
   png_get_IHDR(mRead, mInfo, &pngWidth, &pngHeight, &mBitDepth, &mColorType, &mInterlace, nullptr, nullptr);
+  // The library refuses sides above a million, so this cannot overflow.
+  const int64_t storedBits =
+      static_cast<int64_t>(pngWidth) * pngHeight * png_get_channels(mRead, mInfo) * mBitDepth;
+  if (!claimFitsData(storedBits / 8, fileBytes, kMaxDeflateRatio)) {
+    finish();
+    return false;
+  }
   if (mColorType == PNG_COLOR_TYPE_PALETTE) {
     png_set_palette_to_rgb(mRead);
     if (png_get_valid(mRead, mInfo, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(mRead);

@@ -177,7 +177,7 @@ void settleTempFolder() {
   if (!gTempPathOption.empty()) {
     setTempPath(gTempPathOption);
   } else {
-    setTempPath(getStartDirectory() + "tmp");
+    setDefaultTempPath(getStartDirectory() + "tmp");
   }
 }
 

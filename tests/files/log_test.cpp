@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "player/platform/message_box.h"
+#include "player/platform/native_files.h"
+#include "player/platform/user_folders.h"
+#include "tests/support/environment_setting.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -61,6 +66,10 @@ TEST_F(LogTest, LoggedExceptionLogsAllAndKeeps199) {
 }
 
 TEST_F(LogTest, InitLogSetsThePathBesideTheProgramEitherWay) {
+  const std::string program = platform::ownExecutablePath();
+  if (!platform::isWritable(program.substr(0, program.find_last_of('/')) + "/messages.log")) {
+    GTEST_SKIP() << "this user cannot write the test program's folder";
+  }
   initLog(false);
   const std::string path = gLogPath.getFullText();
   EXPECT_EQ(gLogPath.getFileName(), "messages.log");
@@ -77,6 +86,40 @@ TEST_F(LogTest, AMissingFolderLosesTheMessageQuietly) {
   gLogPath = TFilePath(folder.file("no/such/folder/messages.log"), kPathPlain);
   logLine("lost");
   EXPECT_FALSE(folder.exists("no"));
+}
+
+// The program's own folder cannot be written (an installed player): the
+// log goes to the user's state folder, and says so.
+TEST_F(LogTest, AProgramFolderThatCannotBeWrittenSendsTheLogToTheStateFolder) {
+  const std::string program = platform::ownExecutablePath();
+  const std::string programFolder = program.substr(0, program.find_last_of('/'));
+  const ReadOnlyFolder readOnly(programFolder, ReadOnlyFolder::Way::ProbeOnly);
+  const EnvironmentSetting home("HOME", folder.file("home"));
+  struct Case {
+    const char* stateHome;  // nullptr: unset
+    std::string logFolder;
+  };
+  const std::string stateFolder = folder.file("state/");
+  const Case cases[] = {
+      {stateFolder.c_str(), folder.file("state/quelp")},
+      {nullptr, folder.file("home/.local/state/quelp")},
+      {"relative/state", folder.file("home/.local/state/quelp")},  // not absolute: not used
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logFolder);
+    const EnvironmentSetting stateHome("XDG_STATE_HOME", c.stateHome);
+    // Switched off, it only names the place.
+    initLog(false);
+    EXPECT_EQ(gLogPath.getFullText(), c.logFolder + "/messages.log");
+    EXPECT_FALSE(std::filesystem::exists(c.logFolder));
+    initLog(true);
+    logLine("abc");
+    EXPECT_EQ(readWholeFile(c.logFolder + "/messages.log"),
+              "messages.log is written to " + c.logFolder + "/, because " + programFolder +
+                  "/ cannot be written.\r\nabc\r\n");
+    std::filesystem::remove_all(folder.file("state"));
+    std::filesystem::remove_all(folder.file("home"));
+  }
 }
 
 namespace {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "player/files/file_path.h"
 #include "player/files/log.h"
+#include "tests/support/environment_setting.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -18,6 +22,7 @@ class TempFilesTest : public ::testing::Test {
 
   TempFolder folder;
 };
+
 }  // namespace
 
 TEST_F(TempFilesTest, NumberedNamesAreNeverHandedOutTwice) {
@@ -77,4 +82,71 @@ TEST_F(TempFilesTest, RememberStartDirectoryEndsInASeparator) {
   ASSERT_FALSE(gStartDirectory.empty());
   EXPECT_EQ(gStartDirectory.back(), '/');
   EXPECT_EQ(getStartDirectory(), gStartDirectory);
+}
+
+TEST_F(TempFilesTest, TheStartFoldersTmpIsUsedWhereItCanBeWritten) {
+  const EnvironmentSetting tmpdir("TMPDIR", folder.file("system"));
+  LogCapture log;
+  setDefaultTempPath(folder.file("game/tmp"));
+  EXPECT_EQ(gTempPath, folder.file("game/tmp/"));
+  EXPECT_TRUE(folder.exists("game/tmp"));
+  EXPECT_TRUE(privateTempFolder().empty());
+  EXPECT_TRUE(log.messages().empty()) << log.all();
+  // The folder stays; only the listed files go.
+  const TFilePath numbered(std::string(), kPathTempNumbered);
+  folder.write("game/tmp/1.qmp", "x");
+  deleteTempFiles();
+  EXPECT_FALSE(folder.exists("game/tmp/1.qmp"));
+  EXPECT_TRUE(folder.exists("game/tmp"));
+}
+
+TEST_F(TempFilesTest, AReadOnlyStartFolderGetsAPrivateFolderRemovedWithItsFilesAtExit) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder.file("system"));
+  fs::create_directories(folder.file("game"));
+  auto expectPrivateFolder = [&](const std::string& closed) {
+    SCOPED_TRACE(closed);
+    resetFilePathGlobalsForTests();
+    const EnvironmentSetting tmpdir("TMPDIR", folder.file("system/"));
+    const ReadOnlyFolder readOnly(closed);
+    LogCapture log;
+    setDefaultTempPath(folder.file("game/tmp"));
+    const std::string own = privateTempFolder();
+    ASSERT_EQ(own.rfind(folder.file("system/quelp-"), 0), 0u) << own;
+    EXPECT_EQ(gTempPath, own + "/");
+    EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(log.all(),
+              "Temporary files go to " + own + "/, because " + folder.file("game/tmp/") + " cannot be written.\n");
+
+    // Numbered and named files, and a copy the list does not know of.
+    const TFilePath numbered(std::string(), kPathTempNumbered);
+    const TFilePath named(std::string("qmp_savedata01.xml"), kPathTempNamed);
+    EXPECT_EQ(numbered.getFullText(), own + "/1.qmp");
+    EXPECT_EQ(named.getFullText(), own + "/qmp_savedata01.xml");
+    writeWholeFile(numbered.getFullText(), "x");
+    writeWholeFile(own + "/unlisted.jpg", "x");
+    deleteTempFiles();
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_TRUE(privateTempFolder().empty());
+  };
+  // A read-only start folder is left as it was.
+  expectPrivateFolder(folder.file("game"));
+  EXPECT_FALSE(folder.exists("game/tmp"));
+  // So is a "tmp" there that this user may not write.
+  folder.write("game/tmp/old.qmp", "x");
+  expectPrivateFolder(folder.file("game/tmp"));
+  EXPECT_TRUE(folder.exists("game/tmp/old.qmp"));
+
+  // Without a private folder the folder is used as it is, and where it
+  // cannot be made, the message asking for a folder is logged.
+  resetFilePathGlobalsForTests();
+  const EnvironmentSetting tmpdir("TMPDIR", folder.file("no/such/folder"));
+  const ReadOnlyFolder readOnly(folder.file("game"));
+  LogCapture log;
+  setDefaultTempPath(folder.file("game/new"));
+  EXPECT_EQ(gTempPath, folder.file("game/new/"));
+  EXPECT_TRUE(privateTempFolder().empty());
+  if (readOnly.byPermissions()) {
+    EXPECT_TRUE(log.contains(" for temporary files could not be created.")) << log.all();
+  }
 }

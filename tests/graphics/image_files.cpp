@@ -115,7 +115,7 @@ bool readPngFile(const std::string& path, TPngContents& out) {
 }
 
 void writeJpegFile(const std::string& path, int width, int height, int components, const std::vector<uint8_t>& rgb,
-                   int quality) {
+                   int quality, bool arithmetic) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) throw std::runtime_error("cannot write " + path);
   jpeg_compress_struct info;
@@ -129,6 +129,7 @@ void writeJpegFile(const std::string& path, int width, int height, int component
   info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  info.arith_code = arithmetic ? TRUE : FALSE;
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(&rgb[static_cast<size_t>(info.next_scanline) * width * components]);

@@ -36,9 +36,9 @@ struct TPngContents {
 };
 bool readPngFile(const std::string& path, TPngContents& out);
 
-// rgb holds width x height x components bytes (1 grey, 3 RGB).
+// rgb holds width x height x components bytes (1 grey, 3 RGB).  Arithmetic coding instead of Huffman codes on request.
 void writeJpegFile(const std::string& path, int width, int height, int components, const std::vector<uint8_t>& rgb,
-                   int quality);
+                   int quality, bool arithmetic = false);
 
 // A decoded image's pixel as 0xAARRGGBB (alpha 255 for 3-byte images).
 uint32_t argbAt(const TImageBuffer& image, int x, int y);

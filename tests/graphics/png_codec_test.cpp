@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include "player/graphics/sprite.h"
@@ -162,4 +163,33 @@ TEST_F(PngCodecTest, CutRectanglesOfSpritesComeFromTheWholeDecode) {
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 2; ++x) EXPECT_EQ(argbAt(copy, x, y), patternColor(x + 1, y + 1));
   }
+}
+
+// A chunk whose length claims far more than the file holds (here a text
+// chunk of 1.6 GB in a 74-byte file, found by fuzzing) fails as soon as the
+// file ends, without the library first making room for the claimed length.
+TEST_F(PngCodecTest, ChunkLongerThanTheFileFailsFast) {
+  const std::string hex =
+      "89504e470d0a1a0a0000000d494844520000000d0000000b0400000001332e852a00000004674178414d305f5f6378786162690025"
+      "7445587431322d31000034000049454e44ae426082";
+  std::string bytes;
+  for (size_t i = 0; i < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  ASSERT_EQ(bytes.size(), 74u);
+  folder.write("long_chunk.png", bytes);
+  const auto started = std::chrono::steady_clock::now();
+  TSprite sprite{TNamedSprite(folder.file("long_chunk.png"))};
+  EXPECT_FALSE(sprite.ensureLoaded());
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_LT(took, std::chrono::milliseconds(500));
+
+  // The text chunks of the player's own thumbnails are passed over as well.
+  TestImage image(4, 2, 3, true);
+  image.set(3, 1, 0xFF102030);
+  TSprite thumbnail;
+  thumbnail.setImage(image.buffer);
+  ASSERT_TRUE(thumbnail.savePNG(folder.file("thumbnail.png")));
+  const TSprite* loaded = load(folder.file("thumbnail.png"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(argbAt(loaded->getImageBuffer(), 3, 1), 0xFF102030u);
+  EXPECT_EQ(argbAt(loaded->getImageBuffer(), 0, 0), 0xFF000000u);
 }

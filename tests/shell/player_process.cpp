@@ -2,11 +2,16 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -87,10 +92,73 @@ Window findWindow(Display* display, Window under, int pid, const std::string& ti
   return found;
 }
 
+bool writeProcFile(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  return written;
+}
+
+// In the calling process (a child that has not started threads): a mount
+// namespace of its own, with the folders bound read-only.  Root has one
+// directly; other users get it inside a user namespace that maps their own
+// ids, so files keep their owners.
+bool bindReadOnly(const std::vector<std::string>& folders) {
+  if (::unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    writeProcFile("/proc/self/setgroups", "deny");
+    if (!writeProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !writeProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+      return false;
+    }
+  }
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  for (const std::string& folder : folders) {
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0) return false;
+    // A remount must keep the flags the mount underneath has.
+    unsigned long flags = MS_BIND | MS_REMOUNT | MS_RDONLY;
+    if (info.f_flag & ST_NOSUID) flags |= MS_NOSUID;
+    if (info.f_flag & ST_NODEV) flags |= MS_NODEV;
+    if (info.f_flag & ST_NOEXEC) flags |= MS_NOEXEC;
+    if (info.f_flag & ST_NOATIME) flags |= MS_NOATIME;
+    if (info.f_flag & ST_NODIRATIME) flags |= MS_NODIRATIME;
+    if (info.f_flag & ST_RELATIME) flags |= MS_RELATIME;
+    if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, folder.c_str(), nullptr, flags, nullptr) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
+bool PlayerProcess::canBindReadOnly(const std::string& folder) {
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (!bindReadOnly({folder})) _exit(2);
+    const std::string probe = folder + "/.write-probe";
+    const int fd = ::open(probe.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      ::unlink(probe.c_str());
+      _exit(1);
+    }
+    _exit(errno == EROFS ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 PlayerProcess::PlayerProcess(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& folder, const std::vector<std::string>& environment) {
+                             const std::string& folder, const std::vector<std::string>& environment,
+                             const std::vector<std::string>& readOnly) {
   std::vector<std::string> variables;
   for (char** v = environ; *v; ++v) variables.emplace_back(*v);
   for (const std::string& v : environment) variables.push_back(v);
@@ -98,6 +166,7 @@ PlayerProcess::PlayerProcess(const std::string& program, const std::vector<std::
   if (mPid == 0) {
     // The player never outlives the test that started it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (!readOnly.empty() && !bindReadOnly(readOnly)) _exit(126);
     if (chdir(folder.c_str()) != 0) _exit(127);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

@@ -7,11 +7,17 @@
 // the X server as a window manager closes it.
 class PlayerProcess {
  public:
+  // The folders in `readOnly` are read-only for the program alone: it runs
+  // in a mount namespace of its own where they are bound read-only, so
+  // that not even root can write them.
   PlayerProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
-                const std::vector<std::string>& environment);
+                const std::vector<std::string>& environment, const std::vector<std::string>& readOnly = {});
   ~PlayerProcess();
   PlayerProcess(const PlayerProcess&) = delete;
   PlayerProcess& operator=(const PlayerProcess&) = delete;
+
+  // Whether this system lets a child see the folder read-only that way.
+  static bool canBindReadOnly(const std::string& folder);
 
   bool started() const { return mPid > 0; }
   int pid() const { return mPid; }

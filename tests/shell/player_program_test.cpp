@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "tests/shell/player_process.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -131,6 +134,66 @@ TEST_F(PlayerProgramTest, ADamagedGameShowsTheLoadErrorAndEndsWithZero) {
   folder.write("bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens");
   EXPECT_EQ(runToEnd({"-gl", "-w", "bad.qdt"}), 0);
   EXPECT_EQ(folder.read("boxes.txt"), "error|Error loading game " + folder.file("bad.qdt") + "|0\n");
+}
+
+// A player installed read-only and started in its read-only folder (as a
+// Linux package installs it): the temporary files go to a private folder
+// under $TMPDIR that is gone after the run, the log to the user's state
+// folder, and the folder itself stays as it was.
+TEST_F(PlayerProgramTest, AReadOnlyInstallKeepsItsTemporaryFilesAndLogElsewhere) {
+  namespace fs = std::filesystem;
+  folder.write("config.ini", "Renderer = ogl\r\nFullscreen = no\r\nFile = still.qar\r\nDebugWriteFile = yes\r\n");
+  TempFolder outside;
+  fs::create_directories(outside.file("tmp"));
+  const std::vector<std::string> environment = {"TMPDIR=" + outside.file("tmp"),
+                                                "XDG_STATE_HOME=" + outside.file("state")};
+  // Root writes through permission bits; a read-only bind in the player's
+  // own mount namespace stops everyone.
+  std::vector<std::string> readOnly;
+  std::unique_ptr<ReadOnlyFolder> bits;
+  if (PlayerProcess::canBindReadOnly(folder.path())) {
+    readOnly.push_back(folder.path());
+  } else {
+    bits = std::make_unique<ReadOnlyFolder>(folder.path());
+    if (!bits->byPermissions()) {
+      GTEST_SKIP() << "permission bits do not stop this user, and no read-only bind can be made here";
+    }
+  }
+  const auto before = fs::directory_iterator(folder.path());
+  std::vector<std::string> namesBefore;
+  for (const auto& entry : before) namesBefore.push_back(entry.path().filename().string());
+  {
+    PlayerProcess player(program, {}, folder.path(), environment, readOnly);
+    ASSERT_TRUE(player.started());
+    EXPECT_TRUE(closeWindowTitled(player.pid(), kTitle, kStartMilliseconds)) << "the game window did not appear";
+    EXPECT_EQ(player.waitForExit(kStartMilliseconds), 0);
+  }
+  bits.reset();
+
+  // The first two lines name the places chosen; the archive's line follows.
+  std::vector<std::string> lines;
+  const std::string log = readWholeFile(outside.file("state/quelp/messages.log"));
+  for (size_t at = 0; at < log.size();) {
+    const size_t end = log.find("\r\n", at);
+    if (end == std::string::npos) break;
+    lines.push_back(log.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_GE(lines.size(), 2u) << log;
+  EXPECT_EQ(lines[0], "messages.log is written to " + outside.file("state/quelp/") + ", because " +
+                          folder.path().substr(0, folder.path().size() - 1) + "/ cannot be written.");
+  const std::string lead = "Temporary files go to " + outside.file("tmp/quelp-");
+  const std::string tail = "/, because " + folder.file("tmp/") + " cannot be written.";
+  EXPECT_EQ(lines[1].substr(0, lead.size()), lead) << lines[1];
+  EXPECT_EQ(lines[1].size(), lead.size() + 6 + tail.size()) << lines[1];  // mkdtemp's six letters
+  EXPECT_EQ(lines[1].substr(lines[1].size() - std::min(tail.size(), lines[1].size())), tail);
+  // The private folder went with the player.
+  EXPECT_TRUE(fs::is_empty(outside.file("tmp")));
+  std::vector<std::string> namesAfter;
+  for (const auto& entry : fs::directory_iterator(folder.path())) namesAfter.push_back(entry.path().filename().string());
+  std::sort(namesBefore.begin(), namesBefore.end());
+  std::sort(namesAfter.begin(), namesAfter.end());
+  EXPECT_EQ(namesAfter, namesBefore);
 }
 
 }  // namespace
