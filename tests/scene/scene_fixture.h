@@ -46,6 +46,9 @@ class SceneTest : public testing::Test {
   // A Person starting at the object; the first one made is the current
   // person once persons are made.
   TDataHandle person(const std::string& name, const TDataHandle& startObject);
+  // A new current outfit of the person with one walk animation per angle,
+  // in that order.
+  TDataHandle outfit(const TDataHandle& person, const std::vector<int>& angles);
   void makePersons();
   TPerson* personOf(const TDataHandle& record);
 
