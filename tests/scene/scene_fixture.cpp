@@ -21,6 +21,10 @@ void TSceneTestController::useSoundManager(std::unique_ptr<TSoundManager> manage
   mSoundManager = std::move(manager);
 }
 
+void TSceneTestController::startText(const TDataHandle& text, TPerson* speaker, const TDataHandle&, const TPoint&) {
+  spoken.push_back(TSpoken{text, speaker});
+}
+
 SceneTest::SceneTest() {
   registerAdventureTableDefinitions();
   controller = std::make_unique<TSceneTestController>();

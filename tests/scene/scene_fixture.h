@@ -13,10 +13,18 @@
 class TPerson;
 class TSoundManager;
 
-// The game controller of scene tests: its sound manager can be replaced.
+// The game controller of scene tests: its sound manager can be replaced,
+// and the texts persons start are noted.
 class TSceneTestController : public TGameController {
  public:
   void useSoundManager(std::unique_ptr<TSoundManager> manager);
+  void startText(const TDataHandle& text, TPerson* speaker, const TDataHandle& font, const TPoint& position) override;
+
+  struct TSpoken {
+    TDataHandle text;
+    TPerson* speaker = nullptr;
+  };
+  std::vector<TSpoken> spoken;
 };
 
 // A game controller on the recording device and the fake clock, 640 x 480,
