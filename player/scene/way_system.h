@@ -6,21 +6,9 @@
 #include "player/data/data_list.h"
 #include "player/files/geometry.h"
 #include "player/scene/element.h"
+#include "player/scene/point_ring.h"
 #include "player/scene/way_geometry.h"
-
-// Position of the way point the running search heads for; the neighbour
-// order reads it.  One search runs at a time, on the main thread.
-extern TPoint gWayTargetPosition;
-
-// Facing angle in degrees of a movement by (dx, dy) in screen coordinates
-// (y grows downwards): 90 up, 180 left, 270 down; straight right gives 360
-// and a zero vector 270.  Results lie in 0..360.
-int angleOf(float dx, float dy);
-
-// Turns a ring of Point records, each linked to its two neighbours, into
-// the positions of an outline.  Takes the records it walks out of the
-// list; false when no outline of more than one point could be taken.
-bool buildPolygonFromPoints(TDataList& points, std::vector<TPoint>& out);
+#include "player/scene/way_search.h"
 
 // The walkable area of one screen for one person, and the way finder that
 // plans and walks ways across it: borders that may not be crossed, a graph
@@ -89,7 +77,6 @@ class TWaySystem {
   int mBestLength = -1;
   int mRunningLength = 0;
   TDataHandle mTargetPoint;
-  std::vector<TDataHandle> mSearchPath;
   TDataHandle mScreen;
   TPoint mDirectDestination{-1, -1};
   bool mDirect = false;
