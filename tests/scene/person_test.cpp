@@ -123,6 +123,15 @@ TEST_F(PersonTest, TheStandingFrameIsDrawnWithItsFootAtThePositionAndHitWhereItI
   EXPECT_TRUE(hero->containsPoint(TPoint(100, 260)));
   EXPECT_FALSE(hero->containsPoint(TPoint(120, 260)));
   EXPECT_FALSE(hero->containsPoint(TPoint(79, 260)));
+  // A command is tried on persons only where it may be used on them, and
+  // never on the person excluded (the one using it).
+  TUseMode mode;
+  EXPECT_TRUE(hero->hitTestForCommand(TPoint(100, 260), mode));
+  mode.excludedPerson = heroRecord;
+  EXPECT_FALSE(hero->hitTestForCommand(TPoint(100, 260), mode));
+  mode.excludedPerson = TDataHandle();
+  mode.persons = false;
+  EXPECT_FALSE(hero->hitTestForCommand(TPoint(100, 260), mode));
   hero->setActive(false);
   EXPECT_FALSE(hero->containsPoint(TPoint(100, 260)));
 }
