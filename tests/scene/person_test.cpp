@@ -10,6 +10,7 @@
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/random.h"
+#include "player/game/interaction_state.h"
 #include "player/game/table_ids.h"
 #include "player/media/sound_manager.h"
 #include "player/scene/bag.h"
@@ -320,6 +321,44 @@ TEST_F(PersonTest, FollowersReplanAtMostOnceASecondAllTogetherAndStopWithinReach
   EXPECT_EQ(first->getState(), kPersonStanding);
   first->stopFollowing();
   EXPECT_EQ(first->getFollowTarget(), nullptr);
+}
+
+TEST_F(PersonTest, AnApproachedPersonGetsTheInteractionOnceWithinReach) {
+  const TDataHandle bagRecord = create(table::kBags, root(), kElemBagLinks, "Interface");
+  const TDataHandle walk = create(table::kButtons, bagRecord, kElemBagButtons, "Walk");
+  const TDataHandle use = create(table::kButtons, bagRecord, kElemBagButtons, "Use");
+  controller->getAdventure().setLink(bagRecord, kElemBagStandardCommand, walk);
+  controller->getAdventure().setLink(heroRecord, kElemPersonCurrentInterface, bagRecord);
+  const TDataHandle set = create(table::kCommentSets, heroRecord, kElemPersonCommentSets, "Comments");
+  const TDataHandle entry = create(table::kCommentSetEntries, set, kElemCommentSetEntries, "any");
+  const TDataHandle said = create(table::kTexts, heroRecord, kElemPersonTexts, "said");
+  controller->getAdventure().setLink(entry, kElemCommentSetEntryText, said);
+  controller->getAdventure().setLink(heroRecord, kElemPersonCurrentCommentSet, set);
+  const TDataHandle friendRecord = person("Friend", start);
+  TPerson* hero = makeHero();
+  TPerson* buddy = personOf(friendRecord);
+  buddy->placeOnScreen(room, TPoint(250, 300), 270);
+  hero->getInterfaceBag().selectCommand(use);
+
+  // Far away: the click makes the hero approach.
+  TInteractionState& state = controller->getInteraction();
+  state.update();
+  state.getCurrent().kind = kInteractionLeftClick;
+  buddy->handleInteraction(state.getCurrent(), controller.get());
+  EXPECT_EQ(hero->getApproachTarget(), buddy);
+  EXPECT_EQ(hero->getState(), kPersonWalking);
+  hero->updateFollow();
+  EXPECT_TRUE(controller->spoken.empty());
+
+  // Close enough: the interaction is replayed there, and the hero stands.
+  state.getCurrent().kind = kInteractionNone;
+  hero->placeOnScreen(room, TPoint(220, 300), 270);
+  hero->walkTo(230, 300, true);
+  hero->updateFollow();
+  ASSERT_EQ(controller->spoken.size(), 1u);
+  EXPECT_EQ(controller->spoken[0].text, said);
+  EXPECT_EQ(hero->getApproachTarget(), nullptr);
+  EXPECT_EQ(hero->getState(), kPersonStanding);
 }
 
 TEST_F(PersonTest, TheWalkingSoundLoopsWhileWalkingPannedByThePositionInTheView) {
