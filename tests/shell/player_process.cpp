@@ -161,7 +161,12 @@ PlayerProcess::PlayerProcess(const std::string& program, const std::vector<std::
                              const std::vector<std::string>& readOnly) {
   std::vector<std::string> variables;
   for (char** v = environ; *v; ++v) variables.emplace_back(*v);
-  for (const std::string& v : environment) variables.push_back(v);
+  // A variable given here replaces the one inherited under the same name.
+  for (const std::string& v : environment) {
+    const std::string name = v.substr(0, v.find('=') + 1);
+    std::erase_if(variables, [&](const std::string& inherited) { return inherited.starts_with(name); });
+    variables.push_back(v);
+  }
   mPid = fork();
   if (mPid == 0) {
     // The player never outlives the test that started it.
