@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -161,8 +162,15 @@ PlayerProcess::PlayerProcess(const std::string& program, const std::vector<std::
                              const std::vector<std::string>& readOnly) {
   std::vector<std::string> variables;
   for (char** v = environ; *v; ++v) variables.emplace_back(*v);
-  // A variable given here replaces the one inherited under the same name.
-  for (const std::string& v : environment) {
+  // LeakSanitizer's tracer now and then crashes at the exit of a loaded
+  // player process ("Tracer caught signal 11") and turns a clean exit into
+  // a signal; the in-process tests check the same code for leaks.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::vector<std::string> settings = {std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                                       "detect_leaks=0"};
+  settings.insert(settings.end(), environment.begin(), environment.end());
+  // A variable set here replaces the one inherited under the same name.
+  for (const std::string& v : settings) {
     const std::string name = v.substr(0, v.find('=') + 1);
     std::erase_if(variables, [&](const std::string& inherited) { return inherited.starts_with(name); });
     variables.push_back(v);

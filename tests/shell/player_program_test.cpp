@@ -145,11 +145,8 @@ TEST_F(PlayerProgramTest, AReadOnlyInstallKeepsItsTemporaryFilesAndLogElsewhere)
   folder.write("config.ini", "Renderer = ogl\r\nFullscreen = no\r\nFile = still.qar\r\nDebugWriteFile = yes\r\n");
   TempFolder outside;
   fs::create_directories(outside.file("tmp"));
-  std::vector<std::string> environment = {"TMPDIR=" + outside.file("tmp"), "XDG_STATE_HOME=" + outside.file("state")};
-  // LeakSanitizer's tracer crashes now and then inside a private mount
-  // namespace; the other player runs check for leaks.
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+  const std::vector<std::string> environment = {"TMPDIR=" + outside.file("tmp"),
+                                                "XDG_STATE_HOME=" + outside.file("state")};
   // Root writes through permission bits; a read-only bind in the player's
   // own mount namespace stops everyone.
   std::vector<std::string> readOnly;
