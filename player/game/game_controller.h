@@ -81,6 +81,11 @@ class TGameController : public TGameEngine {
   void collectWalkingSounds(std::vector<std::string>& files) const;
   void playBackgroundMusic(const std::string& file, int balance, int volume);
   const TDataHandle& getCurrentDialog() const;
+  // Speech of a person (or a text at the position); virtual where a test
+  // records what is said.
+  virtual void startText(const TDataHandle& text, TPerson* speaker, const TDataHandle& font, const TPoint& position);
+  // No text is spoken and no conversation is open.
+  bool isIdle() const;
   void startDialog(const TDataHandle& dialog);
   void endDialog();
 

@@ -46,6 +46,11 @@ void TGameController::playBackgroundMusic(const std::string& file, int balance, 
 
 const TDataHandle& TGameController::getCurrentDialog() const { return mDialogBox.getDialog(); }
 
+// Until texts are built nothing is shown.
+void TGameController::startText(const TDataHandle&, TPerson*, const TDataHandle&, const TPoint&) {}
+
+bool TGameController::isIdle() const { return !mCurrentText.isRunning() && !mDialogBox.isOpen(); }
+
 void TGameController::startDialog(const TDataHandle& dialog) {
   if (mDialogBox.isOpen()) return;
   if (mCurrentPerson) {

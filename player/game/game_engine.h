@@ -60,6 +60,7 @@ class TGameEngine {
   void setEdgeScrollSpeed(float speed) { mEdgeScrollSpeed = speed; }
   float getEdgeScrollSpeed() const { return mEdgeScrollSpeed; }
   void setActionTextEnabled(bool enabled) { mActionTextEnabled = enabled; }
+  bool isActionTextEnabled() const { return mActionTextEnabled; }
   void setActionText(const std::string& text);
   const std::string& getActionText() const { return mActionText; }
   const TPoint& getActionTextPosition() const { return mActionTextPosition; }

@@ -10,3 +10,6 @@ void purgeEndlessAnimations() {}
 void pauseAllAnimations() {}
 void resumeAllAnimations() {}
 void attachAnimationsToElement(TElement*) {}
+void preloadAnimation(const TDataHandle&, bool) {}
+void unloadAnimation(const TDataHandle&) {}
+TRunningAnimation* findOwnedAnimation(const TDataHandle&) { return nullptr; }

@@ -42,5 +42,10 @@ void purgeEndlessAnimations();
 // Menu screens pause every animation and resume them when left.
 void pauseAllAnimations();
 void resumeAllAnimations();
+// Loads an animation's pictures ahead of its start; unloading ends it.
+void preloadAnimation(const TDataHandle& animation, bool loadPictures);
+void unloadAnimation(const TDataHandle& animation);
+// The running animation an element's record owns, if any.
+TRunningAnimation* findOwnedAnimation(const TDataHandle& owner);
 // The running animations of the element's record attach to the element.
 void attachAnimationsToElement(TElement* element);

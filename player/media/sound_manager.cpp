@@ -4,6 +4,8 @@ bool TSoundManager::initialize(platform::WindowHandle) { return false; }
 
 bool TSoundManager::playMusic(const std::string&, int, int, int) { return false; }
 
+bool TSoundManager::play(const std::string&, int, int, bool, int) { return false; }
+
 void TSoundManager::stop(const std::string&) {}
 
 void TSoundManager::releaseAllExcept(const std::string&, bool) {}

@@ -23,6 +23,8 @@ class TSoundManager {
   bool isBlocked() const { return mBlocked; }
   virtual bool playMusic(const std::string& name, int balance, int volume, int baseVolume);
   virtual void stopMusic() {}
+  // kind 2: a person's walking sound.  Pan -100 to 100, volume 0 to 100.
+  virtual bool play(const std::string& name, int pan, int volume, bool loop, int kind);
   virtual void stop(const std::string& name);
   virtual void releaseAllExcept(const std::string& name, bool keepMusic);
   // Loads the sounds (full paths) so that playing them later reads no file.

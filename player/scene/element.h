@@ -27,6 +27,13 @@ struct TPolygonEdge {
 // (-10000, -10000) separates the polygons of a point list.
 constexpr int kPolygonSeparator = -10000;
 
+// Appends the border vertices of a point list whose polygons are divided
+// by the points separates picks: each polygon's first vertex flagged
+// startsPolygon, and a polygon closed by an unflagged copy of its first
+// vertex (not one whose only point ends the list).
+void appendPolygonEdges(const std::vector<TPoint>& points, bool (*separates)(const TPoint&),
+                        std::vector<TPolygonEdge>& edges);
+
 enum TInteractionKind : int {
   kInteractionNone = 0,
   kInteractionLeftClick = 1,

@@ -16,6 +16,33 @@ bool onPositiveSide(const TPoint& a, const TPoint& b, const TPolygonEdge& v) {
 
 }  // namespace
 
+void appendPolygonEdges(const std::vector<TPoint>& points, bool (*separates)(const TPoint&),
+                        std::vector<TPolygonEdge>& edges) {
+  bool startsNew = true;
+  bool anyPolygon = false;
+  bool lastBegan = false;
+  TPoint first;
+  for (const TPoint& p : points) {
+    if (separates(p)) {
+      startsNew = true;
+      lastBegan = false;
+      continue;
+    }
+    if (startsNew) {
+      if (anyPolygon) edges.push_back({first.x, first.y, false});
+      edges.push_back({p.x, p.y, true});
+      first = p;
+      anyPolygon = true;
+      startsNew = false;
+      lastBegan = true;
+    } else {
+      edges.push_back({p.x, p.y, false});
+      lastBegan = false;
+    }
+  }
+  if (anyPolygon && !lastBegan) edges.push_back({first.x, first.y, false});
+}
+
 void TElement::setPolygon(const std::vector<TPoint>& points) {
   std::vector<TPoint> corners;
   for (const TPoint& p : points) {
@@ -34,29 +61,7 @@ void TElement::setPolygon(const std::vector<TPoint>& points) {
   }
 
   mBorder.clear();
-  bool startsNew = true;
-  bool anyPolygon = false;
-  bool lastBegan = false;
-  TPoint first;
-  for (const TPoint& p : points) {
-    if (isSeparator(p)) {
-      startsNew = true;
-      lastBegan = false;
-      continue;
-    }
-    if (startsNew) {
-      if (anyPolygon) mBorder.push_back({first.x, first.y, false});
-      mBorder.push_back({p.x, p.y, true});
-      first = p;
-      anyPolygon = true;
-      startsNew = false;
-      lastBegan = true;
-    } else {
-      mBorder.push_back({p.x, p.y, false});
-      lastBegan = false;
-    }
-  }
-  if (anyPolygon && !lastBegan) mBorder.push_back({first.x, first.y, false});
+  appendPolygonEdges(points, isSeparator, mBorder);
 
   // A point near the second corner that lies inside: an odd number of
   // crossings from a point outside every polygon.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Integer geometry of borders and polygons.
+// Integer geometry of borders and polygons, and the facing angle of a move.
 
 // Sign of the cross product (b - a) x (c - a): 1 positive, -1 negative,
 // 0 collinear.
@@ -11,3 +11,8 @@ int orientation(int ax, int ay, int bx, int by, int cx, int cy);
 // an end point, running along a segment or a zero-length segment never
 // counts.
 bool segmentsIntersect(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy);
+
+// Facing angle in whole degrees of a movement by (dx, dy) in screen
+// coordinates (y grows downwards): 90 up, 180 left, 270 down.  Straight
+// right gives 360 and slightly upward right 0; a zero vector gives 270.
+int angleOf(float dx, float dy);

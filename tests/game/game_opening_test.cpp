@@ -144,7 +144,9 @@ TEST_F(GameOpeningTest, AProjectFileOpensItsWindowAfterLoadingAndShowsFiveStepsA
   ASSERT_TRUE(controller->initialize(nullptr, ""));
   EXPECT_EQ(GameTestEnvironment::screensAtWindowCreation(), std::vector<int>{1});
   EXPECT_EQ(env.state.width, 640);
-  EXPECT_EQ(framesDrawn(), 5 + 2);
+  // Five steps, the two layers, and one step per walk direction of the
+  // first person's outfit (the four of the default outfit).
+  EXPECT_EQ(framesDrawn(), 5 + 2 + 4);
   // The loading screen drew its picture centred in those frames.
   const auto draws = env.device().callsNamed("drawSprite");
   ASSERT_FALSE(draws.empty());

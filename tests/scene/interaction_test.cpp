@@ -39,6 +39,19 @@ std::string joined(const TEventCodes& codes) {
 
 enum ItemCase { kNoItem, kPicked, kChosen };
 
+// A person that notes the comments it is asked for.
+class TCommentingPerson : public TPerson {
+ public:
+  TCommentingPerson(const TDataHandle& record, const TDataHandle& screen) : TPerson(record, screen) {}
+  void speakComment(const TDataHandle& command) override {
+    commentCommand = command;
+    ++commentsSpoken;
+  }
+
+  int commentsSpoken = 0;
+  TDataHandle commentCommand;
+};
+
 class InteractionTest : public SceneTest {
  protected:
   InteractionTest() {
@@ -77,7 +90,7 @@ class InteractionTest : public SceneTest {
 
   TDataHandle room, menu, item, other, target, bagRecord, walk, use, look;
   TBag bag;
-  TPerson hero{TDataHandle(), TDataHandle()};
+  TCommentingPerson hero{TDataHandle(), TDataHandle()};
 };
 
 TEST_F(InteractionTest, EventCodesForEveryKindMenuReachedAndItemCase) {
@@ -255,30 +268,30 @@ TEST_F(InteractionTest, WithoutAnActionThePersonCommentsWhenThereAndWalksThereOt
   standAt(TPoint(150, 310));
   TInteraction asked = interaction(kInteractionLeftClick, kNoItem, false);
   door.handleInteraction(asked, controller.get());
-  EXPECT_EQ(hero.commentsSpoken(), 1);
-  EXPECT_EQ(hero.getCommentCommand(), use);
-  EXPECT_TRUE(hero.getWalkTarget().isEmpty());
+  EXPECT_EQ(hero.commentsSpoken, 1);
+  EXPECT_EQ(hero.commentCommand, use);
+  EXPECT_TRUE(hero.getDestinationObject().isEmpty());
 
   standAt(TPoint(10, 10));
   asked = interaction(kInteractionLeftClick, kNoItem, false);
   door.handleInteraction(asked, controller.get());
-  EXPECT_EQ(hero.commentsSpoken(), 1);
-  EXPECT_EQ(hero.getWalkTarget(), target);
-  EXPECT_TRUE(hero.executesAtWalkTarget());  // the interaction is replayed on arrival
+  EXPECT_EQ(hero.commentsSpoken, 1);
+  EXPECT_EQ(hero.getDestinationObject(), target);
+  EXPECT_TRUE(hero.executesAtDestination());  // the interaction is replayed on arrival
 
   // Hovering never walks.
   TPerson other{TDataHandle(), room};
   asked = interaction(kInteractionEnter, kNoItem, false);
   asked.person = &other;
   door.handleInteraction(asked, controller.get());
-  EXPECT_TRUE(other.getWalkTarget().isEmpty());
+  EXPECT_TRUE(other.getDestinationObject().isEmpty());
 
   // The standard command only walks: reached, nothing more happens.
   standAt(TPoint(150, 310));
   bag.selectCommand(walk);
   asked = interaction(kInteractionLeftClick, kNoItem, false);
   door.handleInteraction(asked, controller.get());
-  EXPECT_EQ(hero.commentsSpoken(), 1);
+  EXPECT_EQ(hero.commentsSpoken, 1);
 }
 
 TEST_F(InteractionTest, AfterAnActionTheBagReturnsToItsStandardCommandAsTheGameSays) {
@@ -362,7 +375,7 @@ TEST_F(InteractionTest, ItemsBecomeTheHeldItemOrAreDraggedAsTheCommandAllows) {
   key.handleInteraction(asked, controller.get());
   EXPECT_EQ(asked.item, item);
   EXPECT_FALSE(asked.itemPicked);
-  EXPECT_EQ(hero.commentsSpoken(), 0);
+  EXPECT_EQ(hero.commentsSpoken, 0);
 
   // Dragging on: the item is picked up with the cursor.
   root().setBool(kElemGameDragableObjects, true);
@@ -379,7 +392,7 @@ TEST_F(InteractionTest, ItemsBecomeTheHeldItemOrAreDraggedAsTheCommandAllows) {
   asked = interaction(kInteractionLeftClick, kNoItem, false);
   key.handleInteraction(asked, controller.get());
   EXPECT_TRUE(asked.item.isEmpty());
-  EXPECT_EQ(hero.commentsSpoken(), 1);
+  EXPECT_EQ(hero.commentsSpoken, 1);
 }
 
 TEST_F(InteractionTest, HoveringGivesTheOldElementALeaveAndTheNewOneAnEnter) {

@@ -1,5 +1,6 @@
 #include "tests/scene/scene_fixture.h"
 
+#include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/game/adventure_table_definitions.h"
 #include "player/game/pause_clock.h"
@@ -18,6 +19,10 @@ void noteStart(const TDataHandle& action) { gStarted.push_back(action.getName())
 
 void TSceneTestController::useSoundManager(std::unique_ptr<TSoundManager> manager) {
   mSoundManager = std::move(manager);
+}
+
+void TSceneTestController::startText(const TDataHandle& text, TPerson* speaker, const TDataHandle&, const TPoint&) {
+  spoken.push_back(TSpoken{text, speaker});
 }
 
 SceneTest::SceneTest() {
@@ -84,6 +89,19 @@ TDataHandle SceneTest::person(const std::string& name, const TDataHandle& startO
   const TDataHandle made = create(table::kPersons, root(), kElemPersonLinks, name);
   controller->getAdventure().setLink(made, kElemPersonStartObject, startObject);
   if (root().getLink(kElemGameFirstPerson).isEmpty()) controller->getAdventure().setLink(root(), kElemGameFirstPerson, made);
+  return made;
+}
+
+TDataHandle SceneTest::outfit(const TDataHandle& person, const std::vector<int>& angles) {
+  const TDataHandle made = create(table::kOutfits, person, kElemPersonOutfits, "Outfit");
+  TDataList defaults;
+  made.getLinkList(kElemOutfitWalkAnimations, defaults);
+  for (const TDataListEntry& entry : defaults.entries()) entry.handle.deleteObject();
+  for (const int angle : angles) {
+    create(table::kAnimations, made, kElemOutfitWalkAnimations, "walk " + std::to_string(angle))
+        .setInt(kElemAnimationDirection, angle);
+  }
+  controller->getAdventure().setLink(person, kElemPersonCurrentOutfit, made);
   return made;
 }
 

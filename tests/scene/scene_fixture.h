@@ -13,10 +13,18 @@
 class TPerson;
 class TSoundManager;
 
-// The game controller of scene tests: its sound manager can be replaced.
+// The game controller of scene tests: its sound manager can be replaced,
+// and the texts persons start are noted.
 class TSceneTestController : public TGameController {
  public:
   void useSoundManager(std::unique_ptr<TSoundManager> manager);
+  void startText(const TDataHandle& text, TPerson* speaker, const TDataHandle& font, const TPoint& position) override;
+
+  struct TSpoken {
+    TDataHandle text;
+    TPerson* speaker = nullptr;
+  };
+  std::vector<TSpoken> spoken;
 };
 
 // A game controller on the recording device and the fake clock, 640 x 480,
@@ -46,6 +54,9 @@ class SceneTest : public testing::Test {
   // A Person starting at the object; the first one made is the current
   // person once persons are made.
   TDataHandle person(const std::string& name, const TDataHandle& startObject);
+  // A new current outfit of the person with one walk animation per angle,
+  // in that order.
+  TDataHandle outfit(const TDataHandle& person, const std::vector<int>& angles);
   void makePersons();
   TPerson* personOf(const TDataHandle& record);
 

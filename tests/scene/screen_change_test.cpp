@@ -150,6 +150,7 @@ TEST_F(ScreenChangeTest, PersonsArePlacedAtTheObjectsOfTheScreenTheyArePutOn) {
   farExit.setInt(kElemObjectDirection, 90);
   const TDataHandle empty = screen("Empty", "", 640, 480);
   const TDataHandle heroRecord = person("Hero", near);
+  outfit(heroRecord, {0, 90, 180, 270});
   makePersons();
   TPerson* hero = personOf(heroRecord);
   scene.changeScreen(oldScreen, false, false, false);

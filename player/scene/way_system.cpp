@@ -1,0 +1,243 @@
+// The way system: borders and way points of a screen, planning a way and
+// walking it.  Walking is single precision; the file is compiled without
+// contracting multiply and add so that positions are the same everywhere.
+#include "player/scene/way_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "player/data/game_element_ids.h"
+#include "player/scene/way_search.h"
+
+namespace {
+
+const TPoint kNoPoint(-1, -1);
+
+const TPoint& positionOf(const TDataHandle& point) { return point.getPoint(kElemPointPosition); }
+
+int64_t squaredDistance(const TPoint& a, const TPoint& b) {
+  const int64_t dx = int64_t{a.x} - b.x;
+  const int64_t dy = int64_t{a.y} - b.y;
+  return dx * dx + dy * dy;
+}
+
+// Walk borders are divided by any point whose x is the separator's.
+bool endsPolygon(const TPoint& p) { return p.x == kPolygonSeparator; }
+
+bool contains(const std::vector<TDataHandle>& handles, const TDataHandle& handle) {
+  return std::find(handles.begin(), handles.end(), handle) != handles.end();
+}
+
+}  // namespace
+
+bool TWaySystem::placeOnScreen(const TDataHandle& screen, const TPoint& position, int rows) {
+  TDataList points;
+  screen.getLinks(kElemScreenPoints, kSortByOrder, points);
+  const bool hasBorders = setScreen(screen);
+  setPoints(points, position);
+  buildScaleTable(rows);
+  return hasBorders;
+}
+
+bool TWaySystem::setScreen(const TDataHandle& screen) {
+  mScreen = screen;
+  return screen.getListSize(kElemScreenBorderPoints) > 2;
+}
+
+void TWaySystem::setPoints(const TDataList& points, const TPoint& position) {
+  mPoints.assign(points);
+  mWay.clear();
+  mIndex = 0;
+  mOnPoint = false;
+  for (const TDataListEntry& entry : mPoints.entries()) {
+    if (positionOf(entry.handle) == position) {
+      mWay.push_back(entry.handle);
+      mOnPoint = true;
+      break;
+    }
+  }
+  buildBorders();
+}
+
+void TWaySystem::buildBorders() {
+  mBorders.clear();
+  std::vector<TPoint> points;
+  // Fewer than three points make no border.
+  if (mScreen.getPointList(kElemScreenBorderPoints, points) <= 2) return;
+  appendPolygonEdges(points, endsPolygon, mBorders);
+}
+
+TDataHandle TWaySystem::nearestPoint(const TPoint& position) const {
+  TDataHandle nearest;
+  int64_t best = 0;
+  for (const TDataListEntry& entry : mPoints.entries()) {
+    const int64_t distance = squaredDistance(positionOf(entry.handle), position);
+    if (nearest.isEmpty() || distance < best) {
+      nearest = entry.handle;
+      best = distance;
+    }
+  }
+  return nearest;
+}
+
+bool TWaySystem::crossesBorder(const TPoint& from, const TPoint& to) const {
+  for (size_t i = 1; i < mBorders.size(); ++i) {
+    const TPolygonEdge& end = mBorders[i];
+    if (end.startsPolygon) continue;
+    const TPolygonEdge& start = mBorders[i - 1];
+    if (segmentsIntersect(from.x, from.y, to.x, to.y, start.x, start.y, end.x, end.y)) return true;
+  }
+  return false;
+}
+
+TDataHandle TWaySystem::nearestReachablePoint(const TPoint& from, std::vector<TDataHandle>& inSight) const {
+  inSight.clear();
+  TDataHandle nearest;
+  int64_t best = 0;
+  for (const TDataListEntry& entry : mPoints.entries()) {
+    const TPoint& position = positionOf(entry.handle);
+    if (crossesBorder(from, position)) continue;
+    inSight.push_back(entry.handle);
+    const int64_t distance = squaredDistance(position, from);
+    if (nearest.isEmpty() || distance < best) {
+      nearest = entry.handle;
+      best = distance;
+    }
+  }
+  return nearest;
+}
+
+void TWaySystem::searchWay(const TDataHandle& p) {
+  TWaySearch search(mTargetPoint, mBestLength);
+  search.run(p, mRunningLength);
+  if (!search.found()) return;
+  mBestLength = search.bestLength();
+  mWay = search.way();
+}
+
+bool TWaySystem::findWay(const TDataHandle& targetPoint, const TPoint& from, const TPoint& destination) {
+  mBestLength = -1;
+  mRunningLength = 0;
+  mTargetPoint = targetPoint;
+  gWayTargetPosition = positionOf(targetPoint);
+  mLegActive = false;
+  TDataHandle previous;
+  if (mWay.size() > 1 && mIndex > 0 && static_cast<size_t>(mIndex) <= mWay.size()) previous = mWay[mIndex - 1];
+  mDirect = false;
+
+  // On a way point only while there is one at the index: a fresh way
+  // system stands nowhere yet.
+  const bool startOnPoint = mOnPoint && mIndex >= 0 && static_cast<size_t>(mIndex) < mWay.size();
+  if (!startOnPoint) {
+    std::vector<TDataHandle> inSight;
+    const TDataHandle start = nearestReachablePoint(from, inSight);
+    if (inSight.empty()) return false;
+    mWay.clear();
+    searchWay(start);
+    if (!mWay.empty()) {
+      // Begin at the farthest way point along the way that the start
+      // position sees.
+      if (inSight.size() > 1 && mWay.size() > 1) {
+        size_t farthest = 0;
+        for (size_t j = 1; j < mWay.size(); ++j) {
+          if (contains(inSight, mWay[j])) farthest = j;
+        }
+        mWay.erase(mWay.begin(), mWay.begin() + static_cast<std::ptrdiff_t>(farthest));
+      }
+      if (positionOf(mWay.front()) == from) mWay.erase(mWay.begin());
+    }
+  } else {
+    const TDataHandle start = mWay[static_cast<size_t>(mIndex)];
+    mWay.clear();
+    searchWay(start);
+    // Heading back to the point just left: turn straight back.
+    if (mWay.size() > 1 && !previous.isEmpty() && mWay[1] == previous) mWay.erase(mWay.begin());
+  }
+  mIndex = 0;
+
+  const bool singlePointAtStart = mWay.size() == 1 && positionOf(mWay.front()) == from;
+  if (destination.x != -1 && destination.y != -1) {
+    if (mWay.empty()) {
+      mEndsAtPoint = false;
+      return false;
+    }
+    mEndsAtPoint = true;
+    for (size_t i = 0; i < mWay.size(); ++i) {
+      if (crossesBorder(positionOf(mWay[i]), destination)) continue;
+      mWay.resize(i + 1);
+      mEndsAtPoint = false;
+      mDirectDestination = destination;
+      break;
+    }
+    return !(startOnPoint && mWay.size() == 1 && positionOf(mWay.front()) == from);
+  }
+  if (startOnPoint && (mWay.empty() || singlePointAtStart)) return false;
+  mEndsAtPoint = true;
+  return !mWay.empty();
+}
+
+void TWaySystem::setDestination(const TPoint& point) {
+  mOnPoint = false;
+  mEndsAtPoint = false;
+  mDirect = true;
+  mDirectDestination = point;
+  mWay.clear();
+  mIndex = 0;
+  mLegActive = false;
+}
+
+bool TWaySystem::advance(TPointF& position, int& angle, float distance) {
+  // Nothing to walk to: already there.
+  if (!mDirect && (mIndex < 0 || static_cast<size_t>(mIndex) >= mWay.size())) return true;
+  const int lastIndex = static_cast<int>(mWay.size()) - 1;
+  TPoint target = mDirect ? mDirectDestination : positionOf(mWay[static_cast<size_t>(mIndex)]);
+  bool passedPoint = false;
+  if (position == target) {
+    passedPoint = true;
+    if (mIndex < lastIndex) {
+      ++mIndex;
+      mOnPoint = true;
+      target = positionOf(mWay[static_cast<size_t>(mIndex)]);
+    }
+  }
+
+  const float dx = static_cast<float>(target.x) - position.x;
+  const float dy = static_cast<float>(target.y) - position.y;
+  if (passedPoint || !mLegActive) angle = angleOf(dx, dy);
+  const float length = std::sqrt(dx * dx + dy * dy);
+  const float factor = length <= 0.0f ? 0.0f : distance / length;
+  position.x = position.x + dx * factor;
+  position.y = position.y + dy * factor;
+
+  const float tx = static_cast<float>(target.x);
+  const float ty = static_cast<float>(target.y);
+  const bool reached = (dx > 0.0f && position.x >= tx) || (dx < 0.0f && position.x <= tx) ||
+                       (dy > 0.0f && position.y >= ty) || (dy < 0.0f && position.y <= ty) ||
+                       (dx == 0.0f && dy == 0.0f);
+  if (!reached) {
+    mLegActive = true;
+    return false;
+  }
+  position = target;
+  if (mIndex < lastIndex) {
+    mLegActive = true;
+    return false;
+  }
+  if (mEndsAtPoint) {
+    mOnPoint = true;
+    return true;
+  }
+  if (position == mDirectDestination) return true;
+  // The last way point is reached; the straight tail follows.
+  mOnPoint = false;
+  mDirect = true;
+  mLegActive = false;
+  return false;
+}
+
+TPoint TWaySystem::getDestination() const {
+  if (!mEndsAtPoint) return mDirectDestination;
+  return mWay.empty() ? kNoPoint : positionOf(mWay.back());
+}

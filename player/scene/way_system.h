@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "player/data/data_handle.h"
+#include "player/data/data_list.h"
+#include "player/files/geometry.h"
+#include "player/scene/element.h"
+#include "player/scene/point_ring.h"
+#include "player/scene/way_geometry.h"
+#include "player/scene/way_search.h"
+
+// The walkable area of one screen for one person, and the way finder that
+// plans and walks ways across it: borders that may not be crossed, a graph
+// of way points and a perspective scale per screen row.
+class TWaySystem {
+ public:
+  TWaySystem() = default;
+
+  // Loads the screen as a person placed at position sees it: the screen's
+  // way points (object order), its borders and a scale table of rows rows.
+  // Answers setScreen.
+  bool placeOnScreen(const TDataHandle& screen, const TPoint& position, int rows);
+
+  // Remembers the screen; true when its border list has more than 2 points.
+  bool setScreen(const TDataHandle& screen);
+  // Takes the way points; the person stands on the first one at position
+  // exactly, if any.  Then rebuilds the borders from the screen.
+  void setPoints(const TDataList& points, const TPoint& position);
+  void buildBorders();
+
+  // Scale in percent per screen row.
+  void resetScaleTable(int rows);
+  void buildScaleTable(int rows);
+  int16_t getScaleAt(const TPoint& point) const;
+  int getScaleRows() const { return static_cast<int>(mScales.size()); }
+  const std::vector<int16_t>& getScaleTable() const { return mScales; }
+
+  // The way point nearest to position (first wins ties); empty without any.
+  TDataHandle nearestPoint(const TPoint& position) const;
+  // True when the segment from-to properly crosses a border edge.
+  bool crossesBorder(const TPoint& from, const TPoint& to) const;
+  // Fills inSight with the way points seen from `from` (list order) and
+  // answers the nearest of them; empty when none is in sight.
+  TDataHandle nearestReachablePoint(const TPoint& from, std::vector<TDataHandle>& inSight) const;
+  // Depth-first branch-and-bound step of the way search from p.
+  void searchWay(const TDataHandle& p);
+  // Plans a way through the way points to targetPoint and on to
+  // destination ((-1, -1) for none); false when there is none.
+  bool findWay(const TDataHandle& targetPoint, const TPoint& from, const TPoint& destination);
+  // A direct walk to point, without way points.
+  void setDestination(const TPoint& point);
+  // Moves position by distance pixels along the way; writes angle when a
+  // new leg begins.  True on arrival at the end.
+  bool advance(TPointF& position, int& angle, float distance);
+  // Where the walk ends.
+  TPoint getDestination() const;
+
+  const std::vector<TPolygonEdge>& getBorders() const { return mBorders; }
+  const TDataList& getPoints() const { return mPoints; }
+  const std::vector<TDataHandle>& getWay() const { return mWay; }
+  int getIndex() const { return mIndex; }
+  const TDataHandle& getScreen() const { return mScreen; }
+  const TPoint& getDirectDestination() const { return mDirectDestination; }
+  bool isLegActive() const { return mLegActive; }
+  bool isDirect() const { return mDirect; }
+  bool isOnPoint() const { return mOnPoint; }
+  bool endsAtPoint() const { return mEndsAtPoint; }
+
+ private:
+  std::vector<int16_t> mScales;
+  std::vector<TPolygonEdge> mBorders;
+  TDataList mPoints;
+  std::vector<TDataHandle> mWay;
+  int mIndex = 0;
+  bool mLegActive = false;
+  int mBestLength = -1;
+  int mRunningLength = 0;
+  TDataHandle mTargetPoint;
+  TDataHandle mScreen;
+  TPoint mDirectDestination{-1, -1};
+  bool mDirect = false;
+  bool mOnPoint = true;
+  bool mEndsAtPoint = true;
+};
