@@ -55,10 +55,12 @@ class WatchedOpenGL : public TGraphicsOpenGL {
   TFrame readBack() { return readBackFrame(getWidth(), getHeight()); }
 };
 
-// One picture of the demo placed on the screen.
+// One picture of the demo placed on the screen; a keyed one shows nothing
+// where it has the colour of its top-left pixel.
 struct TPlaced {
   const char* file;
   TPoint at;
+  bool keyed = false;
 };
 
 // The screen as its pictures make it: the background, and over it each
@@ -70,6 +72,7 @@ class TExpectedScreen {
       mPictures.emplace_back();
       EXPECT_TRUE(readPngFile(std::string(DEMO_GAME_DIR) + layer.file, mPictures.back())) << layer.file;
       mPlaces.push_back(layer.at);
+      mKeys.push_back(layer.keyed && mPictures.back().width > 0 ? mPictures.back().pixel(0, 0) : kNoKey);
     }
   }
   uint32_t at(int x, int y) const {
@@ -77,14 +80,18 @@ class TExpectedScreen {
       const TPngContents& picture = mPictures[i];
       const int px = x - mPlaces[i].x;
       const int py = y - mPlaces[i].y;
-      if (px >= 0 && py >= 0 && px < picture.width && py < picture.height) return picture.pixel(px, py);
+      if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+      if (picture.pixel(px, py) != mKeys[i]) return picture.pixel(px, py);
     }
     return 0;
   }
 
  private:
+  static constexpr uint64_t kNoKey = uint64_t{1} << 32;
+
   std::vector<TPngContents> mPictures;
   std::vector<TPoint> mPlaces;
+  std::vector<uint64_t> mKeys;
 };
 
 // Every third pixel of the frame is the expected one.
@@ -108,7 +115,9 @@ class TExpectedScreen {
 const std::vector<TPlaced> kRoom = {{"pictures/room.png", {0, 0}},
                                     {"pictures/menubutton.png", {590, 10}},
                                     {"pictures/lamp.png", {80, 100}},
-                                    {"pictures/door.png", {520, 180}}};
+                                    {"pictures/door.png", {520, 180}},
+                                    // The hero stands at its start, facing the viewer, at full size.
+                                    {"pictures/hero_front.png", {100 - 24, 400 - 95}, true}};
 const std::vector<TPlaced> kHall = {{"pictures/hall.png", {0, 0}}, {"pictures/halldoor.png", {40, 180}}};
 
 std::vector<std::string> gStarted;
