@@ -34,7 +34,8 @@ bool TCharacter::containsPoint(const TPoint& world) const {
   const float unscale = 1.0f / (static_cast<float>(scale) * 0.01f);
   const TPoint pixel(static_cast<int>(static_cast<float>(world.x - rect.left) * unscale),
                      static_cast<int>(static_cast<float>(world.y - rect.top) * unscale));
-  return picture->hitTest(pixel);
+  // The sprite's hit test answers whether the pixel is see-through.
+  return !picture->hitTest(pixel);
 }
 
 int TCharacter::getDepth() const { return mPosition.y; }

@@ -83,10 +83,19 @@ TDataHandle TWaySystem::nearestPoint(const TPoint& position) const {
 }
 
 bool TWaySystem::crossesBorder(const TPoint& from, const TPoint& to) const {
+  // An edge wholly beside the segment's bounding box cannot cross it.
+  const int left = std::min(from.x, to.x);
+  const int right = std::max(from.x, to.x);
+  const int top = std::min(from.y, to.y);
+  const int bottom = std::max(from.y, to.y);
   for (size_t i = 1; i < mBorders.size(); ++i) {
     const TPolygonEdge& end = mBorders[i];
     if (end.startsPolygon) continue;
     const TPolygonEdge& start = mBorders[i - 1];
+    if (std::max(start.x, end.x) < left || std::min(start.x, end.x) > right || std::max(start.y, end.y) < top ||
+        std::min(start.y, end.y) > bottom) {
+      continue;
+    }
     if (segmentsIntersect(from.x, from.y, to.x, to.y, start.x, start.y, end.x, end.y)) return true;
   }
   return false;

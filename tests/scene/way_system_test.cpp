@@ -395,6 +395,23 @@ TEST_F(WaySystemTest, WaysOfEqualLengthKeepTheNeighboursObjectOrder) {
   EXPECT_EQ(positionsOf(way.getWay()), (std::vector<TPoint>{{0, 0}, {10, -10}, {20, 0}}));
 }
 
+TEST_F(WaySystemTest, ManyNeighboursEquallyNearKeepTheirObjectOrder) {
+  // Forty way points on one spot between start and target: every way is
+  // as long, so the first neighbour tried is walked, the first one made.
+  const TDataHandle start = points.add(TPoint(0, 0));
+  const TDataHandle target = points.add(TPoint(200, 0));
+  std::vector<TDataHandle> between;
+  for (int i = 0; i < 40; ++i) {
+    between.push_back(points.add(TPoint(100, 50)));
+    points.connect(start, between.back());
+    points.connect(between.back(), target);
+  }
+  place(TPoint(0, 0));
+  ASSERT_TRUE(way.findWay(target, TPoint(0, 0), kNone));
+  ASSERT_EQ(way.getWay().size(), 3u);
+  EXPECT_TRUE(way.getWay()[1] == between.front());
+}
+
 // Walking.
 TEST_F(WaySystemTest, ADirectWalkTurnsOnceAndSnapsToTheDestination) {
   place(TPoint(0, 0));
