@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/file_path.h"
 #include "player/files/log.h"
 #include "player/game/table_ids.h"
-#include "player/data/data_list.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -29,8 +29,8 @@ struct TDemoPicture {
 };
 
 // The crate that stands in the room, drawn into its background: the front
-// face from (270, 300) to (370, 410) under a lighter lid, and the border
-// around its foot that ways go round.
+// face from (270, 300) to (370, 410) under a lighter lid.  Its border runs
+// round its foot; ways go round it.
 void paintCrate(TPictureCanvas& room) {
   room.fillRect(276, 286, 376, 299, 0xB07A40);
   room.fillRect(270, 300, 370, 410, 0x8A5A2A);
