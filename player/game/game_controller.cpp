@@ -62,6 +62,7 @@ void TGameController::stopAllTexts() {
 
 void TGameController::update() {
   tickAnimations();
+  updateWalking();
   if (mDialogBox.isOpen()) {
     if (mDialogBox.hasHighlight()) {
       mCursorLayer->activate();
@@ -78,4 +79,12 @@ void TGameController::update() {
   mCursorLayer->animate();
   edgeScroll();
   mScreen.sortDrawOrder();
+}
+
+void TGameController::updateWalking() {
+  if (mScreen.isMenu()) return;
+  for (TPerson* person : mPersons) {
+    person->updateWalk();
+    person->updateFollow();
+  }
 }

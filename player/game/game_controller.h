@@ -54,6 +54,8 @@ class TGameController : public TGameEngine {
   void buildKeyActions();
 
   void update();
+  // Every person of the game walks on and follows, unless a menu is shown.
+  void updateWalking();
   virtual void stopAllTexts();
 
   // Services for scripts.  (Virtual where a test records the calls a

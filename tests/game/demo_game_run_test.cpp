@@ -1,11 +1,16 @@
 // The demo game played: its start action sets values and conditions over
-// about two seconds and ends the game, frame by frame in a controller on a
-// recording device, and as a user runs the player.
+// about two seconds and ends the game, its hero walks across the room round
+// the crate, frame by frame in a controller on a recording device, and as a
+// user runs the player.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
@@ -21,6 +26,8 @@
 #include "player/graphics/graphics.h"
 #include "player/platform/clock.h"
 #include "player/platform/null_window.h"
+#include "player/scene/person.h"
+#include "player/scene/way_geometry.h"
 #include "tests/support/recording_graphics.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -67,6 +74,16 @@ class DemoRunTest : public ::testing::Test, private TAdventureDefinitionsRegiste
     gComposedDirectory.clear();
   }
 
+  // The demo opened in a windowed controller, on its first screen.
+  void enterDemo() {
+    state.fullscreen = 0;
+    game = new TGameController();
+    ASSERT_TRUE(game->openGame(&state, kDemo + "demo.qdt", false));
+    ASSERT_TRUE(game->initialize(nullptr, ""));
+    ASSERT_TRUE(game->playIntro(false));
+    game->enterFirstScreen();
+  }
+
   // The object of the table with that name in the running game.
   TDataHandle named(int tableId, const std::string& name) {
     TDataList objects;
@@ -83,12 +100,7 @@ class DemoRunTest : public ::testing::Test, private TAdventureDefinitionsRegiste
 };
 
 TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndEndsTheGame) {
-  state.fullscreen = 0;
-  game = new TGameController();
-  ASSERT_TRUE(game->openGame(&state, kDemo + "demo.qdt", false));
-  ASSERT_TRUE(game->initialize(nullptr, ""));
-  ASSERT_TRUE(game->playIntro(false));
-  game->enterFirstScreen();
+  ASSERT_NO_FATAL_FAILURE(enterDemo());
   game->runStartAction();
 
   const TDataHandle score = named(table::kValues, "Score");
@@ -140,6 +152,98 @@ TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndEndsTheGame) {
   // Every frame was drawn (entering the first screen begins one more,
   // which the first frame begins again).
   EXPECT_GE(device.countOf("endScene"), 19);
+}
+
+// The edges of the screen's border polygon number `polygon` (from 0).
+std::vector<std::pair<TPoint, TPoint>> borderEdges(const TDataHandle& screen, int polygon) {
+  std::vector<TPoint> points;
+  screen.getPointList(kElemScreenBorderPoints, points);
+  std::vector<std::vector<TPoint>> polygons(1);
+  for (const TPoint& point : points) {
+    if (point.x == -10000) {
+      polygons.emplace_back();
+    } else {
+      polygons.back().push_back(point);
+    }
+  }
+  std::vector<std::pair<TPoint, TPoint>> edges;
+  const std::vector<TPoint>& ring = polygons.at(static_cast<size_t>(polygon));
+  for (size_t i = 0; i < ring.size(); ++i) edges.emplace_back(ring[i], ring[(i + 1) % ring.size()]);
+  return edges;
+}
+
+bool crosses(const std::vector<std::pair<TPoint, TPoint>>& edges, const TPoint& a, const TPoint& b) {
+  for (const auto& [c, d] : edges) {
+    if (segmentsIntersect(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y)) return true;
+  }
+  return false;
+}
+
+TEST_F(DemoRunTest, HeroWalksAcrossTheRoomRoundTheCrate) {
+  ASSERT_NO_FATAL_FAILURE(enterDemo());
+  TPerson* hero = game->getCurrentPerson();
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(hero->getRecord().getName(), "Hero");
+  EXPECT_EQ(hero->getScreen(), named(table::kScreens, "Room"));
+  EXPECT_EQ(hero->getPosition(), TPoint(100, 400));
+  EXPECT_EQ(hero->getDirection(), 270);
+  EXPECT_EQ(hero->getScale(), 100);
+
+  // Straight across, the crate is in the way.
+  const TPoint destination(540, 400);
+  const auto crate = borderEdges(hero->getScreen(), 1);
+  ASSERT_TRUE(crosses(crate, hero->getPosition(), destination));
+  hero->walkTo(destination.x, destination.y, true);
+  ASSERT_TRUE(hero->isWalking());
+
+  // The way goes in front of the crate, the shorter side, and ends with a
+  // straight walk from the last way point that sees the destination.
+  const TWaySystem& ways = hero->getWaySystem();
+  std::vector<TPoint> legs;
+  for (const TDataHandle& point : ways.getWay()) legs.push_back(point.getPoint(kElemPointPosition));
+  ASSERT_FALSE(ways.endsAtPoint());
+  legs.push_back(ways.getDirectDestination());
+  EXPECT_EQ(legs, (std::vector<TPoint>{{100, 400}, {150, 460}, {490, 460}, {540, 400}}));
+  for (size_t i = 1; i < legs.size(); ++i) EXPECT_FALSE(crosses(crate, legs[i - 1], legs[i])) << "leg " << i;
+
+  // Frame by frame along the legs: down to the front, right along the
+  // crate, back up to the destination, larger in front.
+  const int angles[] = {270, 0, 90};
+  size_t leg = 1;
+  int frames = 0;
+  int largest = 0;
+  while (hero->isWalking() && frames < 100) {
+    const TPoint before = hero->getPosition();
+    gNow += 40;
+    game->update();
+    game->renderFrame();
+    ++frames;
+    const TPoint now = hero->getPosition();
+    ASSERT_FALSE(crosses(crate, before, now)) << "frame " << frames;
+    if (!hero->isWalking()) break;
+    // On the segment of its leg, within a pixel of truncation; a leg ends
+    // on its way point, and the next frame turns to the next leg.
+    const TPoint& from = legs[leg - 1];
+    const TPoint& to = legs[leg];
+    const long cross = static_cast<long>(to.x - from.x) * (now.y - from.y) -
+                       static_cast<long>(to.y - from.y) * (now.x - from.x);
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    EXPECT_LE(std::abs(cross) / length, 1.5) << "frame " << frames << " at " << now.x << "," << now.y;
+    EXPECT_EQ(hero->getDirection(), angles[leg - 1]) << "frame " << frames;
+    EXPECT_EQ(hero->getScale(), ways.getScaleAt(now)) << "frame " << frames;
+    largest = std::max(largest, hero->getScale());
+    if (now == to && leg + 1 < legs.size()) ++leg;
+  }
+  // About 500 pixels at 350 a second, and every leg walked.
+  EXPECT_EQ(leg, legs.size() - 1);
+  EXPECT_GT(frames, 30);
+  EXPECT_LT(frames, 45);
+  EXPECT_FALSE(hero->isWalking());
+  EXPECT_EQ(hero->getPosition(), destination);
+  EXPECT_EQ(hero->getDirection(), 90);
+  EXPECT_EQ(hero->getFrameIndex(), -1);
+  EXPECT_EQ(hero->getScale(), 100);
+  EXPECT_EQ(largest, 115);
 }
 
 TEST(DemoPlayer, EndsByItselfWhenTheStartActionQuits) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "player/data/data_handle.h"
 #include "player/data/data_list.h"
@@ -28,7 +29,13 @@ const std::string kDemo = DEMO_GAME_DIR;
 const char* const kDemoFiles[] = {"demo.qdt",           "demo.qar",         "pictures/room.png",
                                   "pictures/loading.png", "pictures/loadingbar.png", "pictures/door.png",
                                   "pictures/lamp.png",    "pictures/menubutton.png", "pictures/hall.png",
-                                  "pictures/halldoor.png", "pictures/menu.png",     "pictures/resume.png"};
+                                  "pictures/halldoor.png", "pictures/menu.png",     "pictures/resume.png",
+                                  "pictures/hero_front.png", "pictures/hero_front_walk1.png",
+                                  "pictures/hero_front_walk2.png", "pictures/hero_back.png",
+                                  "pictures/hero_back_walk1.png", "pictures/hero_back_walk2.png",
+                                  "pictures/hero_left.png", "pictures/hero_left_walk1.png",
+                                  "pictures/hero_left_walk2.png", "pictures/hero_right.png",
+                                  "pictures/hero_right_walk1.png", "pictures/hero_right_walk2.png"};
 
 class DemoGameTest : public ::testing::Test {
  protected:
@@ -90,7 +97,7 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
       {table::kActions, 5},  {table::kActionParts, 26}, {table::kAnimations, 4},   {table::kSprites, 7},
       {table::kTexts, 9},    {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 8},
       {table::kValues, 3},   {table::kConditions, 3},  {table::kBags, 0},         {table::kTextsSave, 0},
-      {table::kAnimationFrames, 0}};
+      {table::kAnimationFrames, 0}, {table::kPoints, 6}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
 
   const TDataHandle& root = game.getRoot();
@@ -151,8 +158,57 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(start.getName(), "HeroStart");
   EXPECT_EQ(start.getParent(), room);
   EXPECT_EQ(start.getParentField(), kElemScreenObjects);
-  EXPECT_EQ(start.getPoint(kElemObjectPosition), TPoint(320, 400));
+  EXPECT_EQ(start.getPoint(kElemObjectPosition), TPoint(100, 400));
   EXPECT_EQ(start.getInt(kElemObjectDirection), 270);
+
+  // The hero's outfit: per direction, in ascending angles, a standing
+  // picture and two walk frames keyed at their top-left pixel, the foot
+  // point between the feet.
+  const TDataHandle outfit = hero.getLinkTarget(kElemPersonCurrentOutfit);
+  EXPECT_EQ(outfit.getName(), "HeroOutfit");
+  TDataList walks;
+  ASSERT_TRUE(outfit.getLinks(kElemOutfitWalkAnimations, kSortByOrder, walks));
+  const std::pair<const char*, int> directions[] = {{"right", 0}, {"back", 90}, {"left", 180}, {"front", 270}};
+  ASSERT_EQ(walks.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    const TDataHandle& walk = walks.at(k);
+    const std::string name = directions[k].first;
+    EXPECT_EQ(walk.getInt(kElemAnimationDirection), directions[k].second) << name;
+    EXPECT_EQ(walk.getPoint(kElemAnimationCenter), TPoint(24, 95)) << name;
+    EXPECT_EQ(walk.getInt(kElemAnimationPause), 150) << name;
+    const TNamedSprite& standing = walk.getNamedSprite(kElemAnimationStandingSprite);
+    EXPECT_EQ(standing.getPath().getFullText(), kDemo + "pictures/hero_" + name + ".png");
+    EXPECT_EQ(standing.getTransparent(), TPoint(0, 0)) << name;
+    std::vector<TNamedSprite> frames;
+    ASSERT_EQ(walk.getNamedSpriteList(kElemAnimationSprites, frames), 2) << name;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(frames[i].getPath().getFullText(), kDemo + "pictures/hero_" + name + "_walk" +
+                                                       std::to_string(i + 1) + ".png");
+      EXPECT_EQ(frames[i].getRect(), TRect(0, 0, 47, 95)) << name;
+    }
+  }
+
+  // The room's floor: its border and the crate's, and six way points, each
+  // linked both ways to its neighbours round the crate.
+  std::vector<TPoint> borders;
+  ASSERT_EQ(room.getPointList(kElemScreenBorderPoints, borders), 9);
+  EXPECT_EQ(borders[4], TPoint(-10000, -10000));
+  EXPECT_EQ(borders[5], TPoint(250, 370));
+  TDataList points;
+  ASSERT_TRUE(room.getLinks(kElemScreenPoints, kSortByOrder, points));
+  ASSERT_EQ(points.size(), 6u);
+  EXPECT_EQ(points.at(0).getPoint(kElemPointPosition), start.getPoint(kElemObjectPosition));
+  EXPECT_EQ(points.at(0).getInt(kElemPointSize), 100);
+  for (const TDataListEntry& point : points.entries()) {
+    TDataList neighbours;
+    ASSERT_TRUE(point.handle.getLinks(kElemPointRelations, kSortByOrder, neighbours));
+    EXPECT_EQ(neighbours.size(), 2u);
+    for (const TDataListEntry& neighbour : neighbours.entries()) {
+      TDataList back;
+      ASSERT_TRUE(neighbour.handle.getLinks(kElemPointRelations, kSortByOrder, back));
+      EXPECT_TRUE(back.find(point.handle));
+    }
+  }
 
   setCurrentLanguage(english);
   EXPECT_EQ(getLanguageText(hero.getLinkTarget(kElemPersonName)), "Hero");

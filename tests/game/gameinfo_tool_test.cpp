@@ -35,7 +35,9 @@ struct ToolRun {
 // objects: id, order and name.
 const std::string kDemoObjects =
     "Loadings\t1\nLoadings\t0\t0\tLoading\nPersons\t1\nPersons\t0\t0\tHero\nBags\t0\nButtons\t0\n"
-    "Fonts\t0\nScreens\t3\nScreens\t0\t0\tRoom\nScreens\t1\t1\tHall\nScreens\t2\t2\tMenu\nPoints\t0\n"
+    "Fonts\t0\nScreens\t3\nScreens\t0\t0\tRoom\nScreens\t1\t1\tHall\nScreens\t2\t2\tMenu\nPoints\t6\n"
+    "Points\t0\t0\tFloorLeft\nPoints\t1\t1\tFloorFrontLeft\nPoints\t2\t2\tFloorFrontRight\n"
+    "Points\t3\t3\tFloorRight\nPoints\t4\t4\tFloorBackLeft\nPoints\t5\t5\tFloorBackRight\n"
     "Objects\t6\nObjects\t0\t0\tHeroStart\nObjects\t1\t1\tDoor\nObjects\t2\t2\tLamp\n"
     "Objects\t3\t3\tMenuButton\nObjects\t4\t0\tHallDoor\nObjects\t5\t0\tResume\nActions\t5\n"
     "Actions\t0\t0\tStart\nActions\t1\t0\tGoToHall\nActions\t2\t0\tOpenMenu\nActions\t3\t0\tGoToRoom\n"
@@ -49,8 +51,8 @@ const std::string kDemoObjects =
     "ActionParts\t17\t17\tCloseDoor\nActionParts\t18\t18\tWaitAgain\nActionParts\t19\t19\tGreeting\n"
     "ActionParts\t20\t20\tIntroduction\nActionParts\t21\t21\tQuit\nActionParts\t22\t0\tGoToHallChange\n"
     "ActionParts\t23\t0\tOpenMenuChange\nActionParts\t24\t0\tGoToRoomChange\n"
-    "ActionParts\t25\t0\tCloseMenuChange\nAnimations\t4\nAnimations\t0\t0\tfront\n"
-    "Animations\t1\t1\tback\nAnimations\t2\t2\tleft\nAnimations\t3\t3\tright\nConditions\t3\n"
+    "ActionParts\t25\t0\tCloseMenuChange\nAnimations\t4\nAnimations\t0\t3\tfront\n"
+    "Animations\t1\t1\tback\nAnimations\t2\t2\tleft\nAnimations\t3\t0\tright\nConditions\t3\n"
     "Conditions\t0\t0\tDoorOpen\nConditions\t1\t1\tLit\nConditions\t2\t2\tReady\nDialogs\t0\n"
     "DialogParts\t0\nSprites\t7\nSprites\t0\t0\tLoadingBar\nSprites\t1\t1\tHeroStartSprite\n"
     "Sprites\t2\t2\tDoorSprite\nSprites\t3\t3\tLampSprite\nSprites\t4\t4\tMenuButtonSprite\n"

@@ -1,9 +1,11 @@
 // The demo game on the OpenGL device in a real window: its first screen,
-// the change to the hall with the game's transition, and a click on the
-// hall's door, each frame read back and compared with the pictures.
+// the change to the hall with the game's transition, a click on the hall's
+// door, and the hero walking across the room, each frame read back and
+// compared with the pictures.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,8 +20,10 @@
 #include "player/graphics/graphics_opengl.h"
 #include "player/graphics/sprite.h"
 #include "player/graphics/texture_pages.h"
+#include "player/platform/clock.h"
 #include "player/platform/display.h"
 #include "player/platform/window.h"
+#include "player/scene/person.h"
 #include "player/scene/screen.h"
 #include "player/shell/game_window.h"
 #include "player/shell/player_main.h"
@@ -55,10 +59,12 @@ class WatchedOpenGL : public TGraphicsOpenGL {
   TFrame readBack() { return readBackFrame(getWidth(), getHeight()); }
 };
 
-// One picture of the demo placed on the screen.
+// One picture of the demo placed on the screen; a keyed one shows nothing
+// where it has the colour of its top-left pixel.
 struct TPlaced {
   const char* file;
   TPoint at;
+  bool keyed = false;
 };
 
 // The screen as its pictures make it: the background, and over it each
@@ -70,6 +76,7 @@ class TExpectedScreen {
       mPictures.emplace_back();
       EXPECT_TRUE(readPngFile(std::string(DEMO_GAME_DIR) + layer.file, mPictures.back())) << layer.file;
       mPlaces.push_back(layer.at);
+      mKeys.push_back(layer.keyed && mPictures.back().width > 0 ? mPictures.back().pixel(0, 0) : kNoKey);
     }
   }
   uint32_t at(int x, int y) const {
@@ -77,14 +84,18 @@ class TExpectedScreen {
       const TPngContents& picture = mPictures[i];
       const int px = x - mPlaces[i].x;
       const int py = y - mPlaces[i].y;
-      if (px >= 0 && py >= 0 && px < picture.width && py < picture.height) return picture.pixel(px, py);
+      if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) continue;
+      if (picture.pixel(px, py) != mKeys[i]) return picture.pixel(px, py);
     }
     return 0;
   }
 
  private:
+  static constexpr uint64_t kNoKey = uint64_t{1} << 32;
+
   std::vector<TPngContents> mPictures;
   std::vector<TPoint> mPlaces;
+  std::vector<uint64_t> mKeys;
 };
 
 // Every third pixel of the frame is the expected one.
@@ -108,8 +119,68 @@ class TExpectedScreen {
 const std::vector<TPlaced> kRoom = {{"pictures/room.png", {0, 0}},
                                     {"pictures/menubutton.png", {590, 10}},
                                     {"pictures/lamp.png", {80, 100}},
-                                    {"pictures/door.png", {520, 180}}};
+                                    {"pictures/door.png", {520, 180}},
+                                    // The hero stands at its start, facing the viewer, at full size.
+                                    {"pictures/hero_front.png", {100 - 24, 400 - 95}, true}};
 const std::vector<TPlaced> kHall = {{"pictures/hall.png", {0, 0}}, {"pictures/halldoor.png", {40, 180}}};
+
+// The hero's picture file facing that way ("front", "back", "left",
+// "right"), standing (pose "") or in a walk frame ("_walk1", "_walk2").
+std::string heroPicture(const std::string& facing, const std::string& pose) {
+  return std::string(DEMO_GAME_DIR) + "pictures/hero_" + facing + pose + ".png";
+}
+
+// The frame shows the picture drawn at scale percent with its foot point
+// (24, 95) at foot: every opaque pixel of the picture amid pixels of its own
+// colour is where the scaled picture puts it.
+::testing::AssertionResult showsHero(const TFrame& frame, const std::string& file, const TPoint& foot, int scale) {
+  TPngContents picture;
+  if (!readPngFile(file, picture)) return ::testing::AssertionFailure() << file << " unreadable";
+  const float x = static_cast<float>(scale) * 0.01f;
+  const int left = static_cast<int>(static_cast<float>(foot.x) - x * 24.0f);
+  const int top = static_cast<int>(static_cast<float>(foot.y) - x * 95.0f);
+  const double width = picture.width * scale / 100;
+  const double height = picture.height * scale / 100;
+  const uint32_t key = picture.pixel(0, 0);
+  int compared = 0;
+  for (int py = 1; py + 1 < picture.height; ++py) {
+    for (int px = 1; px + 1 < picture.width; ++px) {
+      const uint32_t colour = picture.pixel(px, py);
+      bool flat = colour != key;
+      for (int dy = -1; dy <= 1 && flat; ++dy) {
+        for (int dx = -1; dx <= 1 && flat; ++dx) flat = picture.pixel(px + dx, py + dy) == colour;
+      }
+      if (!flat) continue;
+      const int sx = left + static_cast<int>((px + 0.5) * width / picture.width);
+      const int sy = top + static_cast<int>((py + 0.5) * height / picture.height);
+      if (sx < 0 || sy < 0 || sx >= frame.width || sy >= frame.height) continue;
+      const uint32_t seen = frame.at(sx, sy) & 0xFFFFFF;
+      if (!nearColor(seen, colour & 0xFFFFFF)) {
+        return ::testing::AssertionFailure() << file << " at " << sx << "," << sy << ": " << std::hex << seen
+                                             << " instead of " << (colour & 0xFFFFFF);
+      }
+      ++compared;
+    }
+  }
+  if (compared < 500) return ::testing::AssertionFailure() << "only " << compared << " points compared";
+  return ::testing::AssertionSuccess();
+}
+
+// Shows the hero facing `facing` and no other way.
+::testing::AssertionResult showsHeroFacing(const TFrame& frame, const std::string& facing, const std::string& pose,
+                                           const TPoint& foot, int scale) {
+  ::testing::AssertionResult shown = showsHero(frame, heroPicture(facing, pose), foot, scale);
+  if (!shown) return shown;
+  for (const char* other : {"front", "back", "left", "right"}) {
+    if (other != facing && showsHero(frame, heroPicture(other, pose), foot, scale)) {
+      return ::testing::AssertionFailure() << "the hero facing " << other << " would match as well";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+uint32_t gNow = 0;
+uint32_t testClock() { return gNow; }
 
 std::vector<std::string> gStarted;
 void noteStart(const TDataHandle& action) { gStarted.push_back(action.getName()); }
@@ -136,17 +207,19 @@ class SceneFrameTest : public GlGameTest {
   }
   void TearDown() override {
     setActionStartObserver(nullptr);
+    platform::setClockSource(nullptr);
     GlGameTest::TearDown();
   }
 
-  // The game started as the player starts it, up to its first frame.
-  void startDemo() {
+  // The game started as the player starts it, up to its first frame;
+  // without the start action the room stays as it was built.
+  void startDemo(bool startAction = true) {
     ASSERT_TRUE(gGameController->openGame(&gWindowState, DEMO_GAME_DIR "demo.qar", false));
     ASSERT_TRUE(gGameController->initialize(nullptr, ""));
     keepMesaDriverLoaded();
     ASSERT_TRUE(gGameController->playIntro(false));
     gGameController->enterFirstScreen();
-    gGameController->runStartAction();
+    if (startAction) gGameController->runStartAction();
     gGameController->update();
     gGameController->renderFrame();
   }
@@ -199,6 +272,75 @@ TEST_F(SceneFrameTest, TheHallComesWithTheGamesTransitionAndItsDoorLeadsBack) {
   EXPECT_TRUE(gStarted.empty());
   interaction.fire(kInteractionLeftClick);
   EXPECT_EQ(gStarted, std::vector<std::string>{"GoToRoom"});
+}
+
+TEST_F(SceneFrameTest, TheHeroWalksRoundTheCrateFacingItsWayScaledByTheFloor) {
+  startDemo(false);
+  TGameController& game = *gGameController;
+  TPerson* hero = game.getCurrentPerson();
+  ASSERT_NE(hero, nullptr);
+  // Standing at its start, facing the viewer, at full size.
+  ASSERT_EQ(hero->getPosition(), TPoint(100, 400));
+  EXPECT_TRUE(showsHeroFacing(device->presented, "front", "", TPoint(100, 400), 100));
+  TPngContents room;
+  ASSERT_TRUE(readPngFile(DEMO_GAME_DIR "pictures/room.png", room));
+
+  // From here the frames are 40 ms apart.
+  gNow = platform::milliseconds();
+  platform::setClockSource(testClock);
+  hero->walkTo(540, 400, true);
+  ASSERT_TRUE(hero->isWalking());
+  const TWaySystem& ways = hero->getWaySystem();
+  std::vector<TPoint> legs{hero->getPosition()};
+  for (const TDataHandle& point : ways.getWay()) {
+    if (point.getPoint(kElemPointPosition) != legs.back()) legs.push_back(point.getPoint(kElemPointPosition));
+  }
+  legs.push_back(ways.getDirectDestination());
+  double length = 0;
+  for (size_t i = 1; i < legs.size(); ++i) length += std::hypot(legs[i].x - legs[i - 1].x, legs[i].y - legs[i - 1].y);
+
+  // Halfway along the way: on the leg in front of the crate, facing right
+  // in the walk frame it has reached, larger than at the start.
+  double walked = 0;
+  int frames = 0;
+  while (walked < length / 2 && frames < 100) {
+    const TPoint before = hero->getPosition();
+    gNow += 40;
+    game.update();
+    game.renderFrame();
+    ++frames;
+    walked += std::hypot(hero->getPosition().x - before.x, hero->getPosition().y - before.y);
+  }
+  const TPoint half = hero->getPosition();
+  EXPECT_EQ(half.y, 460);
+  EXPECT_GT(half.x, 150);
+  EXPECT_LT(half.x, 490);
+  EXPECT_EQ(hero->getDirection(), 0);
+  ASSERT_GE(hero->getFrameIndex(), 0);
+  ASSERT_LT(hero->getFrameIndex(), 2);
+  const int scale = hero->getScale();
+  EXPECT_EQ(scale, ways.getScaleAt(half));
+  EXPECT_GT(scale, 110);
+  const std::string frame = "_walk" + std::to_string(hero->getFrameIndex() + 1);
+  EXPECT_TRUE(showsHeroFacing(device->presented, "right", frame, half, scale));
+  EXPECT_FALSE(showsHero(device->presented, heroPicture("right", frame), half, 100));
+  EXPECT_FALSE(showsHero(device->presented, heroPicture("right", ""), half, scale));
+  // The start shows the room again.
+  EXPECT_TRUE(nearColor(device->presented.at(100, 360) & 0xFFFFFF, room.pixel(100, 360) & 0xFFFFFF));
+
+  // At the end: standing at the destination, facing away up the last leg,
+  // at full size again.
+  while (hero->isWalking() && frames < 100) {
+    gNow += 40;
+    game.update();
+    game.renderFrame();
+    ++frames;
+  }
+  EXPECT_FALSE(hero->isWalking());
+  EXPECT_EQ(hero->getPosition(), TPoint(540, 400));
+  EXPECT_EQ(hero->getScale(), 100);
+  EXPECT_TRUE(showsHeroFacing(device->presented, "back", "", TPoint(540, 400), 100));
+  EXPECT_TRUE(nearColor(device->presented.at(320, 440) & 0xFFFFFF, room.pixel(320, 440) & 0xFFFFFF));
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ class ResizedWindowTest : public GlGameTest {
     if (IsSkipped()) return;
     ASSERT_TRUE(readPngFile(DEMO_GAME_DIR "pictures/room.png", room));
     ASSERT_TRUE(readPngFile(DEMO_GAME_DIR "pictures/door.png", door));
+    ASSERT_TRUE(readPngFile(DEMO_GAME_DIR "pictures/hero_front.png", hero));
   }
 
   void startDemo() {
@@ -106,8 +107,14 @@ class ResizedWindowTest : public GlGameTest {
   }
 
   // The room as its pictures make it (the lamp and the menu button are left
-  // out: the points compared avoid them).
+  // out: the points compared avoid them), with the hero standing at its
+  // start, its picture keyed by its top-left pixel.
   uint32_t roomAt(int x, int y) const {
+    const int hx = x - (100 - 24);
+    const int hy = y - (400 - 95);
+    if (hx >= 0 && hy >= 0 && hx < hero.width && hy < hero.height && hero.pixel(hx, hy) != hero.pixel(0, 0)) {
+      return hero.pixel(hx, hy) & 0xFFFFFF;
+    }
     if (x >= 520 && x < 600 && y >= 180 && y < 380) return door.pixel(x - 520, y - 180) & 0xFFFFFF;
     return room.pixel(x, y) & 0xFFFFFF;
   }
@@ -164,6 +171,7 @@ class ResizedWindowTest : public GlGameTest {
   WindowReadingOpenGL* device = nullptr;
   TPngContents room;
   TPngContents door;
+  TPngContents hero;
 };
 
 TEST_F(ResizedWindowTest, TheGameKeepsItsSizeItsAspectAndWhereClicksLand) {

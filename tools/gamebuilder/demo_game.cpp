@@ -1,15 +1,19 @@
 #include "tools/gamebuilder/demo_game.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/file_path.h"
 #include "player/files/log.h"
 #include "player/game/table_ids.h"
+#include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
-#include "tools/gamebuilder/gradient_picture.h"
+#include "tools/gamebuilder/picture_canvas.h"
+#include "tools/gamebuilder/way_points.h"
 
 namespace {
 
@@ -20,9 +24,25 @@ struct TDemoPicture {
   TRgb from;
   TRgb to;
   bool vertical;
+  // Paints over the gradient, when set.
+  void (*paint)(TPictureCanvas&) = nullptr;
 };
 
-constexpr TDemoPicture kRoom = {"pictures/room.png", 640, 480, 0x28408C, 0xF0C890, true};
+// The crate that stands in the room, drawn into its background: the front
+// face from (270, 300) to (370, 410) under a lighter lid.  Its border runs
+// round its foot; ways go round it.
+void paintCrate(TPictureCanvas& room) {
+  room.fillRect(276, 286, 376, 299, 0xB07A40);
+  room.fillRect(270, 300, 370, 410, 0x8A5A2A);
+  for (int y = 326; y < 410; y += 28) room.fillRect(270, y, 370, y + 3, 0x5A3A1A);
+  room.fillRect(270, 300, 275, 410, 0x5A3A1A);
+  room.fillRect(365, 300, 370, 410, 0x5A3A1A);
+}
+const std::vector<TPoint> kCrateBorder = {{250, 370}, {390, 370}, {390, 430}, {250, 430}};
+// The floor the hero walks on.
+const std::vector<TPoint> kFloorBorder = {{20, 330}, {620, 330}, {620, 475}, {20, 475}};
+
+constexpr TDemoPicture kRoom = {"pictures/room.png", 640, 480, 0x28408C, 0xF0C890, true, paintCrate};
 constexpr TDemoPicture kLoading = {"pictures/loading.png", 320, 120, 0x202020, 0x6070A0, true};
 constexpr TDemoPicture kLoadingBar = {"pictures/loadingbar.png", 205, 12, 0x40A040, 0xC0F0C0, false};
 constexpr TDemoPicture kDoor = {"pictures/door.png", 80, 200, 0x6B3A1E, 0xC08040, true};
@@ -34,6 +54,28 @@ constexpr TDemoPicture kMenu = {"pictures/menu.png", 640, 480, 0x101018, 0x40406
 constexpr TDemoPicture kResume = {"pictures/resume.png", 160, 40, 0x40A0C0, 0x205060, false};
 constexpr const TDemoPicture* kPictures[] = {&kRoom, &kLoading, &kLoadingBar, &kDoor,    &kLamp,
                                              &kMenuButton, &kHall, &kHallDoor, &kMenu, &kResume};
+
+// The hero's pictures: per direction the standing figure and two walk
+// frames, each with the angle of its walk animation, in ascending angles:
+// the order in which the choice of a direction finds the nearest one.
+struct THeroDirection {
+  const char* name;
+  TFacing facing;
+  int angle;
+};
+constexpr THeroDirection kHeroDirections[] = {
+    {"right", TFacing::right, 0}, {"back", TFacing::back, 90}, {"left", TFacing::left, 180},
+    {"front", TFacing::front, 270}};
+struct THeroPose {
+  const char* suffix;
+  TPose pose;
+};
+constexpr THeroPose kHeroPoses[] = {{"", TPose::standing}, {"_walk1", TPose::stride}, {"_walk2", TPose::passing}};
+constexpr int kHeroFramePause = 150;
+
+std::string heroPicture(const THeroDirection& direction, const THeroPose& pose) {
+  return std::string("pictures/hero_") + direction.name + pose.suffix + ".png";
+}
 
 // The command that changes the screen: its link is the Screen, its number
 // 1 for a fade.
@@ -88,6 +130,64 @@ void changeScreenOnClick(TGameBuilder& demo, const TDataHandle& object, const st
   part.setInt(kElemActionPartInt, fade ? 1 : 0);
 }
 
+// The walk animations the new outfit brought get the hero's pictures of
+// their directions, with the foot point between the feet, and the order of
+// their angles.
+void dressHero(const TDataHandle& outfit, const std::string& folder) {
+  TDataList walks;
+  outfit.getLinks(kElemOutfitWalkAnimations, kSortByOrder, walks);
+  for (const TDataListEntry& entry : walks.entries()) {
+    const TDataHandle& walk = entry.handle;
+    for (int order = 0; order < static_cast<int>(std::size(kHeroDirections)); ++order) {
+      const THeroDirection& direction = kHeroDirections[order];
+      if (walk.getInt(kElemAnimationDirection) != direction.angle) continue;
+      walk.setOrder(order);
+      std::vector<TNamedSprite> frames;
+      for (const THeroPose& pose : kHeroPoses) {
+        TNamedSprite picture(folder + heroPicture(direction, pose));
+        picture.setRect(TRect(0, 0, kFigureWidth - 1, kFigureHeight - 1));
+        picture.setPosition(TPoint(0, 0), -1);
+        picture.setTransparent(TPoint(0, 0));
+        picture.setName(std::string("hero_") + direction.name + pose.suffix);
+        if (pose.pose == TPose::standing) {
+          walk.setNamedSprite(kElemAnimationStandingSprite, picture);
+        } else {
+          frames.push_back(picture);
+        }
+      }
+      walk.setNamedSpriteList(kElemAnimationSprites, frames);
+      walk.setPoint(kElemAnimationCenter, TPoint(kFigureFootX, kFigureFootY));
+      walk.setInt(kElemAnimationPause, kHeroFramePause);
+    }
+  }
+}
+
+// The room's floor: its borders, and way points round the crate, in front
+// of it (the shorter way) and behind it.  Their sizes make the hero smaller
+// further back: 85 percent behind the crate, 100 on the start row and 115 in
+// front.
+void layOutFloor(TGameBuilder& demo, const TDataHandle& room) {
+  TWayPointBuilder floor(demo, room);
+  floor.setBorders({kFloorBorder, kCrateBorder});
+  const auto add = [&](const char* name, const TPoint& position, int size) {
+    const TDataHandle point = floor.add(position, size);
+    demo.document().setName(point, name);
+    return point;
+  };
+  const TDataHandle left = add("FloorLeft", TPoint(100, 400), 100);
+  const TDataHandle frontLeft = add("FloorFrontLeft", TPoint(150, 460), 115);
+  const TDataHandle frontRight = add("FloorFrontRight", TPoint(490, 460), 115);
+  const TDataHandle right = add("FloorRight", TPoint(540, 400), 100);
+  const TDataHandle backLeft = add("FloorBackLeft", TPoint(150, 335), 85);
+  const TDataHandle backRight = add("FloorBackRight", TPoint(490, 335), 85);
+  floor.connect(left, frontLeft);
+  floor.connect(frontLeft, frontRight);
+  floor.connect(frontRight, right);
+  floor.connect(left, backLeft);
+  floor.connect(backLeft, backRight);
+  floor.connect(backRight, right);
+}
+
 void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDataHandle& game = demo.game();
   demo.document().setName(game, "Demo");
@@ -114,9 +214,9 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   room.setNamedSprite(kElemScreenSprite, spriteOf(folder, kRoom, "room", TPoint(0, 0)));
   demo.link(game, kElemFirstScreen, room);
 
-  // The hero starts in the middle of the room's floor, facing the viewer.
+  // The hero starts on the left of the room's floor, facing the viewer.
   const TDataHandle start = demo.create(table::kObjects, room, kElemScreenObjects, "HeroStart");
-  start.setPoint(kElemObjectPosition, TPoint(320, 400));
+  start.setPoint(kElemObjectPosition, TPoint(100, 400));
   start.setInt(kElemObjectDirection, 270);
   const TDataHandle hero = demo.create(table::kPersons, game, kElemPersonLinks, "Hero");
   demo.document().setName(start.getLinkTarget(kElemObjectName), "HeroStartName");
@@ -124,7 +224,10 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDataHandle heroName = hero.getLinkTarget(kElemPersonName);
   demo.document().setName(heroName, "HeroName");
   demo.setText(heroName, english, "Hero");
-  demo.document().setName(hero.getLinkTarget(kElemPersonCurrentOutfit), "HeroOutfit");
+  const TDataHandle outfit = hero.getLinkTarget(kElemPersonCurrentOutfit);
+  demo.document().setName(outfit, "HeroOutfit");
+  dressHero(outfit, folder);
+  layOutFloor(demo, room);
   demo.link(hero, kElemPersonStartObject, start);
   demo.link(game, kElemGameFirstPerson, hero);
 
@@ -218,13 +321,23 @@ bool buildDemoGame(const std::string& folder) {
     return false;
   }
   std::vector<std::string> pictures;
-  for (const TDemoPicture* picture : kPictures) {
-    const std::string path = folder + picture->file;
-    if (!writeGradientPicture(path, picture->width, picture->height, picture->from, picture->to, picture->vertical)) {
-      logLine("The picture " + path + " cannot be written.");
-      return false;
-    }
+  const auto written = [&](const std::string& path, bool done) {
+    if (!done) logLine("The picture " + path + " cannot be written.");
     pictures.push_back(path);
+    return done;
+  };
+  for (const TDemoPicture* picture : kPictures) {
+    TPictureCanvas canvas(picture->width, picture->height, picture->from);
+    canvas.fillGradient(picture->from, picture->to, picture->vertical);
+    if (picture->paint) picture->paint(canvas);
+    const std::string path = folder + picture->file;
+    if (!written(path, canvas.save(path))) return false;
+  }
+  for (const THeroDirection& direction : kHeroDirections) {
+    for (const THeroPose& pose : kHeroPoses) {
+      const std::string path = folder + heroPicture(direction, pose);
+      if (!written(path, writeFigurePicture(path, direction.facing, pose.pose))) return false;
+    }
   }
   TGameBuilder demo;
   describeGame(demo, folder);

@@ -1,9 +1,7 @@
 #pragma once
-#include <cstdint>
 #include <string>
 
-// One colour stop of a gradient, 0xRRGGBB.
-using TRgb = uint32_t;
+#include "tools/gamebuilder/picture_canvas.h"
 
 // Writes a width x height picture with the player's PNG writer, its colour
 // running from `from` to `to`: top to bottom when vertical, else left to
