@@ -67,6 +67,17 @@ class TGameController : public TGameEngine {
   virtual void stopAllWalking();
   virtual void clearInteraction();
   virtual void applyScrollTarget();
+  // The camera goes to the point (the view's top-left corner, or its
+  // centre when centred) over the next frames.
+  virtual void setScrollTarget(const TPoint& point, bool centred);
+  virtual void setFollowPerson(TPerson* person);
+  virtual void setFollowEnabled(bool enabled);
+  virtual void showBags();
+  virtual void hideBags();
+  virtual void showCursor();
+  virtual void hideCursor();
+  void setCutsceneRunning(bool running) { mCutsceneRunning = running ? 1 : 0; }
+  bool isCutsceneRunning() const { return mCutsceneRunning != 0; }
   void scrollToCurrentPerson();
   virtual void switchPerson(const TDataHandle& person, bool fade, const TDataHandle& screen);
   void updateBagLayers(bool atCursor);

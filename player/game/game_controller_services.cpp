@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "player/game/action_part_commands.h"
+#include "player/game/cursor_manager.h"
 #include "player/game/game_controller.h"
 #include "player/scene/person.h"
 
@@ -40,6 +41,37 @@ void TGameController::applyScrollTarget() {
   mScreen.setScrollY(static_cast<float>(mScrollTargetY));
   if (mFollowCurrentPerson) scrollToCurrentPerson();
   mScrollTargetPending = 0;
+}
+
+void TGameController::setScrollTarget(const TPoint& point, bool centred) {
+  mScrollTargetPending = 1;
+  mScrollTargetX = centred ? point.x - mScreen.getViewWidth() / 2 : point.x;
+  mScrollTargetY = centred ? point.y - mScreen.getViewHeight() / 2 : point.y;
+}
+
+void TGameController::setFollowPerson(TPerson* person) { mFollowedPerson = person; }
+
+void TGameController::setFollowEnabled(bool enabled) { mFollowCurrentPerson = enabled ? 1 : 0; }
+
+void TGameController::showBags() {
+  mBagsHidden = 0;
+  updateBagLayers(false);
+}
+
+void TGameController::hideBags() {
+  mBagsHidden = 1;
+  updateBagLayers(false);
+}
+
+void TGameController::showCursor() {
+  mCursorHidden = 0;
+  mCursorLayer->setVisible(true);
+}
+
+void TGameController::hideCursor() {
+  mCursorHidden = 1;
+  mCursorLayer->setVisible(false);
+  setActionText("");
 }
 
 void TGameController::scrollToCurrentPerson() {
