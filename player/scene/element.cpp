@@ -33,7 +33,7 @@ int TElement::getDepth() const { return mDepth; }
 void TElement::setActive(bool active) {
   if (mActive && mCurrentAnimation && !active) {
     stopAnimation(mCurrentAnimation->getAnimation());
-    mCurrentAnimation = nullptr;
+    setCurrentAnimation(nullptr);
   }
   mActive = active;
 }
@@ -61,7 +61,17 @@ void TElement::releaseGraphics() {
 
 std::string TElement::getName() const { return std::string(); }
 
-void TElement::addAnimation(TRunningAnimation* animation) { mFurtherAnimations.push_back(animation); }
+void TElement::addAnimation(TRunningAnimation* animation) {
+  if (!animation || animation == mCurrentAnimation) return;
+  if (std::find(mFurtherAnimations.begin(), mFurtherAnimations.end(), animation) != mFurtherAnimations.end()) return;
+  mFurtherAnimations.push_back(animation);
+}
+
+void TElement::setCurrentAnimation(TRunningAnimation* animation) {
+  mCurrentAnimation = animation;
+  const auto found = std::find(mFurtherAnimations.begin(), mFurtherAnimations.end(), animation);
+  if (animation && found != mFurtherAnimations.end()) mFurtherAnimations.erase(found);
+}
 
 void TElement::removeAnimation(TRunningAnimation* animation) {
   if (mCurrentAnimation == animation) {
@@ -107,7 +117,7 @@ void TElement::fadeStep() {
 void TElement::attachAnimation(TRunningAnimation* animation) {
   if (!animation) return;
   if (animation->getAnimation() == mRecord.getLink(kElemObjectAnimation) && !animation->getAnimation().isEmpty()) {
-    mCurrentAnimation = animation;
+    setCurrentAnimation(animation);
   } else {
     addAnimation(animation);
   }

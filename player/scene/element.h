@@ -143,6 +143,9 @@ class TElement {
   bool isOnBorder(const TPoint& p) const;
 
   void attachAnimation(TRunningAnimation* animation);
+  // The one way an animation becomes (or stops being, with null) the
+  // element's current animation: it is then never a further animation too.
+  void setCurrentAnimation(TRunningAnimation* animation);
 
   // The event codes of an interaction with this element, in matching order.
   void buildEventCodes(const TInteraction& interaction, TEventCodes& codes, TInteractionOutcome& outcome) const;

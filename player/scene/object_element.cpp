@@ -18,15 +18,15 @@ void TObjectElement::setActive(bool active) {
   if (!active) {
     if (mCurrentAnimation) stopAnimation(mCurrentAnimation->getAnimation());
     mPicture.freeImage();
-    mCurrentAnimation = nullptr;
+    setCurrentAnimation(nullptr);
   } else {
-    mCurrentAnimation = nullptr;
+    setCurrentAnimation(nullptr);
     const TDataHandle& animation = mRecord.getLink(kElemObjectAnimation);
     if (!animation.isEmpty()) {
       TDataList owned;
       mRecord.getLinkList(kElemObjectAnimations, owned);
       // Only an animation of the object's own plays.
-      if (owned.find(animation)) mCurrentAnimation = startAnimation(animation, false, 100);
+      if (owned.find(animation)) setCurrentAnimation(startAnimation(animation, false, 100));
     }
   }
   mActive = active;

@@ -19,7 +19,7 @@ TPerson::TPerson(const TDataHandle& person, const TDataHandle& screen)
 }
 
 TPerson::~TPerson() {
-  mCurrentAnimation = nullptr;
+  setCurrentAnimation(nullptr);
   mSprite = nullptr;
   for (TItem* item : mItems) delete item;
 }

@@ -50,7 +50,7 @@ TRunningAnimation* TPerson::playAnimation(const TDataHandle& animation, int mode
   animation.setPoint(kElemAnimationPosition,
                      TPoint(static_cast<int>(static_cast<float>(mPosition.x) - x * static_cast<float>(centre.x)),
                             static_cast<int>(static_cast<float>(mPosition.y) - x * static_cast<float>(centre.y))));
-  mCurrentAnimation = startAnimation(animation, flag, scale);
+  setCurrentAnimation(startAnimation(animation, flag, scale));
   if (isWalking()) stand(false);
   if (mCurrentAnimation) mAnimationMode = mode;
   return mCurrentAnimation;
@@ -60,7 +60,7 @@ void TPerson::haltAnimation(bool stopRunning, bool standAfterwards) {
   const int stopped = mAnimationMode;
   TRunningAnimation* running = mCurrentAnimation;
   // Forgotten first, so that its end is not reported back here.
-  mCurrentAnimation = nullptr;
+  setCurrentAnimation(nullptr);
   if (stopRunning && running) ::stopAnimation(running->getAnimation());
   mAnimationMode = kAnimationModeNone;
   mIdleClock.restart();
@@ -123,7 +123,7 @@ void TPerson::removeAnimation(TRunningAnimation* animation) {
     return;
   }
   const int finished = mAnimationMode;
-  mCurrentAnimation = nullptr;
+  setCurrentAnimation(nullptr);
   mAnimationMode = kAnimationModeNone;
   mIdleClock.restart();
   if (finished != kAnimationModeStanding && mState == kPersonStanding) playStandingAnimation();
