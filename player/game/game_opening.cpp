@@ -83,7 +83,10 @@ TFilePath TGameController::findGameFile(const std::string& given) {
     path = TFilePath(folder + "/" + found.front(), kPathPlain);
     if (!fileExists(path, true)) return TFilePath();
   }
-  if (path.getExtension() == ".qar" && !mountComposedFile(path, gKeySettings.archivePassword.c_str())) {
+  // A program file with the game archive appended (a game's Windows
+  // release) is mounted as the archive it carries.
+  const bool archive = path.getExtension() == ".qar" || path.getExtension() == ".exe" || carriesAppendedArchive(path);
+  if (archive && !mountComposedFile(path, gKeySettings.archivePassword.c_str())) {
     logLine("The game archive " + path.getFullText() + " could not be mounted.");
   }
   return path;

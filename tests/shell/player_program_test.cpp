@@ -99,6 +99,19 @@ TEST_F(PlayerProgramTest, APlayerCarryingTheGameRunsItWithoutArguments) {
   EXPECT_FALSE(folder.exists("boxes.txt")) << folder.read("boxes.txt");
 }
 
+TEST_F(PlayerProgramTest, AWindowsReleaseNamedOnTheCommandLineIsMountedAndPlayed) {
+  // The program file of a game's Windows release with the archive appended;
+  // the player reads the game from the archive it carries.
+  std::filesystem::remove(folder.file("still.qdt"));
+  ASSERT_EQ(std::system((std::string(QAR_TOOL) + " append " + program + " " + folder.file("still.qar") + " " +
+                         folder.file("GAME.exe") + " >/dev/null")
+                            .c_str()),
+            0);
+  std::filesystem::remove(folder.file("still.qar"));
+  EXPECT_EQ(runAndClose({"-gl", "-w", "GAME.exe"}, {"QUELP_MESSAGE_BOX_LOG=" + folder.file("boxes.txt")}), 0);
+  EXPECT_FALSE(folder.exists("boxes.txt")) << folder.read("boxes.txt");
+}
+
 TEST_F(PlayerProgramTest, WithAnEmptyCommandLineConfigIniNamesTheGameAndTurnsTheLogOn) {
   folder.write("config.ini", "Renderer = ogl\r\nFullscreen = no\r\nFile = still.qdt\r\nDebugWriteFile = yes\r\n");
   EXPECT_EQ(runAndClose({}), 0);
