@@ -54,23 +54,15 @@ void TCursorManager::selectCursorKeepState(int key, bool byCursorKey) {
   selectCursor(isCurrentActive(), key, byCursorKey);
 }
 
-void TCursorManager::activate() {
-  TCursorEntry* entry = current();
-  if (!entry || entry->active) return;
-  if (!entry->activeSprites.empty()) {
-    entry->active = true;
-    entry->shownSprite = 0;
-  } else {
-    mCurrent = -1;
-  }
-  mTickStamp = platform::milliseconds();
-}
+void TCursorManager::activate() { switchSequence(true); }
 
-void TCursorManager::deactivate() {
+void TCursorManager::deactivate() { switchSequence(false); }
+
+void TCursorManager::switchSequence(bool active) {
   TCursorEntry* entry = current();
-  if (!entry || !entry->active) return;
-  if (!entry->inactiveSprites.empty()) {
-    entry->active = false;
+  if (!entry || entry->active == active) return;
+  if (!(active ? entry->activeSprites : entry->inactiveSprites).empty()) {
+    entry->active = active;
     entry->shownSprite = 0;
   } else {
     mCurrent = -1;

@@ -58,6 +58,9 @@ class TCursorManager : public TView {
   TCursorEntry* current();
   const TCursorEntry* current() const;
   int findEntry(int key, bool byCursorKey) const;
+  // The current entry's active or inactive sequence starts, or, when it
+  // has none, no cursor is left.
+  void switchSequence(bool active);
 
   std::vector<TCursorEntry> mEntries;
   // An index, not a pointer: the entries may grow after a selection.

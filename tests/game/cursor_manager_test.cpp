@@ -17,8 +17,8 @@
 #include "player/platform/window.h"
 #include "tests/game/game_document.h"
 #include "tests/game/game_test_support.h"
+#include "tests/graphics/device_window.h"
 #include "tests/graphics/image_files.h"
-#include "tests/graphics/mesa_driver_pin.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/picture_canvas.h"
 
@@ -292,10 +292,6 @@ TEST_F(CursorManagerTest, ADraggedItemIsDrawnCentredInsteadOfTheCursorUntilDropp
   EXPECT_EQ(cursors.getCurrentCursorKey(), keyOf(a));
 }
 
-platform::MessageResult quietProcedure(platform::WindowHandle, uint32_t, platform::WParam, platform::LParam) {
-  return 0;
-}
-
 constexpr int kFrameWidth = 64;
 constexpr int kFrameHeight = 48;
 
@@ -319,13 +315,7 @@ class CursorFrameTest : public testing::Test {
     }
     device = std::make_unique<TGraphicsOpenGL>();
     gGraphicsDevice = device.get();
-    window = platform::createWindow({quietProcedure, false}, {"cursor", 0, 0, kFrameWidth, kFrameHeight,
-                                                             platform::WindowStyle::Overlapped});
-    ASSERT_NE(window, nullptr);
-    window->show();
-    ASSERT_TRUE(device->initialize(kFrameWidth, kFrameHeight, false, window, window, nullptr));
-    keepMesaDriverLoaded();
-    device->resize(kFrameWidth, kFrameHeight);
+    ASSERT_TRUE(openDeviceWindow(*device, kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight, window));
     gCurrentView = wholeWindowView(kFrameWidth, kFrameHeight);
   }
   void TearDown() override {
