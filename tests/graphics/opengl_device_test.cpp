@@ -19,15 +19,11 @@
 #include "player/platform/message_box.h"
 #include "player/platform/message_queue.h"
 #include "player/platform/window.h"
+#include "tests/graphics/device_window.h"
 #include "tests/graphics/image_files.h"
-#include "tests/graphics/mesa_driver_pin.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-platform::MessageResult quietProcedure(platform::WindowHandle, uint32_t, platform::WParam, platform::LParam) {
-  return 0;
-}
 
 std::vector<std::string> gBoxes;
 bool recordBox(const std::string& title, const std::string& text, platform::MessageBoxIcon icon) {
@@ -146,13 +142,7 @@ class OpenGlDeviceTest : public ::testing::Test {
 
   // A shown window of the given client size with the device on it.
   void open(int width, int height) {
-    window = platform::createWindow({quietProcedure, false}, {"opengl", 0, 0, width, height,
-                                                             platform::WindowStyle::Overlapped});
-    ASSERT_NE(window, nullptr);
-    window->show();
-    ASSERT_TRUE(device->initialize(kGameWidth, kGameHeight, false, window, window, nullptr));
-    keepMesaDriverLoaded();
-    device->resize(width, height);
+    ASSERT_TRUE(openDeviceWindow(*device, kGameWidth, kGameHeight, width, height, window));
   }
 
   // A PNG in the scratch folder of the given colour type (2 RGB, 6 RGBA)

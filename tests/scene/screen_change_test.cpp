@@ -261,6 +261,8 @@ TEST_F(ScreenChangeTest, AMenuPausesTheSceneOnceAndLeavingItResumesIt) {
   const TDataHandle heroRecord = person("Hero", start);
   const TDataHandle chat = create(table::kDialogs, heroRecord, kElemPersonDialogs, "Chat");
   const TDataHandle menuCursor = create(table::kCursors, root(), kElemGameCursors, "MenuCursor");
+  menuCursor.setNamedSpriteList(kElemCursorSpritesInActive, {TNamedSprite("menu.png")});
+  controller->getCursorLayer()->addCursor(menuCursor);
   makePersons();
   const TDataHandle menu = screen("Menu", "", 640, 480);
   menu.setBool(kElemScreenMenu, true);
@@ -285,8 +287,8 @@ TEST_F(ScreenChangeTest, AMenuPausesTheSceneOnceAndLeavingItResumesIt) {
   EXPECT_EQ(gPauseClock.elapsed(), 0);
   EXPECT_TRUE(controller->getCurrentDialog().isEmpty());
   EXPECT_EQ(root().getLinkTarget(kElemGameHiddenDialog), chat);
-  EXPECT_EQ(controller->getCursorLayer()->getSelectedKey(), menuCursor.getKey().objectId);
-  EXPECT_TRUE(controller->getCursorLayer()->isSelectedByCursorKey());
+  EXPECT_EQ(controller->getCursorLayer()->getCurrentCursorKey(), menuCursor.getKey().objectId);
+  EXPECT_FALSE(controller->getCursorLayer()->isCurrentActive());
   TDataHandle behind;
   TPoint behindScroll;
   scene.getSceneBehindMenu(behind, behindScroll);
