@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/game/action_part_commands.h"
 #include "player/game/cursor_manager.h"
@@ -73,14 +74,24 @@ class InteractionStateTest : public SceneTest {
     return made;
   }
   // The hero stands in the room, the current person, with the interface
-  // bag; the room is the current screen.
-  TPerson& heroInRoom(bool withInterface = true) {
+  // bag; the room is the current screen.  With a picture file the hero
+  // stands as that picture (see stand).
+  TPerson& heroInRoom(bool withInterface = true, const std::string& picture = "") {
     heroRecord = person("Hero", start);
+    if (!picture.empty()) stand(heroRecord, picture);
     makePersons();
     TPerson* hero = personOf(heroRecord);
     if (withInterface) hero->setInterface(bagRecord);
     controller->getScreen().changeScreen(room, false, false, false);
     return *hero;
+  }
+  // The person's standing frame: the 40 x 80 picture, the foot at (20, 75).
+  void stand(const TDataHandle& who, const std::string& file) {
+    TDataList walks;
+    outfit(who, {270}).getLinks(kElemOutfitWalkAnimations, kSortByOrder, walks);
+    const TDataHandle& front270 = walks.entries().front().handle;
+    front270.setPoint(kElemAnimationCenter, TPoint(20, 75));
+    front270.setNamedSprite(kElemAnimationStandingSprite, wholePicture(file, 40, 80, TPoint(0, 0)));
   }
   TElement* shown(const TDataHandle& record) { return controller->getScreen().findElement(record); }
   TInteractionState& state() { return controller->getInteraction(); }
@@ -200,6 +211,41 @@ TEST_F(InteractionStateTest, TheUseModeFollowsTheCommandsUseAndOwnPersonFlag) {
       EXPECT_EQ(mode.persons, c.persons) << row;
       EXPECT_TRUE(sameTarget(mode.excludedPerson, c.excluded == kOther ? other : current)) << row;
     }
+  }
+}
+
+TEST_F(InteractionStateTest, APersonsOnlyCommandFindsNeitherObjectsNorThePersonUsingIt) {
+  // Hero and Other stand 40 x 80 pictures with the foot at (20, 75).
+  const std::string file = picture("person.png", 40, 80, 0xFF2060A0u, 0xFF2060A0u);
+  const TDataHandle otherRecord = create(table::kPersons, root(), kElemPersonLinks, "Other");
+  otherRecord.setLink(kElemPersonStartObject, object(room, "Corner", 0, TRect(0, 0, 0, 0), TPoint(600, 300)));
+  stand(otherRecord, file);
+  TPerson& hero = heroInRoom(true, file);
+  TElement* const other = personOf(otherRecord);
+  TScreen& scene = controller->getScreen();
+  // The hero stands at (320, 400), the other at (600, 300).
+  const TPoint atDoor(150, 200), atHero(320, 360), atOther(600, 260);
+
+  const struct {
+    int buttonUse;
+    bool onOwnPerson;
+    TElement* door;
+    TElement* hero;
+    TElement* other;
+  } cases[] = {
+      {1, false, nullptr, nullptr, other},
+      {1, true, nullptr, &hero, other},
+      {0, false, shown(door), nullptr, other},
+      {2, false, shown(door), nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    use.setInt(kElemButtonUse, c.buttonUse);
+    use.setBool(kElemButtonUseOnOwnPerson, c.onOwnPerson);
+    hero.getInterfaceBag().selectCommand(use);
+    state().update();
+    EXPECT_EQ(scene.elementAt(atDoor), c.door) << c.buttonUse << c.onOwnPerson;
+    EXPECT_EQ(scene.elementAt(atHero), c.hero) << c.buttonUse << c.onOwnPerson;
+    EXPECT_EQ(scene.elementAt(atOther), c.other) << c.buttonUse << c.onOwnPerson;
   }
 }
 
