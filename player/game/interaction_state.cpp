@@ -5,6 +5,7 @@
 #include "player/game/game_controller.h"
 #include "player/scene/bag.h"
 #include "player/scene/button_helpers.h"
+#include "player/scene/object_table.h"
 #include "player/scene/person.h"
 #include "player/scene/screen.h"
 
@@ -57,6 +58,7 @@ void TInteractionState::setHoverElement(TElement* element) {
 
 void TInteractionState::forgetElement(const TDataHandle& record) {
   if (mHovered && mHovered->getRecord() == record) mHovered = nullptr;
+  if (mSaved && mSaved->getRecord() == record) mSaved = nullptr;
 }
 
 void TInteractionState::forgetElement(const TElement* element) {
@@ -90,7 +92,9 @@ void TInteractionState::setItem(const TDataHandle& item, bool picked) {
   mCurrent.itemPicked = picked && !item.isEmpty();
   TCursorManager* cursor = mGame ? mGame->getCursorLayer() : nullptr;
   if (!cursor) return;
-  if (picked) {
+  // Nothing picked up is nothing to drag: a dragged empty item could never
+  // be dropped again (dropping asks for a picked item).
+  if (mCurrent.itemPicked) {
     cursor->startDrag(item, mGame);
   } else {
     cursor->stopDrag();
@@ -158,4 +162,39 @@ void TInteractionState::executeDestination(TElement* element) {
 void TInteractionState::onPersonArrived(TPerson* person, const TDataHandle& object) {
   if (!mGame || !mCurrent.person || mCurrent.person != person) return;
   executeDestination(mGame->getScreen().findElement(object));
+}
+
+void TInteractionState::storeDestination() {
+  if (!mGame) return;
+  const TDataHandle& root = mGame->getAdventure().getRoot();
+  root.setLink(kElemGameDestinationCommand, mDestination.command);
+  root.setLink(kElemGameDestinationItem, mDestination.item);
+  root.setBool(kElemGameDestinationItemPicked, mDestination.itemPicked);
+  root.setLink(kElemGameSavedObject, mSaved ? &mSaved->getRecord() : nullptr);
+}
+
+void TInteractionState::restoreDestination() {
+  if (!mGame) return;
+  const TDataHandle& root = mGame->getAdventure().getRoot();
+  mDestination.command = root.getLink(kElemGameDestinationCommand);
+  mDestination.item = root.getLink(kElemGameDestinationItem);
+  mDestination.itemPicked = root.getBool(kElemGameDestinationItemPicked);
+  const TDataHandle& saved = root.getLink(kElemGameSavedObject);
+  // An empty record would find an element without one (a savegame area).
+  mSaved = saved.isEmpty() ? nullptr : mGame->findElement(saved);
+}
+
+std::string TInteractionState::getActionText() const {
+  if (mGame && mGame->getScreen().getRecord().getBool(kElemScreenMenu)) return std::string();
+  std::string text = buttonNameText(mCurrent.command);
+  if (!text.empty()) text += ' ';
+  if (!mCurrent.item.isEmpty() && !mCurrent.itemPicked) {
+    text += objectDisplayName(mCurrent.item);
+    text += ' ';
+    text += buttonConjunctionText(mCurrent.command);
+    text += ' ';
+  }
+  const TElement* named = mSaved && !mSaved->getRecord().isEmpty() ? mSaved : mHovered;
+  if (named) text += named->getName();
+  return text;
 }

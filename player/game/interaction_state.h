@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "player/data/data_handle.h"
 #include "player/scene/element.h"
 
@@ -27,7 +29,8 @@ class TInteractionState {
   void setHoverElement(TElement* element);
   TElement* getHoverElement() const { return mHovered; }
   void clearHover() { mHovered = nullptr; }
-  // Forgets the hovered element when it shows the record.
+  // Forgets the hovered and the saved element when they show the record,
+  // so that neither is left pointing at an element about to be deleted.
   void forgetElement(const TDataHandle& record);
   // Forgets the element as hovered and as saved element (before it is
   // deleted).
@@ -51,6 +54,17 @@ class TInteractionState {
   void saveDestination();
   void executeDestination(TElement* element);
   void onPersonArrived(TPerson* person, const TDataHandle& object);
+
+  // The destination and the saved element go into the Game root before a
+  // save and come back from it after a load (the destination's kind is not
+  // kept).
+  void storeDestination();
+  void restoreDestination();
+
+  // The line beside the mouse: command, chosen item and conjunction, and
+  // the saved or the hovered element ("Use key with door"); empty on a
+  // menu screen.
+  std::string getActionText() const;
 
  private:
   TInteraction mCurrent;

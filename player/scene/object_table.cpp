@@ -3,6 +3,7 @@
 #include "player/data/data_document.h"
 #include "player/data/data_handle.h"
 #include "player/data/game_element_ids.h"
+#include "player/game/languages.h"
 #include "player/game/table_ids.h"
 #include "player/scene/field_builder.h"
 
@@ -60,4 +61,10 @@ int initObjectDefaults(TDataHandle* object) {
   object->setInt(kElemScrollFactorX, 100);
   object->setInt(kElemScrollFactorY, 100);
   return 0;
+}
+
+std::string objectDisplayName(const TDataHandle& object) {
+  if (object.isEmpty()) return std::string();
+  const std::string text = getLanguageText(object.getLink(kElemObjectName));
+  return text.empty() ? object.getName() : text;
 }
