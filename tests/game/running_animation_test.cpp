@@ -148,6 +148,21 @@ TEST_F(RunningAnimationTest, DrawingScalesTheFrameAtItsPlaceAndPutsThePictureBac
   EXPECT_EQ(running->getSpritePosition(), TPoint(2, 3));
 }
 
+TEST_F(RunningAnimationTest, OnlyTheLastLoopGivesBackThePicturesItHasShown) {
+  const TDataHandle made = animation("Wave", {pictureFrame("a.png", 4, 4, TPoint(0, 0)),
+                                              pictureFrame("b.png", 4, 4, TPoint(0, 0))}, 100, 2);
+  TRunningAnimation* running = startAnimation(made, false, 100);
+  ASSERT_NE(running, nullptr);
+  const auto images = [&] {
+    return std::to_string(running->getSprite(0)->hasImage()) + std::to_string(running->getSprite(1)->hasImage());
+  };
+  EXPECT_EQ(images(), "11");
+  EXPECT_EQ(play(*running, 3, 100), "0 1 0");
+  EXPECT_EQ(images(), "11");
+  EXPECT_EQ(play(*running, 3, 100), "0 1 end");
+  EXPECT_EQ(images(), "00");
+}
+
 TEST_F(RunningAnimationTest, EveryLoopMovesThePositionByTheLastSpriteUnlessItResets) {
   for (const bool reset : {false, true}) {
     SCOPED_TRACE(reset ? "reset" : "moving");
