@@ -13,8 +13,11 @@ TElement::TElement() = default;
 TElement::TElement(const TDataHandle& record) : mRecord(record) {}
 
 // Running animations belong to the animation list: they are neither
-// stopped nor deleted here.
-TElement::~TElement() = default;
+// stopped nor deleted here, only told that this element is gone.
+TElement::~TElement() {
+  if (mCurrentAnimation) mCurrentAnimation->dropHolder(this);
+  for (TRunningAnimation* animation : mFurtherAnimations) animation->dropHolder(this);
+}
 
 bool TElement::hitTestForCommand(const TPoint& world, const TUseMode&) { return containsPoint(world); }
 
@@ -44,13 +47,13 @@ void TElement::draw() {
   if (mActive) {
     fadeStep();
     if (mCurrentAnimation && mCurrentAnimation->hasFrame()) {
-      mCurrentAnimation->draw(mAlpha, mTint);
+      mCurrentAnimation->draw(0, 0, mAlpha, mTint);
     } else if (mSprite && !mSprite->getMotiv().isEmpty()) {
       mSprite->draw(mAlpha, mTint);
     }
   }
   for (TRunningAnimation* animation : mFurtherAnimations) {
-    if (animation->hasFrame()) animation->draw(1.0f, mTint);
+    if (animation->hasFrame()) animation->draw(0, 0, 1.0f, mTint);
   }
 }
 
@@ -65,21 +68,34 @@ void TElement::addAnimation(TRunningAnimation* animation) {
   if (!animation || animation == mCurrentAnimation) return;
   if (std::find(mFurtherAnimations.begin(), mFurtherAnimations.end(), animation) != mFurtherAnimations.end()) return;
   mFurtherAnimations.push_back(animation);
+  animation->addHolder(this);
 }
 
+// The animations an element holds know it, and forget it when it lets go
+// of them: an animation that goes makes its holders forget it, an element
+// that goes makes its animations forget the element.
 void TElement::setCurrentAnimation(TRunningAnimation* animation) {
+  TRunningAnimation* previous = mCurrentAnimation;
   mCurrentAnimation = animation;
-  const auto found = std::find(mFurtherAnimations.begin(), mFurtherAnimations.end(), animation);
-  if (animation && found != mFurtherAnimations.end()) mFurtherAnimations.erase(found);
+  if (animation) {
+    const auto found = std::find(mFurtherAnimations.begin(), mFurtherAnimations.end(), animation);
+    if (found != mFurtherAnimations.end()) mFurtherAnimations.erase(found);
+    animation->addHolder(this);
+  }
+  if (previous && previous != animation) previous->dropHolder(this);
 }
 
 void TElement::removeAnimation(TRunningAnimation* animation) {
+  if (!animation) return;
   if (mCurrentAnimation == animation) {
     mCurrentAnimation = nullptr;
+    animation->dropHolder(this);
     return;
   }
   const auto found = std::find(mFurtherAnimations.begin(), mFurtherAnimations.end(), animation);
-  if (found != mFurtherAnimations.end()) mFurtherAnimations.erase(found);
+  if (found == mFurtherAnimations.end()) return;
+  mFurtherAnimations.erase(found);
+  animation->dropHolder(this);
 }
 
 void TElement::loadState() {}

@@ -61,7 +61,7 @@ void TPerson::loadState() {
   mApproachTarget = mGame ? mGame->findPerson(r.getLink(kElemPersonActionPerson)) : nullptr;
   mFollowAction = r.getLinkTarget(kElemPersonFollowAction);
   mFollowReach = r.getInt(kElemPersonFollowReachDistance);
-  setCurrentAnimation(findOwnedAnimation(mRecord));
+  setCurrentAnimation(findAnimationByOwner(mRecord));
   mAnimationMode = mCurrentAnimation ? r.getInt(kElemPersonAnimState) : kAnimationModeNone;
   // Indexes the outfit does not have (another outfit's, or damaged data)
   // are none.

@@ -4,6 +4,7 @@
 #include "player/data/game_element_ids.h"
 #include "player/game/adventure_table_definitions.h"
 #include "player/game/pause_clock.h"
+#include "player/game/running_animation.h"
 #include "player/game/table_ids.h"
 #include "player/media/sound_manager.h"
 #include "player/scene/person.h"
@@ -29,6 +30,8 @@ SceneTest::SceneTest() {
   registerAdventureTableDefinitions();
   controller = std::make_unique<TSceneTestController>();
   gGameController = controller.get();
+  // Animations tell this game's elements when they end.
+  setAnimationGame(controller.get());
   controller->setWindowState(&env.state);
   gStarted.clear();
   setActionStartObserver(noteStart);
@@ -40,6 +43,7 @@ SceneTest::~SceneTest() {
   setActionStartObserver(nullptr);
   setListedSavegameSlotsForTests({});
   controller.reset();
+  setAnimationGame(nullptr);
   gGameController = nullptr;
 }
 
