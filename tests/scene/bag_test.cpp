@@ -350,6 +350,21 @@ TEST_F(BagTest, ClearingLetsTheHoveredButtonHearItsLeaveBeforeItGoes) {
   EXPECT_EQ(bag.getItems().size(), 1u);  // the items stay
 }
 
+TEST_F(BagTest, UnloadingDisablesTheButtonsAndItemsUntilTheConditionsAreTakenAgain) {
+  const TDataHandle record = inventory(2, 2);
+  button(record, "Look", 3, TRect(300, 0, 339, 39));
+  bag.load(record);
+  for (TItem* listed : items(3)) bag.addItem(listed);
+  ASSERT_EQ(activeItems(), "0 1");
+  bag.unload();
+  for (const TButton* button : bag.getClickableButtons()) EXPECT_FALSE(button->isActive()) << nameOf(button);
+  EXPECT_EQ(activeItems(), "");
+  bag.updateConditions();
+  EXPECT_TRUE(bag.getCommandButtons()[0]->isActive());
+  EXPECT_TRUE(bag.getScrollForwardButton()->isActive());
+  EXPECT_EQ(activeItems(), "0 1");
+}
+
 TEST(BagTextTest, TheActionTextIsCentredOnTheTopOfItsRectangle) {
   const struct {
     TRect rect;
