@@ -120,14 +120,14 @@ void TElement::fadeTo(int percent, int milliseconds) {
 
 void TElement::fadeStep() {
   if (mAlpha == mFadeTarget) return;
-  const int elapsed = mFadeClock.elapsed();
-  if (elapsed >= mFadeDuration) {
-    mAlpha = mFadeTarget;
-    return;
-  }
+  mAlpha = fadedAlpha(mFadeStart, mFadeTarget, mFadeDuration, mFadeClock.elapsed());
+}
+
+float fadedAlpha(float start, float target, int duration, int elapsed) {
+  if (elapsed >= duration) return target;
   // In floating point: whole milliseconds over the duration would stay 0
   // until the fade's end.
-  mAlpha = mFadeStart + static_cast<float>(elapsed) / static_cast<float>(mFadeDuration) * (mFadeTarget - mFadeStart);
+  return start + static_cast<float>(elapsed) / static_cast<float>(duration) * (target - start);
 }
 
 void TElement::attachAnimation(TRunningAnimation* animation) {

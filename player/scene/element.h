@@ -34,6 +34,22 @@ constexpr int kPolygonSeparator = -10000;
 void appendPolygonEdges(const std::vector<TPoint>& points, bool (*separates)(const TPoint&),
                         std::vector<TPolygonEdge>& edges);
 
+// Border polygons from a point list with separators: the edges, their
+// bounding rectangle and a point inside them that hit tests count towards.
+// A list of fewer than three points changes nothing (false).
+bool buildPolygonBorder(const std::vector<TPoint>& points, TRect& rect, std::vector<TPolygonEdge>& edges,
+                        TPoint& innerPoint);
+// Border edges crossed by the segment a-b.  Counted half-open: a vertex on
+// the segment belongs to the side that its line leaves positive, so a
+// segment through a vertex counts once when it passes into the other side
+// and not at all when it only touches the border.
+int countBorderCrossings(const std::vector<TPolygonEdge>& edges, const TPoint& a, const TPoint& b);
+bool liesOnBorder(const std::vector<TPolygonEdge>& edges, const TPoint& p);
+// The point lies in the rectangle (inclusive) and, with a border of three
+// or more entries, inside the border or on it.
+bool borderContains(const TRect& rect, const std::vector<TPolygonEdge>& edges, const TPoint& innerPoint,
+                    const TPoint& p);
+
 enum TInteractionKind : int {
   kInteractionNone = 0,
   kInteractionLeftClick = 1,
@@ -134,10 +150,7 @@ class TElement {
   void setPolygon(const std::vector<TPoint>& points);
   const std::vector<TPolygonEdge>& getBorder() const { return mBorder; }
   const TPoint& getInnerPoint() const { return mInnerPoint; }
-  // Border edges crossed by the segment a-b.  Counted half-open: a vertex
-  // on the segment belongs to the side that its line leaves positive, so a
-  // segment through a vertex counts once when it passes into the other
-  // side and not at all when it only touches the border.
+  // Border edges crossed by the segment a-b (countBorderCrossings).
   int crossingCount(const TPoint& a, const TPoint& b) const;
   // The point lies on a border edge.
   bool isOnBorder(const TPoint& p) const;
@@ -174,6 +187,10 @@ class TElement {
   std::vector<TPolygonEdge> mBorder;
   TPoint mInnerPoint{-1, -1};
 };
+
+// The alpha of a linear fade from start to target over duration
+// milliseconds, elapsed milliseconds after it began.
+float fadedAlpha(float start, float target, int duration, int elapsed);
 
 // The draw-order predicate: a is drawn before (behind) b.
 bool compareDepth(const TElement* a, const TElement* b);

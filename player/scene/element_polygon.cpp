@@ -43,51 +43,54 @@ void appendPolygonEdges(const std::vector<TPoint>& points, bool (*separates)(con
   if (anyPolygon && !lastBegan) edges.push_back({first.x, first.y, false});
 }
 
-void TElement::setPolygon(const std::vector<TPoint>& points) {
+bool buildPolygonBorder(const std::vector<TPoint>& points, TRect& rect, std::vector<TPolygonEdge>& edges,
+                        TPoint& innerPoint) {
   std::vector<TPoint> corners;
   for (const TPoint& p : points) {
     if (!isSeparator(p)) corners.push_back(p);
   }
-  if (corners.size() < 3) return;
+  if (corners.size() < 3) return false;
 
   // The rectangle starts at the first real point: a leading separator is
   // no corner of it.
-  mRect = TRect(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
+  rect = TRect(corners[0].x, corners[0].y, corners[0].x, corners[0].y);
   for (const TPoint& p : corners) {
-    mRect.left = std::min(mRect.left, p.x);
-    mRect.top = std::min(mRect.top, p.y);
-    mRect.right = std::max(mRect.right, p.x);
-    mRect.bottom = std::max(mRect.bottom, p.y);
+    rect.left = std::min(rect.left, p.x);
+    rect.top = std::min(rect.top, p.y);
+    rect.right = std::max(rect.right, p.x);
+    rect.bottom = std::max(rect.bottom, p.y);
   }
 
-  mBorder.clear();
-  appendPolygonEdges(points, isSeparator, mBorder);
+  edges.clear();
+  appendPolygonEdges(points, isSeparator, edges);
 
   // A point near the second corner that lies inside: an odd number of
   // crossings from a point outside every polygon.
-  mInnerPoint = TPoint(-1, -1);
-  const TPoint outside(std::min(-1, mRect.left - 1), std::min(-1, mRect.top - 1));
+  innerPoint = TPoint(-1, -1);
+  const TPoint outside(std::min(-1, rect.left - 1), std::min(-1, rect.top - 1));
   const TPoint& p0 = corners[0];
   const TPoint& p1 = corners[1];
   const TPoint& p2 = corners[2];
   for (int x = p1.x - 3; x <= p1.x + 3; ++x) {
     for (int y = p1.y - 3; y <= p1.y + 3; ++y) {
       const TPoint candidate(x, y);
-      if (crossingCount(outside, candidate) % 2 == 1 && orientation(p1.x, p1.y, p0.x, p0.y, x, y) != 0 &&
-          orientation(p1.x, p1.y, p2.x, p2.y, x, y) != 0 && !isOnBorder(candidate)) {
-        mInnerPoint = candidate;
-        return;
+      if (countBorderCrossings(edges, outside, candidate) % 2 == 1 &&
+          orientation(p1.x, p1.y, p0.x, p0.y, x, y) != 0 && orientation(p1.x, p1.y, p2.x, p2.y, x, y) != 0 &&
+          !liesOnBorder(edges, candidate)) {
+        innerPoint = candidate;
+        return true;
       }
     }
   }
+  return true;
 }
 
-int TElement::crossingCount(const TPoint& a, const TPoint& b) const {
+int countBorderCrossings(const std::vector<TPolygonEdge>& edges, const TPoint& a, const TPoint& b) {
   int count = 0;
-  for (size_t i = 1; i < mBorder.size(); ++i) {
-    const TPolygonEdge& to = mBorder[i];
+  for (size_t i = 1; i < edges.size(); ++i) {
+    const TPolygonEdge& to = edges[i];
     if (to.startsPolygon) continue;
-    const TPolygonEdge& from = mBorder[i - 1];
+    const TPolygonEdge& from = edges[i - 1];
     if (onPositiveSide(a, b, from) == onPositiveSide(a, b, to)) continue;
     // The edge passes the line a-b; it counts when its own line parts a
     // from b.
@@ -98,11 +101,11 @@ int TElement::crossingCount(const TPoint& a, const TPoint& b) const {
   return count;
 }
 
-bool TElement::isOnBorder(const TPoint& p) const {
-  for (size_t i = 1; i < mBorder.size(); ++i) {
-    const TPolygonEdge& to = mBorder[i];
+bool liesOnBorder(const std::vector<TPolygonEdge>& edges, const TPoint& p) {
+  for (size_t i = 1; i < edges.size(); ++i) {
+    const TPolygonEdge& to = edges[i];
     if (to.startsPolygon) continue;
-    const TPolygonEdge& from = mBorder[i - 1];
+    const TPolygonEdge& from = edges[i - 1];
     if (orientation(from.x, from.y, to.x, to.y, p.x, p.y) != 0) continue;
     if (std::min(from.x, to.x) <= p.x && p.x <= std::max(from.x, to.x) && std::min(from.y, to.y) <= p.y &&
         p.y <= std::max(from.y, to.y)) {
@@ -112,15 +115,26 @@ bool TElement::isOnBorder(const TPoint& p) const {
   return false;
 }
 
-bool TElement::containsPoint(const TPoint& p) const {
-  if (!mActive || !mRect.contains(p)) return false;
-  if (mBorder.size() < 3) return true;
+bool borderContains(const TRect& rect, const std::vector<TPolygonEdge>& edges, const TPoint& innerPoint,
+                    const TPoint& p) {
+  if (!rect.contains(p)) return false;
+  if (edges.size() < 3) return true;
   // The border belongs to the polygon.
-  if (isOnBorder(p)) return true;
-  if (mInnerPoint == TPoint(-1, -1)) {
+  if (liesOnBorder(edges, p)) return true;
+  if (innerPoint == TPoint(-1, -1)) {
     // No inner point to count towards: count towards a point left of
     // every polygon instead (even-odd).
-    return crossingCount(p, TPoint(mRect.left - 1, p.y)) % 2 == 1;
+    return countBorderCrossings(edges, p, TPoint(rect.left - 1, p.y)) % 2 == 1;
   }
-  return crossingCount(p, mInnerPoint) % 2 == 0;
+  return countBorderCrossings(edges, p, innerPoint) % 2 == 0;
+}
+
+void TElement::setPolygon(const std::vector<TPoint>& points) { buildPolygonBorder(points, mRect, mBorder, mInnerPoint); }
+
+int TElement::crossingCount(const TPoint& a, const TPoint& b) const { return countBorderCrossings(mBorder, a, b); }
+
+bool TElement::isOnBorder(const TPoint& p) const { return liesOnBorder(mBorder, p); }
+
+bool TElement::containsPoint(const TPoint& p) const {
+  return mActive && borderContains(mRect, mBorder, mInnerPoint, p);
 }

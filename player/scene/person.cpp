@@ -26,6 +26,8 @@ TPerson::~TPerson() {
 
 void TPerson::init(TGameController* game) {
   mGame = game;
+  mInterfaceBag.setGame(game);
+  mInventoryBag.setGame(game);
   setOutfit(mRecord.getLink(kElemPersonCurrentOutfit));
   mActiveBag = &mInterfaceBag;
   setInterface(mRecord.getLink(kElemPersonCurrentInterface));

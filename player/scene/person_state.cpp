@@ -40,7 +40,7 @@ void TPerson::saveState() {
   for (const TItem* item : mItems) items.add(item->getRecord());
   r.setLinks(kElemPersonItems, items);
   r.setLink(kElemPersonActiveCommand, mInterfaceBag.getActiveCommand());
-  r.setInt(kElemPersonItemsScrollPos, mActiveBag->getScrollPosition());
+  r.setInt(kElemPersonItemsScrollPos, mActiveBag->getFirstShownItem());
   r.setBool(kElemPersonInterfaceActive, isInterfaceShown());
   r.setBool(kElemPersonInventoryActive, isInventoryShown());
   r.setInt(kElemPersonInterfaceAlpha, mInterfaceBag.getAlphaPercent());
@@ -95,7 +95,7 @@ void TPerson::loadState() {
     if (!entry.handle.isEmpty()) addItem(entry.handle);
   }
   mInterfaceBag.selectCommand(r.getLinkTarget(kElemPersonActiveCommand));
-  mActiveBag->setScrollPosition(r.getInt(kElemPersonItemsScrollPos));
+  mActiveBag->setFirstShownItem(r.getInt(kElemPersonItemsScrollPos));
   mInterfaceBag.setVisible(r.getBool(kElemPersonInterfaceActive));
   mInventoryBag.setVisible(r.getBool(kElemPersonInventoryActive));
   mInterfaceBag.fadeTo(r.getInt(kElemPersonInterfaceAlpha), 0);

@@ -67,6 +67,7 @@ class InteractionTest : public SceneTest {
     walk = create(table::kButtons, bagRecord, kElemBagButtons, "Walk");
     use = create(table::kButtons, bagRecord, kElemBagButtons, "Use");
     look = create(table::kButtons, bagRecord, kElemBagButtons, "Look");
+    for (const TDataHandle& command : {walk, use, look}) command.setInt(kElemButtonAction, 3);
     controller->getAdventure().setLink(bagRecord, kElemBagStandardCommand, walk);
     bag.load(bagRecord);
     bag.selectCommand(use);

@@ -327,6 +327,7 @@ TEST_F(PersonTest, AnApproachedPersonGetsTheInteractionOnceWithinReach) {
   const TDataHandle bagRecord = create(table::kBags, root(), kElemBagLinks, "Interface");
   const TDataHandle walk = create(table::kButtons, bagRecord, kElemBagButtons, "Walk");
   const TDataHandle use = create(table::kButtons, bagRecord, kElemBagButtons, "Use");
+  for (const TDataHandle& command : {walk, use}) command.setInt(kElemButtonAction, 3);
   controller->getAdventure().setLink(bagRecord, kElemBagStandardCommand, walk);
   controller->getAdventure().setLink(heroRecord, kElemPersonCurrentInterface, bagRecord);
   const TDataHandle set = create(table::kCommentSets, heroRecord, kElemPersonCommentSets, "Comments");
@@ -433,6 +434,7 @@ TEST_F(PersonTest, TheSavedStateComesBackAndDamagedIndexesBecomeNone) {
   const TDataHandle friendRecord = person("Friend", start);
   const TDataHandle bagRecord = create(table::kBags, root(), kElemBagLinks, "Bag");
   const TDataHandle use = create(table::kButtons, bagRecord, kElemBagButtons, "Use");
+  use.setInt(kElemButtonAction, 3);
   controller->getAdventure().setLink(heroRecord, kElemPersonCurrentInterface, bagRecord);
   const TDataHandle store = screen("Store");
   const TDataHandle key = object(store, "Key", 0, TRect(0, 0, 9, 9));
