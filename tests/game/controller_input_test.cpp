@@ -10,6 +10,7 @@
 #include "player/game/cursor_manager.h"
 #include "player/game/table_ids.h"
 #include "player/scene/bag.h"
+#include "player/scene/savegame_area.h"
 #include "player/scene/screen.h"
 #include "tests/game/controller_fixture.h"
 
@@ -135,6 +136,25 @@ TEST_F(InputTest, AClickOnTheFloorWalksTheCurrentPersonToTheWorldPointUnderTheMo
   EXPECT_EQ(click(0, TPoint(200, 100)), Names{});
   EXPECT_FALSE(hero->isWalking());
   EXPECT_EQ(hero->getPosition(), TPoint(500, 320));
+}
+
+TEST_F(InputTest, OnAMenuScreenEveryClickButARightOneSelectsTheSavegameAreaUnderTheMouse) {
+  setListedSavegameSlotsForTests({3, 8});
+  const TDataHandle menu = screen("Menu", "", 640, 480);
+  menu.setBool(kElemScreenMenu, true);
+  menu.setRectList(kElemScreenSavegameAreas, {TRect(10, 10, 109, 59), TRect(10, 70, 109, 119)});
+  const struct {
+    int kind;
+    int selected;
+  } cases[] = {{0, 1}, {3, 1}, {4, 1}, {1, -1}};
+  for (const auto& c : cases) {
+    controller->getScreen().changeScreen(menu, false, false, false);
+    ASSERT_TRUE(controller->getScreen().isMenu());
+    ASSERT_EQ(controller->getScreen().getSelectedArea(), -1);
+    click(c.kind, TPoint(109, 119));  // the second rectangle's corner
+    EXPECT_EQ(controller->getScreen().getSelectedArea(), c.selected) << "kind " << c.kind;
+    controller->getScreen().changeScreen(room, false, false, false);
+  }
 }
 
 TEST_F(InputTest, AClickOnABagDoesNotWalk) {
