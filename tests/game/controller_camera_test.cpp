@@ -272,8 +272,8 @@ TEST_F(CameraTest, TheElementUnderTheMouseIsTheInterfaceBagsThenTheInventoryBags
   const TDataHandle floor = object(room, "Floor", 0, TRect(0, 0, 1199, 799));
   controller->getScreen().build();
   controller->getScreen().sortDrawOrder();
-  const TDataHandle interfaceRecord = create(table::kBags, root(), kElemBagLinks, "Interface");
-  const TDataHandle inventoryRecord = create(table::kBags, root(), kElemBagLinks, "Inventory");
+  const TDataHandle interfaceRecord = pictureBag("Interface", 600, 60);
+  const TDataHandle inventoryRecord = pictureBag("Inventory", 600, 60);
   hero->setInterface(interfaceRecord);
   hero->setInventory(inventoryRecord);
   controller->setBagLayers(&hero->getInterfaceBag(), &hero->getInventoryBag());

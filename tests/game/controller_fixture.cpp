@@ -2,6 +2,7 @@
 
 #include "player/data/game_element_ids.h"
 #include "player/game/running_action.h"
+#include "player/game/table_ids.h"
 #include "player/scene/screen.h"
 
 ControllerTest::ControllerTest() {
@@ -36,6 +37,13 @@ void ControllerTest::showRoom(int viewWidth, int viewHeight, int worldWidth, int
   shown.setWorldSize(worldWidth, worldHeight);
   shown.setScrollLimits(-1, -1, -1, -1);
   controller->setWorldSize(worldWidth, worldHeight);
+}
+
+TDataHandle ControllerTest::pictureBag(const std::string& name, int width, int height) {
+  const TDataHandle bag = create(table::kBags, root(), kElemBagLinks, name);
+  const std::string file = picture(name + ".png", width, height, 0x336699, 0x336699);
+  bag.setNamedSprite(kElemBagSprite, wholePicture(file, width, height, TPoint(0, 0)));
+  return bag;
 }
 
 std::vector<std::string> ControllerTest::runningActions() {

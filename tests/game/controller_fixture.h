@@ -16,6 +16,8 @@ class ControllerTest : public SceneTest {
 
   // The room's view and world sizes; the camera at (0, 0).
   void showRoom(int viewWidth, int viewHeight, int worldWidth, int worldHeight);
+  // A Bag whose picture of that size is all it shows.
+  TDataHandle pictureBag(const std::string& name, int width, int height);
   // The names of the running actions, in start order.
   static std::vector<std::string> runningActions();
   // The running actions end (each has no parts left).

@@ -8,6 +8,7 @@
 
 #include "player/data/game_element_ids.h"
 #include "player/game/cursor_manager.h"
+#include "player/game/game_controller_calls.h"
 #include "player/game/table_ids.h"
 #include "player/scene/bag.h"
 #include "player/scene/savegame_area.h"
@@ -38,12 +39,9 @@ class InputTest : public ControllerTest {
     controller->onMouseClick(at.x, at.y, kind);
     return runningActions();
   }
-  // A bag of the hero on the window's top rows, with a picture of its
-  // size, and the action started when the mouse leaves it.
+  // A bag of 600 x 60 and the action started when the mouse leaves it.
   TDataHandle topBag(const std::string& name) {
-    const TDataHandle bag = create(table::kBags, root(), kElemBagLinks, name);
-    bag.setNamedSprite(kElemBagSprite,
-                       wholePicture(picture(name + ".png", 600, 60, 0x336699, 0x336699), 600, 60, TPoint(0, 0)));
+    const TDataHandle bag = pictureBag(name, 600, 60);
     action(bag, kElemBagLeaveAction, "Leave" + name, 0);
     return bag;
   }
@@ -92,12 +90,12 @@ TEST_F(InputTest, EachClickModeStartsTheGamesActionInsteadOfOrBeforeTheNormalCli
 TEST_F(InputTest, ARightClickWhileAnItemIsDraggedDropsItAndDoesNothingElse) {
   root().setInt(kElemGameRightMouseClick, 3);
   controller->getInteraction().setItem(key, true);
-  ASSERT_TRUE(controller->getCursorLayer()->getDraggedItem() == key);
+  ASSERT_TRUE(controller_calls::cursorDragsItem(*controller->getCursorLayer()));
   controller->onMouseMove(400, 320);
   controller->onMouseClick(400, 320, 1);
   EXPECT_TRUE(current().item.isEmpty());
   EXPECT_FALSE(current().itemPicked);
-  EXPECT_TRUE(controller->getCursorLayer()->getDraggedItem().isEmpty());
+  EXPECT_FALSE(controller_calls::cursorDragsItem(*controller->getCursorLayer()));
   EXPECT_EQ(runningActions(), Names{});
   EXPECT_FALSE(hero->isWalking());
   EXPECT_EQ(current().kind, kInteractionNone);
@@ -108,6 +106,7 @@ TEST_F(InputTest, ARightClickWhileAnItemIsDraggedDropsItAndDoesNothingElse) {
 TEST_F(InputTest, ARightClickChoosesTheInterfaceBagsStandardCommand) {
   const TDataHandle bag = topBag("Interface");
   const TDataHandle look = create(table::kButtons, bag, kElemBagButtons, "Look");
+  look.setInt(kElemButtonAction, 3);  // a command
   bag.setLink(kElemBagStandardCommand, look);
   hero->setInterface(bag);
   hero->updateBagConditions();
