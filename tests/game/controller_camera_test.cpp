@@ -105,6 +105,20 @@ TEST_F(CameraTest, TheCameraStaysWhileTheMouseIsAtAnEdgeOrThePersonIsElsewhereOr
   EXPECT_EQ(scroll(), TPointF(10, 0));
 }
 
+TEST_F(CameraTest, AFrameMovesTheCameraBeforeItLooksForTheMouseAtTheEdges) {
+  // The camera goes by where the mouse was in the frame before.
+  hero->setPosition(TPoint(590, 200));
+  controller->getScreen().setScrollEnabled(true);
+  env.state.mouseX = 3;
+  GameTestEnvironment::advance(100);
+  controller->update();
+  EXPECT_EQ(scroll(), TPointF(10, 0));
+  EXPECT_TRUE(controller->isMouseAtEdge());
+  GameTestEnvironment::advance(100);
+  controller->update();
+  EXPECT_EQ(scroll(), TPointF(10, 0));
+}
+
 TEST_F(CameraTest, AFrameOfMoreThanHalfASecondMovesTheCameraByExactlyOnePixel) {
   const struct {
     uint32_t frame;
