@@ -1,5 +1,6 @@
 #pragma once
 #include "player/data/data_handle.h"
+#include "player/files/geometry.h"
 
 class TGameController;
 
@@ -16,6 +17,9 @@ class TDialogBox {
   const TDataHandle& getDialog() const { return mDialog; }
   void close() { mDialog.release(); }
   bool hasHighlight() const { return false; }
+  // The line under the mouse is highlighted; a click chooses it.
+  void hover(const TPoint&) {}
+  void click() {}
   void draw() {}
 
  private:

@@ -1,11 +1,19 @@
 #include "player/game/game_controller.h"
 
+#include <algorithm>
+
 #include "player/game/cursor_manager.h"
 #include "player/game/running_action.h"
 #include "player/game/running_animation.h"
+#include "player/media/sound_manager.h"
 #include "player/scene/person.h"
 
 TGameController* gGameController = nullptr;
+
+namespace {
+// Milliseconds between two passes over the walking sounds.
+constexpr int kPersonSoundInterval = 500;
+}  // namespace
 
 TGameController::TGameController() {
   mSceneLayer = &mScreen;
@@ -25,6 +33,8 @@ TGameController::~TGameController() {
   mCurrentPerson = nullptr;
   mFollowedPerson = nullptr;
   mKeyActions.clear();
+  // Animations started after this game is gone must not call into it.
+  if (gAnimationGame == this) setAnimationGame(nullptr);
 }
 
 bool TGameController::drawTexts() {
@@ -61,6 +71,9 @@ void TGameController::stopAllTexts() {
 }
 
 void TGameController::update() {
+  updateScrolling();
+  updatePersonSounds();
+  updatePersons();
   tickAnimations();
   updateWalking();
   if (mDialogBox.isOpen()) {
@@ -81,10 +94,43 @@ void TGameController::update() {
   mScreen.sortDrawOrder();
 }
 
+bool walkingSoundBalance(int personX, int scrollX, int viewWidth, int& balance) {
+  if (viewWidth <= 0) return false;
+  const double shown = static_cast<double>(personX - scrollX) / (static_cast<double>(viewWidth) * 0.005) - 100.0;
+  balance = static_cast<int>(std::clamp(shown, -100.0, 100.0));
+  return true;
+}
+
+void TGameController::updatePersonSounds() {
+  if (mPersonSoundStopwatch.elapsed() < kPersonSoundInterval) return;
+  if (mSoundManager) {
+    for (TPerson* person : mPersons) {
+      if (!isOnCurrentScreen(person) || !person->isWalkingSoundPlaying()) continue;
+      int balance = 0;
+      if (!walkingSoundBalance(person->getPosition().x, mScreen.getScrollPosition().x, mScreen.getViewWidth(),
+                               balance)) {
+        continue;
+      }
+      mSoundManager->setVolume(person->getWalkingSound(), person->getScale(), balance);
+    }
+  }
+  mPersonSoundStopwatch.restart();
+}
+
+void TGameController::updatePersons() {
+  for (TPerson* person : mPersons) {
+    if (isOnCurrentScreen(person)) person->updateIdle();
+  }
+}
+
 void TGameController::updateWalking() {
   if (mScreen.isMenu()) return;
   for (TPerson* person : mPersons) {
     person->updateWalk();
     person->updateFollow();
   }
+}
+
+bool TGameController::isOnCurrentScreen(const TPerson* person) const {
+  return person && !person->getScreen().isEmpty() && person->getScreen() == mScreen.getRecord();
 }

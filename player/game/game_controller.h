@@ -5,6 +5,7 @@
 #include "player/data/data_handle.h"
 #include "player/data/quillarden_adventure.h"
 #include "player/files/file_path.h"
+#include "player/files/stopwatch.h"
 #include "player/game/dialog_box.h"
 #include "player/game/display_text.h"
 #include "player/game/game_engine.h"
@@ -53,9 +54,44 @@ class TGameController : public TGameEngine {
   void selectPersonFonts(const TDataHandle& person);
   void buildKeyActions();
 
+  // One frame of the game: camera, walking sounds, persons, animations,
+  // walking, cursor, running actions, edge scrolling and the draw order.
   void update();
+  // The camera moves towards its target or keeps the followed person in
+  // view.
+  void updateScrolling();
+  // The walking sounds of the persons on the screen follow them left and
+  // right, at most every 500 ms.
+  void updatePersonSounds();
+  // The persons on the screen idle.
+  void updatePersons();
   // Every person of the game walks on and follows, unless a menu is shown.
   void updateWalking();
+  // The camera speed (pixels per millisecond) and the frame clocks of the
+  // camera and the walking sounds start again.
+  void restartFrameClocks(float scrollSpeed);
+  float getScrollSpeed() const { return mScrollSpeed; }
+  bool isScrollTargetPending() const { return mScrollTargetPending != 0; }
+  TPoint getScrollTarget() const { return TPoint(mScrollTargetX, mScrollTargetY); }
+  // Horizontal: 0 idle, 1 left, 2 right; vertical: 0 idle, 3 up, 4 down.
+  int getHorizontalFollow() const { return mHorizontalFollow; }
+  int getVerticalFollow() const { return mVerticalFollow; }
+  TPerson* getFollowedPerson() const { return mFollowedPerson; }
+
+  // Input.
+  void onMouseMove(int x, int y) override;
+  void onMouseClick(int x, int y, int kind) override;
+  void onMouseHold(int x, int y) override;
+  void onKeyUp(int virtualKey) override;
+  // The game's own reaction to a right click; true when the click is done.
+  bool onRightClick();
+  void findKeyAction(int virtualKey);
+  void skipCurrentText();
+  const TPoint& getLastMousePosition() const { return mLastMouse; }
+  const TDataHandle& getBagUnderMouse() const { return mBagUnderMouse; }
+  const TDataHandle& getInterfaceBagUnderMouse() const { return mInterfaceBagUnderMouse; }
+  const TDataHandle& getInventoryBagUnderMouse() const { return mInventoryBagUnderMouse; }
+
   virtual void stopAllTexts();
 
   // Services for scripts.  (Virtual where a test records the calls a
@@ -97,11 +133,20 @@ class TGameController : public TGameEngine {
   // Speech of a person (or a text at the position); virtual where a test
   // records what is said.
   virtual void startText(const TDataHandle& text, TPerson* speaker, const TDataHandle& font, const TPoint& position);
+  // A text beside the speech; none for a speaker who already talks.
+  void startBackgroundText(const TDataHandle& text, TPerson* speaker, const TDataHandle& font,
+                           const TPoint& position);
+  // The speech text shows the Text and runs.
+  bool isTextRunning(const TDataHandle& text) const;
+  const TDisplayText& getSpeechText() const { return mCurrentText; }
+  const std::vector<TDisplayText*>& getBackgroundTexts() const { return mBackgroundTexts; }
   // No text is spoken and no conversation is open.
   bool isIdle() const;
   void startDialog(const TDataHandle& dialog);
   void endDialog();
 
+  TBag* getInterfaceBag() const { return mInterfaceBag; }
+  TBag* getInventoryBag() const { return mInventoryBag; }
   TScreen& getScreen() { return mScreen; }
   TPerson* getCurrentPerson() const { return mCurrentPerson; }
   const std::vector<TPerson*>& getPersons() const { return mPersons; }
@@ -114,6 +159,14 @@ class TGameController : public TGameEngine {
   bool isArchive() const { return mIsArchive; }
 
  private:
+  bool isOnCurrentScreen(const TPerson* person) const;
+  void moveTowardsScrollTarget(float step);
+  void followPerson(float step);
+  void startGameAction(int field);
+  // The walk of a click on the floor: the current person goes to the
+  // world point under the mouse.
+  void walkCurrentPersonTo(int x, int y);
+
   TPerson* mCurrentPerson = nullptr;
   std::vector<TPerson*> mPersons;
   TScreen mScreen;
@@ -130,6 +183,9 @@ class TGameController : public TGameEngine {
   int mScrollTargetY = -1;
   int mHorizontalFollow = 0;
   int mVerticalFollow = 0;
+  float mScrollSpeed = 0.0f;
+  TStopwatch mScrollStopwatch;
+  TStopwatch mPersonSoundStopwatch;
   uint8_t mCutsceneRunning = 0;
   uint8_t mBagsHidden = 0;
   uint8_t mCursorHidden = 0;
@@ -142,6 +198,10 @@ class TGameController : public TGameEngine {
   TFilePath mGameFile;
   bool mIsArchive = false;
 };
+
+// The balance (-100 left to 100 right) of a sound at personX in a view
+// scrolled to scrollX; false for a view without width.
+bool walkingSoundBalance(int personX, int scrollX, int viewWidth, int& balance);
 
 // The one game.
 extern TGameController* gGameController;

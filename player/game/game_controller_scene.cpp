@@ -1,5 +1,7 @@
 // The controller's services for the scene: bag layers, finding elements,
 // walking sounds, music, and the conversation the menu screens hide.
+#include <algorithm>
+
 #include "player/data/game_element_ids.h"
 #include "player/game/cursor_manager.h"
 #include "player/game/game_controller.h"
@@ -46,8 +48,39 @@ void TGameController::playBackgroundMusic(const std::string& file, int balance, 
 
 const TDataHandle& TGameController::getCurrentDialog() const { return mDialogBox.getDialog(); }
 
-// Until texts are built nothing is shown.
-void TGameController::startText(const TDataHandle&, TPerson*, const TDataHandle&, const TPoint&) {}
+void TGameController::startText(const TDataHandle& text, TPerson* speaker, const TDataHandle& font,
+                                const TPoint& position) {
+  mCursorLayer->setVisible(false);
+  if (speaker) {
+    // A person who speaks says nothing beside it.
+    const auto said = std::find_if(mBackgroundTexts.begin(), mBackgroundTexts.end(),
+                                   [speaker](const TDisplayText* shown) { return shown->getSpeaker() == speaker; });
+    if (said != mBackgroundTexts.end()) {
+      (*said)->stop();
+      delete *said;
+      mBackgroundTexts.erase(said);
+    }
+  }
+  mCurrentText.startText(text, speaker, font, position, this, false);
+}
+
+void TGameController::startBackgroundText(const TDataHandle& text, TPerson* speaker, const TDataHandle& font,
+                                          const TPoint& position) {
+  // Only a speaker can be busy: texts at a position all show.
+  if (speaker) {
+    if (mCurrentText.getSpeaker() == speaker) return;
+    for (const TDisplayText* shown : mBackgroundTexts) {
+      if (shown->getSpeaker() == speaker) return;
+    }
+  }
+  auto* started = new TDisplayText();
+  started->startText(text, speaker, font, position, this, true);
+  mBackgroundTexts.push_back(started);
+}
+
+bool TGameController::isTextRunning(const TDataHandle& text) const {
+  return mCurrentText.isRunning() && !text.isEmpty() && mCurrentText.getText() == text;
+}
 
 bool TGameController::isIdle() const { return !mCurrentText.isRunning() && !mDialogBox.isOpen(); }
 
@@ -62,7 +95,7 @@ void TGameController::startDialog(const TDataHandle& dialog) {
 
 void TGameController::endDialog() {
   mDialogBox.close();
-  if (!mCurrentPerson) return;
-  const TDataHandle& command = mCurrentPerson->getInterfaceBag().getActiveCommand();
+  if (!mInterfaceBag) return;
+  const TDataHandle& command = mInterfaceBag->getActiveCommand();
   if (!command.isEmpty()) mCursorLayer->selectCursor(false, command.getKey().objectId, false);
 }

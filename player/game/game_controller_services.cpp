@@ -5,11 +5,13 @@
 #include "player/game/action_part_commands.h"
 #include "player/game/cursor_manager.h"
 #include "player/game/game_controller.h"
+#include "player/scene/bag.h"
 #include "player/scene/person.h"
 
 void TGameController::refreshConditions() {
   mScreen.updateObjectConditions();
-  // The shown bags' conditions join once bags are built.
+  if (mInventoryBag && mInventoryBagLayer) mInventoryBag->updateConditions();
+  if (mInterfaceBag && mInterfaceBagLayer) mInterfaceBag->updateConditions();
 }
 
 TPerson* TGameController::findPerson(const TDataHandle& person) const {
@@ -36,23 +38,6 @@ void TGameController::clearInteraction() {
   mInteraction.dropItem(true);
 }
 
-void TGameController::applyScrollTarget() {
-  mScreen.setScrollX(static_cast<float>(mScrollTargetX));
-  mScreen.setScrollY(static_cast<float>(mScrollTargetY));
-  if (mFollowCurrentPerson) scrollToCurrentPerson();
-  mScrollTargetPending = 0;
-}
-
-void TGameController::setScrollTarget(const TPoint& point, bool centred) {
-  mScrollTargetPending = 1;
-  mScrollTargetX = centred ? point.x - mScreen.getViewWidth() / 2 : point.x;
-  mScrollTargetY = centred ? point.y - mScreen.getViewHeight() / 2 : point.y;
-}
-
-void TGameController::setFollowPerson(TPerson* person) { mFollowedPerson = person; }
-
-void TGameController::setFollowEnabled(bool enabled) { mFollowCurrentPerson = enabled ? 1 : 0; }
-
 void TGameController::showBags() {
   mBagsHidden = 0;
   updateBagLayers(false);
@@ -74,27 +59,16 @@ void TGameController::hideCursor() {
   setActionText("");
 }
 
-void TGameController::scrollToCurrentPerson() {
-  if (!mCurrentPerson || !sameTarget(mCurrentPerson->getScreen(), mScreen.getRecord())) return;
-  const TPoint position = mCurrentPerson->getPosition();
-  if (position != TPoint(-1, -1)) {
-    int width = 0;
-    int height = 0;
-    mCurrentPerson->getSpriteSize(width, height);
-    mScreen.setScrollX(static_cast<float>(position.x - mScreen.getViewWidth() / 2));
-    mScreen.setScrollY(static_cast<float>(position.y - height / 2 - mScreen.getViewHeight() / 2));
-  }
-  mHorizontalFollow = 0;
-  mVerticalFollow = 0;
-}
-
 void TGameController::switchPerson(const TDataHandle& person, bool fade, const TDataHandle& screen) {
   bool changed = false;
   if (!(mCurrentPerson && mCurrentPerson->getRecord() == person)) {
     TPerson* target = findPersonOrCurrent(person);
     if (target && std::find(mPersons.begin(), mPersons.end(), target) != mPersons.end()) {
-      // The old person's bags release their graphics once bags are built.
-      if (mCurrentPerson) mCurrentPerson->resetIdleTimer();
+      if (mCurrentPerson) {
+        mCurrentPerson->getInterfaceBag().unload();
+        mCurrentPerson->getInventoryBag().unload();
+        mCurrentPerson->resetIdleTimer();
+      }
       mCurrentPerson = target;
       mFollowedPerson = target;
       target->updateBagConditions();

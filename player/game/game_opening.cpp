@@ -174,7 +174,9 @@ bool TGameController::initialize(void*, const std::string& language) {
     const TDataHandle& cursor = entry.handle.getLink(kElemButtonCursor);
     if (!cursor.isEmpty()) mCursorLayer->addCommandKey(cursor.getKey().objectId, entry.handle.getKey().objectId);
   }
-  setEdgeScrollSpeed(static_cast<float>(root.getInt(kElemGameScrollSpeed)) * 0.001f);
+  const float scrollSpeed = static_cast<float>(root.getInt(kElemGameScrollSpeed)) * 0.001f;
+  setEdgeScrollSpeed(scrollSpeed);
+  restartFrameClocks(scrollSpeed);
   setActionGame(this);
   setAnimationGame(this);
   // Fonts are chosen from the first person's records.
