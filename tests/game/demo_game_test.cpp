@@ -23,6 +23,7 @@
 #include "player/game/table_ids.h"
 #include "player/graphics/software_device.h"
 #include "player/graphics/sprite.h"
+#include "tests/game/game_test_support.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/demo_game.h"
@@ -92,19 +93,6 @@ std::vector<TDataHandle> linked(const TDataHandle& holder, int field) {
   std::vector<TDataHandle> handles;
   for (const TDataListEntry& entry : list.entries()) handles.push_back(entry.handle);
   return handles;
-}
-
-// The bounding rectangle of a polygon, (-1, -1, -1, -1) for none.
-TRect boundsOf(const std::vector<TPoint>& points) {
-  if (points.empty()) return TRect(-1, -1, -1, -1);
-  TRect bounds(points[0].x, points[0].y, points[0].x, points[0].y);
-  for (const TPoint& p : points) {
-    bounds.left = std::min(bounds.left, p.x);
-    bounds.top = std::min(bounds.top, p.y);
-    bounds.right = std::max(bounds.right, p.x);
-    bounds.bottom = std::max(bounds.bottom, p.y);
-  }
-  return bounds;
 }
 
 bool overlap(const TRect& a, const TRect& b) {
@@ -432,7 +420,7 @@ TEST_F(DemoGameTest, HeroShowsItsCommandsAndItemsInTwoBagsClearOfTheFloor) {
   std::vector<TPoint> borders;
   named(game, table::kScreens, "Room").getPointList(kElemScreenBorderPoints, borders);
   const std::vector<TPoint> floor(borders.begin(), std::find(borders.begin(), borders.end(), TPoint(-10000, -10000)));
-  const int floorTop = boundsOf(floor).top;
+  const int floorTop = boundingRect(floor).top;
   const TPoint window = root.getPoint(kElemWindowResolution);
   std::vector<TRect> placed;
   for (const auto& [bag, buttons] : bags) {
@@ -459,7 +447,7 @@ TEST_F(DemoGameTest, HeroShowsItsCommandsAndItemsInTwoBagsClearOfTheFloor) {
       EXPECT_EQ(button.getInt(kElemButtonAction), buttons[i].second) << button.getName();
       std::vector<TPoint> polygon;
       ASSERT_EQ(button.getPointList(kElemButtonPolygon, polygon), 4) << button.getName();
-      const TRect area = boundsOf(polygon);
+      const TRect area = boundingRect(polygon);
       EXPECT_TRUE(inside(area, background.getRect())) << button.getName();
       for (const TRect& other : areas) EXPECT_FALSE(overlap(area, other)) << button.getName();
       areas.push_back(area);
@@ -500,7 +488,7 @@ TEST_F(DemoGameTest, HeroShowsItsCommandsAndItemsInTwoBagsClearOfTheFloor) {
   // its corner that fits an item slot.
   std::vector<TPoint> slot;
   named(game, table::kButtons, "Slot1").getPointList(kElemButtonPolygon, slot);
-  const TRect slotArea = boundsOf(slot);
+  const TRect slotArea = boundingRect(slot);
   const std::vector<TDataHandle> items = linked(root, kElemGameFixtures);
   ASSERT_EQ(items.size(), 3u);
   const char* const itemNames[] = {"Key", "Apple", "Gem"};
@@ -557,7 +545,7 @@ TEST_F(DemoGameTest, LampInTheRoomsRightHalfFlickersForGoodAndCracklesOnOneFrame
   EXPECT_EQ(placeOf(lamp.getLinkTarget(kElemObjectSprite).getNamedSprite(kElemSpriteSprite)), shown);
   std::vector<TPoint> polygon;
   lamp.getPointList(kElemObjectPolygon, polygon);
-  EXPECT_EQ(boundsOf(polygon), shown);
+  EXPECT_EQ(boundingRect(polygon), shown);
 
   // One frame crackles: a short tone, 16-bit PCM, starting and ending
   // quietly, packed into the archive as well.
@@ -637,7 +625,7 @@ TEST_F(DemoGameTest, StartActionWalksTheHeroGivesItAnItemThenMovesTheCamera) {
   std::vector<TPoint> borders;
   room.getPointList(kElemScreenBorderPoints, borders);
   const std::vector<TPoint> floor(borders.begin(), std::find(borders.begin(), borders.end(), TPoint(-10000, -10000)));
-  EXPECT_TRUE(inside(TRect(destination.x, destination.y, destination.x, destination.y), boundsOf(floor)));
+  EXPECT_TRUE(inside(TRect(destination.x, destination.y, destination.x, destination.y), boundingRect(floor)));
 
   // The camera's target: a left edge inside the room from which the view
   // shows the lamp and keeps the hero more than a sixth of the view width
