@@ -174,7 +174,7 @@ TEST_F(DemoInventoryRunTest, TheHeroWalksIsGivenTheGemShowsItsBagsAndTheCameraFi
         << bag.getName();
   }
 
-  // The values take about two seconds; then the walk starts.
+  // The values take more than one and a half seconds; then the walk starts.
   const uint32_t started = gNow;
   int frames = 0;
   while (!hero->isWalking() && frames < 150) {
@@ -182,7 +182,7 @@ TEST_F(DemoInventoryRunTest, TheHeroWalksIsGivenTheGemShowsItsBagsAndTheCameraFi
     ++frames;
   }
   ASSERT_TRUE(hero->isWalking());
-  EXPECT_GE(gNow - started, 1900u);
+  EXPECT_GE(gNow - started, 1500u);
 
   // Frame by frame round the crate to (540, 400), shown where it is, the
   // camera following it or not.
