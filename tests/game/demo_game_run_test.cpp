@@ -1,5 +1,5 @@
 // The demo game played: its start action sets values and conditions over
-// about two seconds and ends the game, its hero walks across the room round
+// about two seconds and, after the hero's tour, ends the game, its hero walks across the room round
 // the crate, frame by frame in a controller on a recording device, and as a
 // user runs the player.
 #include <gtest/gtest.h>
@@ -131,7 +131,7 @@ TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndEndsTheGame) {
       {30, 3, false, true, false},  // no more rounds: the score doubles, the door closes; waits 400 ms
       {30, 3, false, true, false}, {30, 3, false, true, false}, {30, 3, false, true, false},
       {30, 3, false, true, false},
-      {30, 3, false, true, true},   // the lines, and the end
+      {30, 3, false, true, false},  // the lines; the hero's walk and the camera's move follow
   };
   int frame = 0;
   for (const auto& expected : frames) {
@@ -149,9 +149,21 @@ TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndEndsTheGame) {
     EXPECT_EQ(gRunningActions.size(), 1u) << "frame " << frame;
     ++frame;
   }
+  // Then the game ends by itself, after a walk of a few seconds at the most
+  // and the last look of three; the values stay.
+  while (!game->isQuitRequested() && frame < 120) {
+    gNow += 100;
+    game->update();
+    game->renderFrame();
+    ++frame;
+  }
+  EXPECT_TRUE(game->isQuitRequested());
+  EXPECT_GE(frame, 50);
+  EXPECT_EQ(score.getInt(kElemValueInt), 30);
+  EXPECT_EQ(rounds.getInt(kElemValueInt), 3);
   // Every frame was drawn (entering the first screen begins one more,
   // which the first frame begins again).
-  EXPECT_GE(device.countOf("endScene"), 19);
+  EXPECT_GE(device.countOf("endScene"), frame - 1);
 }
 
 // The edges of the screen's border polygon number `polygon` (from 0).

@@ -3,6 +3,10 @@
 // and written again byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,11 +16,14 @@
 #include "player/data/game_element_ids.h"
 #include "player/data/quillarden_adventure.h"
 #include "player/files/composed_directory.h"
+#include "player/files/key_settings.h"
+#include "player/files/mmio_file.h"
 #include "player/files/xml_file.h"
 #include "player/game/languages.h"
 #include "player/game/table_ids.h"
 #include "player/graphics/software_device.h"
 #include "player/graphics/sprite.h"
+#include "tests/game/game_test_support.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/demo_game.h"
@@ -35,7 +42,13 @@ const char* const kDemoFiles[] = {"demo.qdt",           "demo.qar",         "pic
                                   "pictures/hero_back_walk1.png", "pictures/hero_back_walk2.png",
                                   "pictures/hero_left.png", "pictures/hero_left_walk1.png",
                                   "pictures/hero_left_walk2.png", "pictures/hero_right.png",
-                                  "pictures/hero_right_walk1.png", "pictures/hero_right_walk2.png"};
+                                  "pictures/hero_right_walk1.png", "pictures/hero_right_walk2.png",
+                                  "pictures/interface.png", "pictures/inventory.png", "pictures/look.png",
+                                  "pictures/look_selected.png", "pictures/use.png", "pictures/use_selected.png",
+                                  "pictures/scroll_back.png", "pictures/scroll_forward.png", "pictures/key.png",
+                                  "pictures/apple.png", "pictures/gem.png", "pictures/lamp_frame1.png",
+                                  "pictures/lamp_frame2.png", "pictures/lamp_frame3.png", "pictures/lamp_frame4.png",
+                                  "sounds/crackle.wav"};
 
 class DemoGameTest : public ::testing::Test {
  protected:
@@ -73,6 +86,91 @@ TDataHandle named(const TQuillardenAdventure& game, int tableId, const std::stri
   return TDataHandle();
 }
 
+// The objects of a link list in their order.
+std::vector<TDataHandle> linked(const TDataHandle& holder, int field) {
+  TDataList list;
+  holder.getLinks(field, kSortByOrder, list);
+  std::vector<TDataHandle> handles;
+  for (const TDataListEntry& entry : list.entries()) handles.push_back(entry.handle);
+  return handles;
+}
+
+bool overlap(const TRect& a, const TRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool inside(const TRect& inner, const TRect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+// Where the picture stands: its position and size.
+TRect placeOf(const TMotiv& picture) {
+  const TPoint& at = picture.getPosition();
+  return TRect(at.x, at.y, at.x + picture.getWidth() - 1, at.y + picture.getHeight() - 1);
+}
+
+// The picture decodes, on the software device, at the size the data gives.
+::testing::AssertionResult decodesAtItsSize(const TNamedSprite& picture) {
+  TGraphicsSoftware device;
+  TGraphics* previous = gGraphicsDevice;
+  gGraphicsDevice = &device;
+  TSprite sprite{picture};
+  const bool loaded = sprite.ensureLoaded();
+  const int width = sprite.getImageBuffer().width;
+  const int height = sprite.getImageBuffer().height;
+  gGraphicsDevice = previous;
+  if (!loaded) return ::testing::AssertionFailure() << picture.getPath().getFullText() << " does not load";
+  if (width != picture.getWidth() || height != picture.getHeight()) {
+    return ::testing::AssertionFailure() << picture.getPath().getFullText() << " is " << width << "x" << height;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A RIFF WAVE file's format and samples, as a reader walking its chunks
+// finds them.
+struct TWave {
+  bool valid = false;
+  int format = 0;
+  int channels = 0;
+  int rate = 0;
+  int bits = 0;
+  std::vector<int16_t> samples;
+};
+
+uint32_t little(const std::string& bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+  return value;
+}
+
+TWave readWave(const std::string& bytes) {
+  TWave wave;
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wave;
+  if (little(bytes, 4, 4) != bytes.size() - 8) return wave;
+  bool format = false;
+  bool data = false;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string tag = bytes.substr(at, 4);
+    const size_t size = little(bytes, at + 4, 4);
+    const size_t body = at + 8;
+    if (body + size > bytes.size()) return wave;
+    if (tag == "fmt " && size >= 16) {
+      wave.format = static_cast<int>(little(bytes, body, 2));
+      wave.channels = static_cast<int>(little(bytes, body + 2, 2));
+      wave.rate = static_cast<int>(little(bytes, body + 4, 4));
+      wave.bits = static_cast<int>(little(bytes, body + 14, 2));
+      format = true;
+    } else if (tag == "data") {
+      for (size_t i = 0; i + 1 < size; i += 2) wave.samples.push_back(static_cast<int16_t>(little(bytes, body + i, 2)));
+      data = true;
+    }
+    at = body + size + (size & 1);
+  }
+  wave.valid = format && data;
+  return wave;
+}
+
 }  // namespace
 
 TEST_F(DemoGameTest, CommittedFilesAreWhatTheWriterMakes) {
@@ -93,11 +191,11 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(log.all(), "");
 
   const std::pair<int, int> counts[] = {
-      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 3},      {table::kObjects, 6},
-      {table::kActions, 5},  {table::kActionParts, 26}, {table::kAnimations, 4},   {table::kSprites, 7},
-      {table::kTexts, 9},    {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 8},
-      {table::kValues, 3},   {table::kConditions, 3},  {table::kBags, 0},         {table::kTextsSave, 0},
-      {table::kAnimationFrames, 0}, {table::kPoints, 6}};
+      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 3},      {table::kObjects, 10},
+      {table::kActions, 5},  {table::kActionParts, 36}, {table::kAnimations, 5},   {table::kSprites, 17},
+      {table::kTexts, 16},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 15},
+      {table::kValues, 3},   {table::kConditions, 3},  {table::kBags, 2},         {table::kButtons, 8},
+      {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
 
   const TDataHandle& root = game.getRoot();
@@ -120,7 +218,9 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(room.getParentField(), kElemScreenLinks);
   const TNamedSprite& background = room.getNamedSprite(kElemScreenSprite);
   EXPECT_EQ(background.getPath().getFullText(), kDemo + "pictures/room.png");
-  EXPECT_EQ(background.getRect(), TRect(0, 0, 639, 479));
+  // Twice the window's width, all of it scrollable.
+  EXPECT_EQ(background.getRect(), TRect(0, 0, 1279, 479));
+  EXPECT_EQ(room.getRect(kElemScreenScrollableArea), TRect(0, 0, 1280, 480));
 
   // The room's door changes to the hall with a fade, the hall's door back;
   // the menu screen is a menu with three savegame areas.
@@ -219,11 +319,11 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   ASSERT_TRUE(action.getLinks(kElemActionActionParts, kSortByOrder, parts));
   // What the start action does is run by the interpreter's tests; here its
   // lines and its end.
-  ASSERT_EQ(parts.size(), 22u);
-  EXPECT_EQ(parts.at(21).getInt(kElemActionPartCommand), 55);
+  ASSERT_EQ(parts.size(), 32u);
+  EXPECT_EQ(parts.at(31).getInt(kElemActionPartCommand), 55);
   const char* const lines[] = {"Welcome to Quillarden.", "This is the demo game."};
   for (size_t i = 0; i < 2; ++i) {
-    const TDataHandle& part = parts.at(19 + i);
+    const TDataHandle& part = parts.at(23 + i);
     EXPECT_EQ(part.getParent(), action);
     EXPECT_EQ(part.getInt(kElemActionPartCommand), 23);
     EXPECT_EQ(part.getLinkTarget(kElemActionPartAltLink), hero);
@@ -237,7 +337,7 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   gGraphicsDevice = &device;
   TSprite picture{background};
   EXPECT_TRUE(picture.ensureLoaded());
-  EXPECT_EQ(picture.getImageBuffer().width, 640);
+  EXPECT_EQ(picture.getImageBuffer().width, 1280);
   EXPECT_EQ(picture.getImageBuffer().height, 480);
   gGraphicsDevice = nullptr;
 }
@@ -291,4 +391,268 @@ TEST_F(DemoGameTest, ArchiveHoldsTheSameGameAndItsLoadData) {
   // A project file has no load.dat.
   TQuillardenAdventure none;
   EXPECT_FALSE(loadLoadDataAsPlayer(none, kDemo + "demo.qdt"));
+}
+
+TEST_F(DemoGameTest, HeroShowsItsCommandsAndItemsInTwoBagsClearOfTheFloor) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt"));
+  const TDataHandle& root = game.getRoot();
+  const TDataHandle hero = only(game, table::kPersons);
+  const TDataHandle commands = hero.getLinkTarget(kElemPersonCurrentInterface);
+  const TDataHandle inventory = hero.getLinkTarget(kElemPersonCurrentInventory);
+  ASSERT_EQ(commands.getName(), "HeroInterface");
+  ASSERT_EQ(inventory.getName(), "HeroInventory");
+  EXPECT_EQ(linked(root, kElemBagLinks), (std::vector<TDataHandle>{commands, inventory}));
+  EXPECT_FALSE(commands.getBool(kElemBagInventory));
+  EXPECT_TRUE(inventory.getBool(kElemBagInventory));
+
+  // Each bag, by kind of button: 0 item slot, 1 scroll back, 2 scroll
+  // forward, 3 command.
+  const struct {
+    const TDataHandle& bag;
+    std::vector<std::pair<std::string, int>> buttons;
+  } bags[] = {
+      {commands, {{"Look", 3}, {"Use", 3}}},
+      {inventory, {{"ScrollBack", 1}, {"Slot1", 0}, {"Slot2", 0}, {"Slot3", 0}, {"Slot4", 0}, {"ScrollForward", 2}}},
+  };
+  // The floor's top: a bag reaching below the top of a hero standing there
+  // would hide part of the hero.
+  std::vector<TPoint> borders;
+  named(game, table::kScreens, "Room").getPointList(kElemScreenBorderPoints, borders);
+  const std::vector<TPoint> floor(borders.begin(), std::find(borders.begin(), borders.end(), TPoint(-10000, -10000)));
+  const int floorTop = boundingRect(floor).top;
+  const TPoint window = root.getPoint(kElemWindowResolution);
+  std::vector<TRect> placed;
+  for (const auto& [bag, buttons] : bags) {
+    const std::string name = bag.getName();
+    // Placed at their offset, the game area left whole.
+    EXPECT_EQ(bag.getInt(kElemBagDisplacement), 4) << name;
+    const TNamedSprite& background = bag.getNamedSprite(kElemBagSprite);
+    EXPECT_TRUE(decodesAtItsSize(background));
+    const TPoint& offset = bag.getPoint(kElemBagOffset);
+    const TRect onScreen(offset.x, offset.y, offset.x + background.getWidth() - 1,
+                         offset.y + background.getHeight() - 1);
+    EXPECT_TRUE(inside(onScreen, TRect(0, 0, window.x - 1, window.y - 1))) << name;
+    EXPECT_LT(onScreen.bottom, floorTop - 96) << name;
+    for (const TRect& other : placed) EXPECT_FALSE(overlap(onScreen, other)) << name;
+    placed.push_back(onScreen);
+
+    const std::vector<TDataHandle> records = linked(bag, kElemBagButtons);
+    ASSERT_EQ(records.size(), buttons.size()) << name;
+    std::vector<TRect> areas;
+    for (size_t i = 0; i < records.size(); ++i) {
+      const TDataHandle& button = records[i];
+      ASSERT_EQ(button.getName(), buttons[i].first) << name;
+      EXPECT_EQ(button.getParent(), bag);
+      EXPECT_EQ(button.getInt(kElemButtonAction), buttons[i].second) << button.getName();
+      std::vector<TPoint> polygon;
+      ASSERT_EQ(button.getPointList(kElemButtonPolygon, polygon), 4) << button.getName();
+      const TRect area = boundingRect(polygon);
+      EXPECT_TRUE(inside(area, background.getRect())) << button.getName();
+      for (const TRect& other : areas) EXPECT_FALSE(overlap(area, other)) << button.getName();
+      areas.push_back(area);
+      // A slot shows the item; every other button its own picture over
+      // its area.
+      const TDataHandle shown = button.getLinkTarget(kElemButtonInActiveSprite);
+      EXPECT_EQ(shown.isEmpty(), buttons[i].second == 0) << button.getName();
+      if (shown.isEmpty()) continue;
+      EXPECT_EQ(placeOf(shown.getNamedSprite(kElemSpriteSprite)), area) << button.getName();
+      EXPECT_TRUE(decodesAtItsSize(shown.getNamedSprite(kElemSpriteSprite)));
+    }
+  }
+
+  // The commands: "Look", the standard one, on objects and persons; "Use"
+  // takes an item in hand to use it with something, so it has a joining
+  // word.  Selected, each shows a picture of its own at the same place.
+  const TDataHandle look = named(game, table::kButtons, "Look");
+  const TDataHandle use = named(game, table::kButtons, "Use");
+  EXPECT_EQ(commands.getLinkTarget(kElemBagStandardCommand), look);
+  EXPECT_TRUE(inventory.getLinkTarget(kElemBagStandardCommand).isEmpty());
+  setCurrentLanguage(only(game, table::kLanguages));
+  EXPECT_EQ(getLanguageText(look.getLinkTarget(kElemButtonName)), "Look");
+  EXPECT_EQ(getLanguageText(use.getLinkTarget(kElemButtonName)), "Use");
+  EXPECT_EQ(getLanguageText(use.getLinkTarget(kElemButtonConjunction)), "with");
+  EXPECT_EQ(look.getInt(kElemButtonUse), 0);
+  EXPECT_EQ(look.getInt(kElemButtonType), 0);
+  EXPECT_EQ(use.getInt(kElemButtonType), 1);
+  for (const TDataHandle& command : {look, use}) {
+    const TNamedSprite& plain = command.getLinkTarget(kElemButtonInActiveSprite).getNamedSprite(kElemSpriteSprite);
+    const TNamedSprite& selected = command.getLinkTarget(kElemButtonActiveSprite).getNamedSprite(kElemSpriteSprite);
+    EXPECT_TRUE(decodesAtItsSize(selected));
+    EXPECT_EQ(placeOf(selected), placeOf(plain)) << command.getName();
+    EXPECT_NE(readWholeFile(selected.getPath().getFullText()), readWholeFile(plain.getPath().getFullText()))
+        << command.getName();
+  }
+
+  // The items: objects outside every screen, each with a picture keyed at
+  // its corner that fits an item slot.
+  std::vector<TPoint> slot;
+  named(game, table::kButtons, "Slot1").getPointList(kElemButtonPolygon, slot);
+  const TRect slotArea = boundingRect(slot);
+  const std::vector<TDataHandle> items = linked(root, kElemGameFixtures);
+  ASSERT_EQ(items.size(), 3u);
+  const char* const itemNames[] = {"Key", "Apple", "Gem"};
+  for (size_t i = 0; i < 3; ++i) {
+    const TDataHandle& item = items[i];
+    EXPECT_EQ(item.getName(), itemNames[i]);
+    EXPECT_TRUE(item.getBool(kElemObjectIsFixture)) << itemNames[i];
+    EXPECT_EQ(getLanguageText(item.getLinkTarget(kElemObjectName)), itemNames[i]);
+    const TNamedSprite& picture = item.getLinkTarget(kElemObjectSprite).getNamedSprite(kElemSpriteSprite);
+    EXPECT_TRUE(decodesAtItsSize(picture));
+    EXPECT_EQ(picture.getTransparent(), TPoint(0, 0)) << itemNames[i];
+    EXPECT_LE(picture.getWidth(), slotArea.right - slotArea.left + 1) << itemNames[i];
+    EXPECT_LE(picture.getHeight(), slotArea.bottom - slotArea.top + 1) << itemNames[i];
+  }
+}
+
+TEST_F(DemoGameTest, LampInTheRoomsRightHalfFlickersForGoodAndCracklesOnOneFrame) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt"));
+  const TDataHandle room = named(game, table::kScreens, "Room");
+  const TDataHandle lamp = named(game, table::kObjects, "FlickeringLamp");
+  ASSERT_EQ(lamp.getParent(), room);
+  const TDataHandle flicker = lamp.getLinkTarget(kElemObjectAnimation);
+  ASSERT_EQ(flicker.getName(), "Flicker");
+  // The object plays it only when it owns it.
+  EXPECT_EQ(linked(lamp, kElemObjectAnimations), std::vector<TDataHandle>{flicker});
+  EXPECT_EQ(flicker.getInt(kElemAnimationNumberOfLoops), 0);
+  EXPECT_GT(flicker.getInt(kElemAnimationPause), 0);
+  EXPECT_FALSE(flicker.getBool(kElemAnimationMove));
+
+  // Four frames of one size, each a picture of its own, at the
+  // animation's position: a loop that starts over moves the position by
+  // the last frame's, which must stay (0, 0) for the lamp to stay put.
+  std::vector<TNamedSprite> frames;
+  ASSERT_EQ(flicker.getNamedSpriteList(kElemAnimationSprites, frames), 4);
+  const TPoint& at = flicker.getPoint(kElemAnimationPosition);
+  std::vector<std::string> pictures;
+  for (const TNamedSprite& frame : frames) {
+    EXPECT_TRUE(decodesAtItsSize(frame));
+    EXPECT_EQ(frame.getRect(), frames[0].getRect());
+    EXPECT_EQ(frame.getPosition(), TPoint(0, 0));
+    EXPECT_EQ(frame.getTransparent(), TPoint(0, 0));
+    const std::string bytes = readWholeFile(frame.getPath().getFullText());
+    EXPECT_EQ(std::count(pictures.begin(), pictures.end(), bytes), 0) << frame.getName() << " repeats a frame";
+    pictures.push_back(bytes);
+  }
+  const TRect shown(at.x, at.y, at.x + frames[0].getWidth() - 1, at.y + frames[0].getHeight() - 1);
+  // Out of the window while the room shows its left half; in the room.
+  const TPoint window = game.getRoot().getPoint(kElemWindowResolution);
+  EXPECT_GE(shown.left, window.x);
+  EXPECT_TRUE(inside(shown, room.getNamedSprite(kElemScreenSprite).getRect()));
+  // Without its animation the object shows the first frame there, and is
+  // hit where it shows.
+  EXPECT_EQ(placeOf(lamp.getLinkTarget(kElemObjectSprite).getNamedSprite(kElemSpriteSprite)), shown);
+  std::vector<TPoint> polygon;
+  lamp.getPointList(kElemObjectPolygon, polygon);
+  EXPECT_EQ(boundingRect(polygon), shown);
+
+  // One frame crackles: a short tone, 16-bit PCM, starting and ending
+  // quietly, packed into the archive as well.
+  const std::vector<TDataHandle> events = linked(flicker, kElemAnimationPropertyFrames);
+  ASSERT_EQ(events.size(), 1u);
+  const TDataHandle& crackle = events[0];
+  EXPECT_GE(crackle.getInt(kElemAnimationFrameIndex), 0);
+  EXPECT_LT(crackle.getInt(kElemAnimationFrameIndex), 4);
+  EXPECT_EQ(crackle.getInt(kElemAnimationFrameSoundVolume), 100);
+  const std::string sound = crackle.getPath(kElemAnimationFrameSound).getFullText();
+  EXPECT_EQ(sound, kDemo + "sounds/crackle.wav");
+  const std::string bytes = readWholeFile(sound);
+  const TWave wave = readWave(bytes);
+  ASSERT_TRUE(wave.valid);
+  EXPECT_EQ(wave.format, 1);
+  EXPECT_EQ(wave.bits, 16);
+  EXPECT_EQ(wave.channels, 1);
+  ASSERT_GT(wave.rate, 0);
+  const int milliseconds = static_cast<int>(wave.samples.size() * 1000 / static_cast<size_t>(wave.rate));
+  EXPECT_GE(milliseconds, 100);
+  EXPECT_LE(milliseconds, 1000);
+  int peak = 0;
+  for (int16_t sample : wave.samples) peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  EXPECT_GT(peak, 4000);
+  EXPECT_LT(std::abs(static_cast<int>(wave.samples.front())), 200);
+  EXPECT_LT(std::abs(static_cast<int>(wave.samples.back())), 200);
+  // Half the samples above zero: a tone, not a click.
+  const auto above = std::count_if(wave.samples.begin(), wave.samples.end(), [](int16_t s) { return s > 0; });
+  EXPECT_NEAR(static_cast<double>(above) / static_cast<double>(wave.samples.size()), 0.5, 0.05);
+
+  ASSERT_TRUE(gComposedDirectory.mount(TFilePath(kDemo + "demo.qar"), gKeySettings.archivePassword.c_str(), true));
+  int64_t offset = 0;
+  const std::unique_ptr<TMmioFile> entry = gComposedDirectory.openEntryMmio(TFilePath(sound), offset);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->seek(offset, 0), offset);
+  std::string packed(bytes.size(), '\0');
+  EXPECT_EQ(entry->read(packed.data(), static_cast<int>(packed.size())), static_cast<int>(packed.size()));
+  EXPECT_EQ(packed, bytes);
+}
+
+TEST_F(DemoGameTest, StartActionWalksTheHeroGivesItAnItemThenMovesTheCamera) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt"));
+  const TDataHandle& root = game.getRoot();
+  const TDataHandle hero = only(game, table::kPersons);
+  TDataList list;
+  ASSERT_TRUE(root.getLinkTarget(kElemGameStartAction).getLinks(kElemActionActionParts, kSortByOrder, list));
+  std::vector<int> commands;
+  for (const TDataListEntry& part : list.entries()) commands.push_back(part.handle.getInt(kElemActionPartCommand));
+  // The bags hidden, two items given, the values played with as before
+  // (19 parts), the lines; then walk and wait, an item, the bags shown,
+  // the scroll target, a wait, the end.
+  const std::vector<int> expected = {56, 57, 17, 17, 70, 1,  30, 70, 3,  70, 5,  1,  6,  70, 104, 69,
+                                     78, 6,  69, 70, 6,  2,  30, 23, 23, 120, 17, 56, 57, 49, 30,  55};
+  ASSERT_EQ(commands, expected);
+  const auto part = [&](size_t index) { return list.at(index); };
+
+  // The bag commands: 0 hides, 1 shows.
+  for (const auto& [index, mode] : std::vector<std::pair<size_t, int>>{{0, 0}, {1, 0}, {27, 1}, {28, 1}}) {
+    EXPECT_EQ(part(index).getInt(kElemActionPartInt), mode) << "part " << index;
+  }
+  // Each item the hero is given is one of the game's items, once.
+  std::vector<TDataHandle> given;
+  for (size_t index : {2u, 3u, 26u}) {
+    EXPECT_EQ(part(index).getLinkTarget(kElemActionPartAltLink), hero) << "part " << index;
+    given.push_back(part(index).getLinkTarget(kElemActionPartLink));
+  }
+  std::vector<TDataHandle> items = linked(root, kElemGameFixtures);
+  EXPECT_TRUE(std::is_permutation(given.begin(), given.end(), items.begin(), items.end()));
+
+  // The walk: the hero to the far side of the crate, on the floor.
+  const TDataHandle& walk = part(25);
+  EXPECT_EQ(walk.getLinkTarget(kElemActionPartLink), hero);
+  const TPoint destination(walk.getInt(kElemActionPartInt), walk.getInt(kElemActionPartAltInt));
+  EXPECT_EQ(destination, TPoint(540, 400));
+  const TDataHandle room = named(game, table::kScreens, "Room");
+  std::vector<TPoint> borders;
+  room.getPointList(kElemScreenBorderPoints, borders);
+  const std::vector<TPoint> floor(borders.begin(), std::find(borders.begin(), borders.end(), TPoint(-10000, -10000)));
+  EXPECT_TRUE(inside(TRect(destination.x, destination.y, destination.x, destination.y), boundingRect(floor)));
+
+  // The camera's target: a left edge inside the room from which the view
+  // shows the lamp and keeps the hero more than a sixth of the view width
+  // from either edge, so that a camera following the hero stays put.
+  const TDataHandle& scroll = part(29);
+  const TPoint target(scroll.getInt(kElemActionPartInt), scroll.getInt(kElemActionPartAltInt));
+  const TPoint window = root.getPoint(kElemWindowResolution);
+  const TRect area = room.getRect(kElemScreenScrollableArea);
+  EXPECT_GE(target.x, area.left);
+  EXPECT_LE(target.x + window.x, area.right);
+  EXPECT_EQ(target.y, 0);
+  const TRect view(target.x, target.y, target.x + window.x - 1, target.y + window.y - 1);
+  const TDataHandle flicker = named(game, table::kObjects, "FlickeringLamp").getLinkTarget(kElemObjectAnimation);
+  std::vector<TNamedSprite> frames;
+  flicker.getNamedSpriteList(kElemAnimationSprites, frames);
+  ASSERT_FALSE(frames.empty());
+  const TPoint& lampAt = flicker.getPoint(kElemAnimationPosition);
+  EXPECT_TRUE(inside(TRect(lampAt.x, lampAt.y, lampAt.x + frames[0].getWidth() - 1,
+                           lampAt.y + frames[0].getHeight() - 1),
+                     view));
+  const int margin = window.x / 6;
+  const int heroHalfWidth = 24;
+  EXPECT_GT(destination.x - heroHalfWidth - margin, view.left);
+  EXPECT_LT(destination.x + heroHalfWidth + margin, view.right);
+  // The wait lets the camera get there at the game's scroll speed
+  // (thousandths of a pixel a millisecond) from the room's left edge.
+  const int speed = root.getInt(kElemGameScrollSpeed);
+  ASSERT_GT(speed, 0);
+  EXPECT_GT(part(30).getInt(kElemActionPartInt), target.x * 1000 / speed);
 }

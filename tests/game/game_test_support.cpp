@@ -1,5 +1,7 @@
 #include "tests/game/game_test_support.h"
 
+#include <algorithm>
+
 #include "player/files/random.h"
 #include "player/game/game_controller.h"
 #include "player/game/table_ids.h"
@@ -89,4 +91,16 @@ TNamedSprite wholePicture(const std::string& file, int width, int height, const 
   sprite.setPosition(position, -1);
   sprite.setTransparent(TPoint(-1, -1));
   return sprite;
+}
+
+TRect boundingRect(const std::vector<TPoint>& points) {
+  if (points.empty()) return TRect(-1, -1, -1, -1);
+  TRect bounds(points[0].x, points[0].y, points[0].x, points[0].y);
+  for (const TPoint& p : points) {
+    bounds.left = std::min(bounds.left, p.x);
+    bounds.top = std::min(bounds.top, p.y);
+    bounds.right = std::max(bounds.right, p.x);
+    bounds.bottom = std::max(bounds.bottom, p.y);
+  }
+  return bounds;
 }

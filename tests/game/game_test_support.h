@@ -39,3 +39,6 @@ class GameTestEnvironment {
 
 // The whole picture file of width x height, opaque, at position.
 TNamedSprite wholePicture(const std::string& file, int width, int height, const TPoint& position);
+
+// The bounding rectangle of a polygon's points, (-1, -1, -1, -1) for none.
+TRect boundingRect(const std::vector<TPoint>& points);

@@ -322,11 +322,14 @@ TEST_F(SceneFrameTest, TheHeroWalksRoundTheCrateFacingItsWayScaledByTheFloor) {
   EXPECT_EQ(scale, ways.getScaleAt(half));
   EXPECT_GT(scale, 110);
   const std::string frame = "_walk" + std::to_string(hero->getFrameIndex() + 1);
-  EXPECT_TRUE(showsHeroFacing(device->presented, "right", frame, half, scale));
-  EXPECT_FALSE(showsHero(device->presented, heroPicture("right", frame), half, 100));
-  EXPECT_FALSE(showsHero(device->presented, heroPicture("right", ""), half, scale));
+  // The room is wider than the window: the camera may follow the hero.
+  TPoint scroll = game.getScreen().getScrollPosition();
+  const TPoint halfOnScreen(half.x - scroll.x, half.y - scroll.y);
+  EXPECT_TRUE(showsHeroFacing(device->presented, "right", frame, halfOnScreen, scale));
+  EXPECT_FALSE(showsHero(device->presented, heroPicture("right", frame), halfOnScreen, 100));
+  EXPECT_FALSE(showsHero(device->presented, heroPicture("right", ""), halfOnScreen, scale));
   // The start shows the room again.
-  EXPECT_TRUE(nearColor(device->presented.at(100, 360) & 0xFFFFFF, room.pixel(100, 360) & 0xFFFFFF));
+  EXPECT_TRUE(nearColor(device->presented.at(100 - scroll.x, 360) & 0xFFFFFF, room.pixel(100, 360) & 0xFFFFFF));
 
   // At the end: standing at the destination, facing away up the last leg,
   // at full size again.
@@ -339,8 +342,9 @@ TEST_F(SceneFrameTest, TheHeroWalksRoundTheCrateFacingItsWayScaledByTheFloor) {
   EXPECT_FALSE(hero->isWalking());
   EXPECT_EQ(hero->getPosition(), TPoint(540, 400));
   EXPECT_EQ(hero->getScale(), 100);
-  EXPECT_TRUE(showsHeroFacing(device->presented, "back", "", TPoint(540, 400), 100));
-  EXPECT_TRUE(nearColor(device->presented.at(320, 440) & 0xFFFFFF, room.pixel(320, 440) & 0xFFFFFF));
+  scroll = game.getScreen().getScrollPosition();
+  EXPECT_TRUE(showsHeroFacing(device->presented, "back", "", TPoint(540 - scroll.x, 400 - scroll.y), 100));
+  EXPECT_TRUE(nearColor(device->presented.at(320 - scroll.x, 440) & 0xFFFFFF, room.pixel(320, 440) & 0xFFFFFF));
 }
 
 }  // namespace

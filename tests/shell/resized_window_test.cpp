@@ -66,8 +66,9 @@ class ResizedWindowTest : public GlGameTest {
     keepMesaDriverLoaded();
     gHoldTime = gGameController->getAdventure().getRoot().getInt(kElemGameHoldTime);
     ASSERT_TRUE(gGameController->playIntro(false));
+    // Without the start action: its tour walks the hero off and moves the
+    // camera after two seconds, and the room must stay as it was built.
     gGameController->enterFirstScreen();
-    gGameController->runStartAction();
   }
   SDL_Window* sdlWindow() const { return static_cast<platform::SdlWindow*>(gWindowState.window)->sdlWindow(); }
 

@@ -9,6 +9,8 @@
 #include "player/files/file_path.h"
 #include "player/files/log.h"
 #include "player/game/table_ids.h"
+#include "tools/gamebuilder/demo_bags.h"
+#include "tools/gamebuilder/demo_lamp.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -39,10 +41,12 @@ void paintCrate(TPictureCanvas& room) {
   room.fillRect(365, 300, 370, 410, 0x5A3A1A);
 }
 const std::vector<TPoint> kCrateBorder = {{250, 370}, {390, 370}, {390, 430}, {250, 430}};
-// The floor the hero walks on.
-const std::vector<TPoint> kFloorBorder = {{20, 330}, {620, 330}, {620, 475}, {20, 475}};
+// The floor the hero walks on, along the whole room.
+const std::vector<TPoint> kFloorBorder = {{20, 330}, {1260, 330}, {1260, 475}, {20, 475}};
 
-constexpr TDemoPicture kRoom = {"pictures/room.png", 640, 480, 0x28408C, 0xF0C890, true, paintCrate};
+// The room is twice as wide as the window: its right half, with the
+// flickering lamp, shows when the camera moves over.
+constexpr TDemoPicture kRoom = {"pictures/room.png", 1280, 480, 0x28408C, 0xF0C890, true, paintCrate};
 constexpr TDemoPicture kLoading = {"pictures/loading.png", 320, 120, 0x202020, 0x6070A0, true};
 constexpr TDemoPicture kLoadingBar = {"pictures/loadingbar.png", 205, 12, 0x40A040, 0xC0F0C0, false};
 constexpr TDemoPicture kDoor = {"pictures/door.png", 80, 200, 0x6B3A1E, 0xC08040, true};
@@ -212,6 +216,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
 
   const TDataHandle room = demo.create(table::kScreens, game, kElemScreenLinks, "Room");
   room.setNamedSprite(kElemScreenSprite, spriteOf(folder, kRoom, "room", TPoint(0, 0)));
+  room.setRect(kElemScreenScrollableArea, TRect(0, 0, kRoom.width, kRoom.height));
   demo.link(game, kElemFirstScreen, room);
 
   // The hero starts on the left of the room's floor, facing the viewer.
@@ -230,6 +235,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   layOutFloor(demo, room);
   demo.link(hero, kElemPersonStartObject, start);
   demo.link(game, kElemGameFirstPerson, hero);
+  const TDemoItems items = addHeroBags(demo, folder, hero, english);
 
   // The room's state: a score, a counter and a door, a light and whether
   // both are so.
@@ -246,8 +252,11 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   demo.link(ready, kElemConditionCondition1, doorOpen);
   demo.link(ready, kElemConditionCondition2, lit);
 
-  // The start action plays with them for about two seconds, lets the hero
-  // say two lines and ends the game.
+  // The start action gives the hero two items while its bags are hidden,
+  // plays with the values for about two seconds, lets the hero say two
+  // lines, walks it round the crate, gives it a third item, shows its bags
+  // and moves the camera over to the flickering lamp; a last look, and the
+  // game ends.
   const TDataHandle action = demo.create(table::kActions, game, kElemGameStartAction, "Start");
   const auto addPart = [&](const char* name, int command, const TDataHandle& link, int number, int altNumber) {
     const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, name);
@@ -257,8 +266,16 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
     if (!link.isEmpty()) demo.link(part, kElemActionPartLink, link);
     part.setInt(kElemActionPartInt, number);
     part.setInt(kElemActionPartAltInt, altNumber);
+    return part;
   };
   const TDataHandle none;
+  const auto giveItem = [&](const char* name, const TDataHandle& item) {
+    demo.link(addPart(name, 17, item, 0, 0), kElemActionPartAltLink, hero);
+  };
+  addPart("HideInterface", 56, none, 0, 0);
+  addPart("HideInventory", 57, none, 0, 0);
+  giveItem("GiveKey", items.key);
+  giveItem("GiveApple", items.apple);
   addPart("SetScore", 70, score, 0, 10);
   addPart("OpenDoor", 1, doorOpen, 0, 0);
   addPart("Wait", 30, none, 400, 0);
@@ -269,9 +286,11 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   addPart("LightOn", 1, lit, 0, 0);
   addPart("EndIfReady", 6, none, 0, 0);
   addPart("CountRound", 70, rounds, 1, 1);
+  // Each round jumps back to the count: its part number, from 1.
+  const int countRound = action.getListSize(kElemActionActionParts);
   addPart("WaitRound", 104, roundDelay, 0, 0);
   addPart("IfMoreRounds", 69, rounds, 3, 3);
-  addPart("NextRound", 78, none, 1, 10);
+  addPart("NextRound", 78, none, 1, countRound);
   addPart("EndIfMoreRounds", 6, none, 0, 0);
   addPart("IfHighScore", 69, score, 5, 10);
   addPart("DoubleScore", 70, score, 3, 2);
@@ -286,6 +305,13 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
     demo.setText(text, english, line[1]);
     demo.link(part, kElemActionPartAltLink, hero);
   }
+  addPart("WalkRoundCrate", 120, hero, 540, 400);
+  giveItem("GiveGem", items.gem);
+  addPart("ShowInterface", 56, none, 1, 0);
+  addPart("ShowInventory", 57, none, 1, 0);
+  // The camera's left edge: the hero stays clear of it, the lamp in view.
+  addPart("ScrollToLamp", 49, none, 320, 0);
+  addPart("LookAtLamp", 30, none, 3000, 0);
   addPart("Quit", 55, none, 0, 0);
 
   // The room's door leads to the hall and the hall's door back, each with
@@ -303,6 +329,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   door.setPoint(kElemObjectPosition, TPoint(560, 400));
   changeScreenOnClick(demo, door, "GoToHall", hall, true);
   pictureObject(demo, folder, room, "Lamp", kLamp, TPoint(80, 100), 190, english);
+  addFlickeringLamp(demo, folder, room, english);
   const TDataHandle menuButton =
       pictureObject(demo, folder, room, "MenuButton", kMenuButton, TPoint(590, 10), 40, english);
   changeScreenOnClick(demo, menuButton, "OpenMenu", menu, false);
@@ -339,6 +366,7 @@ bool buildDemoGame(const std::string& folder) {
       if (!written(path, writeFigurePicture(path, direction.facing, pose.pose))) return false;
     }
   }
+  if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures)) return false;
   TGameBuilder demo;
   describeGame(demo, folder);
   if (!demo.writeGameData(folder + "demo.qdt")) return false;
