@@ -74,7 +74,8 @@ TEST_F(BagFrameTest, ABagShowsItsBackgroundItsSelectedCommandAndTheItemsInItsSlo
   game.getAdventure().setLink(record, kElemBagStandardCommand, look);
 
   const TDataHandle store = create(table::kScreens, root, kElemScreenLinks, "Store");
-  const std::string keyPicture = picture("key.png", 20, 10, 0xE0E020);
+  // A name the demo's archive does not hold: its entries come first.
+  const std::string keyPicture = picture("slot_key.png", 20, 10, 0xE0E020);
   const TDataHandle key = create(table::kObjects, store, kElemScreenObjects, "Key");
   key.getLinkTarget(kElemObjectSprite).setNamedSprite(kElemSpriteSprite, wholePicture(keyPicture, 20, 10, TPoint(0, 0)));
 
