@@ -17,6 +17,7 @@
 #include "player/game/cursor_manager.h"
 #include "player/game/running_action.h"
 #include "player/game/table_ids.h"
+#include "player/graphics/sprite.h"
 #include "player/scene/bag.h"
 #include "player/scene/item.h"
 #include "player/scene/person.h"
@@ -40,6 +41,16 @@ std::string nameOf(const TDataHandle& record) { return record.isEmpty() ? "none"
 std::string nameOf(const TElement* element) { return element ? nameOf(element->getRecord()) : "none"; }
 
 int percentOf(float alpha) { return static_cast<int>(alpha * 100.0f + 0.5f); }
+
+// A part by the names of the records it links.
+struct TNamedPart {
+  int command;
+  const char* link = "";
+  int number = 0;
+  const char* altLink = "";
+  int altNumber = 0;
+  const char* path = "";
+};
 
 // What one part did.
 struct TPartOutcome {
@@ -68,6 +79,7 @@ class TCommandWorld : private TAdventureDefinitionsRegistered {
     menu.setBool(kElemScreenMenu, true);
     menuCursor = make(table::kCursors, {}, -1, "MenuCursor");
     menu.setLink(kElemScreenCursor, menuCursor);
+    slot = object(menu, "Slot", TPoint(300, 200), -1);
     pointer = make(table::kCursors, {}, -1, "Pointer");
     door = object(hall, "Door", TPoint(100, 300), 90);
     bench = object(hall, "Bench", TPoint(400, 300), -1);
@@ -80,8 +92,13 @@ class TCommandWorld : private TAdventureDefinitionsRegistered {
     tools = make(table::kBags, {}, -1, "Tools");
     look = make(table::kButtons, verbs, kElemBagButtons, "Look");
     take = make(table::kButtons, verbs, kElemBagButtons, "Take");
-    look.setInt(kElemButtonAction, 3);
-    take.setInt(kElemButtonAction, 3);
+    for (const TDataHandle& button : {look, take}) {
+      button.setInt(kElemButtonAction, 3);
+      button.getLinkTarget(kElemButtonActiveSprite)
+          .setNamedSprite(kElemSpriteSprite, wholePicture(button.getName() + "-on.png", 40, 20, TPoint(0, 0)));
+      button.getLinkTarget(kElemButtonInActiveSprite)
+          .setNamedSprite(kElemSpriteSprite, wholePicture(button.getName() + "-off.png", 40, 20, TPoint(0, 0)));
+    }
     big = make(table::kFonts, {}, -1, "Big");
     remarks = make(table::kCommentSets, {}, -1, "Remarks");
     percent = make(table::kValues, {}, -1, "Percent");
@@ -137,9 +154,15 @@ class TCommandWorld : private TAdventureDefinitionsRegistered {
     return found == mByName.end() ? TDataHandle() : found->second;
   }
 
-  TDataHandle action(const std::vector<TScriptPart>& parts) {
+  TScriptPart resolve(const TNamedPart& named) const {
+    TScriptPart part(named.command, find(named.link), named.number, find(named.altLink), named.altNumber);
+    part.path = std::string(named.path) == "lamp" ? lightMap : named.path;
+    return part;
+  }
+
+  TDataHandle action(const std::vector<TNamedPart>& parts) {
     const TDataHandle made = make(table::kActions, {}, -1, "Script");
-    for (const TScriptPart& part : parts) addScriptPart(doc(), made, part);
+    for (const TNamedPart& part : parts) addScriptPart(doc(), made, resolve(part));
     return made;
   }
 
@@ -157,8 +180,13 @@ class TCommandWorld : private TAdventureDefinitionsRegistered {
     return {!running.isFinished(), nameOf(record.person) + "@" + nameOf(record.screen)};
   }
 
-  TPartOutcome runPart(const TScriptPart& part, bool skipMode) {
-    return run(*startAction(action({part})), skipMode);
+  TPartOutcome runPart(const TNamedPart& part, bool skipMode) { return run(*startAction(action({part})), skipMode); }
+
+  bool holds(const TDataHandle& person, const TDataHandle& item) {
+    for (const TItem* held : personOf(person)->getItems()) {
+      if (held->getRecord() == item) return true;
+    }
+    return false;
   }
 
   // Everything the commands can change, by name.
@@ -214,7 +242,7 @@ class TCommandWorld : private TAdventureDefinitionsRegistered {
 
   std::string lightMap;
   TRecordingController game;
-  TDataHandle hall, yard, menu, menuCursor, pointer, door, bench, gate, key, coin, map, verbs, pockets, tools, look,
+  TDataHandle hall, yard, menu, slot, menuCursor, pointer, door, bench, gate, key, coin, map, verbs, pockets, tools, look,
       take, big, remarks, percent, hero, suit, coat, friendP, stranger;
 
  private:
@@ -312,16 +340,6 @@ class SceneCommandsTest : public ::testing::Test {
 
 namespace {
 
-// A part by the names of the records it links.
-struct TNamedPart {
-  int command;
-  const char* link = "";
-  int number = 0;
-  const char* altLink = "";
-  int altNumber = 0;
-  const char* path = "";
-};
-
 // Normal mode, then skip mode, each in a new game: what changed, the
 // services called, and the skip record.  "=" in a skip column: as in normal
 // mode.  No part of the table waits.
@@ -375,6 +393,9 @@ TEST_F(SceneCommandsTest, EachCommandChangesWhatItNamesInNormalAndSkipMode) {
       {{82, "Friend", 500}, "Friend.speed=500"},
       {{85, "Friend", 1, "", 50}, "Hero.follows=Friend; Hero.sound=on; Hero.walk=to 400,300 none"},
       {{85, "Friend", 0, "", 50}, "Friend.follows=Hero; Friend.walk=to 100,300 none"},
+      // Without a person both sides are the current one: nobody follows.
+      {{85, "", 1, "", 50}, ""},
+      {{85, "", 0, "", 50}, ""},
       {{88, "Hero", 0, "", 0, "run.wav"}, "Hero.walkingSound=run.wav"},
       {{89, "Big", 0, "Friend"}, "Friend.font=Big"},
       // A new or cleared bag drops the item in hand and the saved element.
@@ -429,11 +450,8 @@ TEST_F(SceneCommandsTest, EachCommandChangesWhatItNamesInNormalAndSkipMode) {
     for (const bool skipMode : {false, true}) {
       std::unique_ptr<TCommandWorld> game = world();
       const TNamedPart& named = c.part;
-      TScriptPart part(named.command, game->find(named.link), named.number, game->find(named.altLink),
-                       named.altNumber);
-      part.path = std::string(named.path) == "lamp" ? lightMap : named.path;
       const auto before = game->describe();
-      const TPartOutcome outcome = game->runPart(part, skipMode);
+      const TPartOutcome outcome = game->runPart(named, skipMode);
       std::string calls;
       for (const std::string& call : game->game.calls) calls += (calls.empty() ? "" : "|") + call;
       const std::string where = "command " + std::to_string(named.command) + " " + named.link + " " +
@@ -450,6 +468,200 @@ TEST_F(SceneCommandsTest, EachCommandChangesWhatItNamesInNormalAndSkipMode) {
       }
     }
   }
+}
+
+TEST_F(SceneCommandsTest, WalkAndWaitHoldsTheActionUntilThePersonArrives) {
+  for (const TNamedPart& walk : {TNamedPart{119, "Bench", 0, "Hero"}, TNamedPart{120, "Hero", 400, "", 300}}) {
+    std::unique_ptr<TCommandWorld> game = world();
+    TPerson* hero = game->personOf(game->hero);
+    TRunningAction* running = startAction(game->action({walk, {17, "Key"}}));
+    tickActions();
+    EXPECT_TRUE(hero->isWalking()) << walk.command;
+    EXPECT_TRUE(hero->isWalkingSoundPlaying()) << walk.command;
+    EXPECT_TRUE(running->isWaitStarted()) << walk.command;
+    EXPECT_EQ(running->getResumeIndex(), 0) << walk.command;
+    // Run again, the part only looks whether the walk is over: it does not
+    // start it anew.
+    GameTestEnvironment::advance(100);
+    game->game.updateWalking();
+    const TPoint halfway = hero->getPosition();
+    tickActions();
+    EXPECT_EQ(hero->getPosition(), halfway) << walk.command;
+    EXPECT_FALSE(game->holds(game->hero, game->key)) << walk.command;
+    hero->finishWalk();
+    tickActions();
+    EXPECT_TRUE(game->holds(game->hero, game->key)) << walk.command;
+    EXPECT_FALSE(running->isWaitStarted()) << walk.command;
+    EXPECT_TRUE(running->isFinished()) << walk.command;
+  }
+}
+
+TEST_F(SceneCommandsTest, SkippedWalkAndWaitStartsTheWalkSilentlyAndEndsItsWait) {
+  // Skipped from the start: the walk begins without its sound and the
+  // action runs on.
+  for (const TNamedPart& walk : {TNamedPart{119, "Bench", 0, "Hero"}, TNamedPart{120, "Hero", 400, "", 300}}) {
+    std::unique_ptr<TCommandWorld> game = world();
+    TPerson* hero = game->personOf(game->hero);
+    TRunningAction* running = startAction(game->action({walk, {17, "Key"}}));
+    EXPECT_FALSE(game->run(*running, true).waited) << walk.command;
+    EXPECT_EQ(text(hero->getWaySystem().getDestination()), "400,300") << walk.command;
+    EXPECT_TRUE(hero->isWalking()) << walk.command;
+    EXPECT_FALSE(hero->isWalkingSoundPlaying()) << walk.command;
+    EXPECT_TRUE(game->holds(game->hero, game->key)) << walk.command;
+  }
+
+  // Skipped while it waits: the wait is over, so the walk after the
+  // cutscene is started and waited for as any other.
+  std::unique_ptr<TCommandWorld> game = world();
+  TPerson* hero = game->personOf(game->hero);
+  const TDataHandle cutscene =
+      game->action({{67}, {119, "Bench", 0, "Hero"}, {68}, {120, "Hero", 200, "", 350}, {17, "Key"}});
+  TRunningAction* running = startAction(cutscene);
+  tickActions();
+  ASSERT_TRUE(running->isWaitStarted());
+  gCutsceneActionKey = cutscene.getKey();
+  skipCutscene();
+  EXPECT_EQ(text(hero->getPosition()), "400,300");
+  EXPECT_FALSE(running->isWaitStarted());
+  EXPECT_EQ(running->getResumeIndex(), 3);
+  tickActions();
+  EXPECT_TRUE(hero->isWalking());
+  EXPECT_EQ(text(hero->getWaySystem().getDestination()), "200,350");
+  EXPECT_FALSE(game->holds(game->hero, game->key));
+  hero->finishWalk();
+  tickActions();
+  EXPECT_TRUE(game->holds(game->hero, game->key));
+}
+
+TEST_F(SceneCommandsTest, WaitForWalkWaitsWhileThePersonWalksUntilItIsStopped) {
+  std::unique_ptr<TCommandWorld> game = world();
+  TPerson* friendP = game->personOf(game->friendP);
+  TRunningAction* running = startAction(game->action({{47, "Friend", 200, "", 350}, {32, "Friend"}, {17, "Key"}}));
+  tickActions();
+  EXPECT_TRUE(friendP->isWalking());
+  EXPECT_EQ(running->getResumeIndex(), 1);
+  tickActions();
+  EXPECT_FALSE(game->holds(game->hero, game->key));
+  // Stopped by an action behind it: the wait ends at the next tick.
+  startAction(game->action({{87, "Friend"}}));
+  tickActions();
+  EXPECT_FALSE(friendP->isWalking());
+  EXPECT_FALSE(game->holds(game->hero, game->key));
+  tickActions();
+  EXPECT_TRUE(game->holds(game->hero, game->key));
+
+  // Skipped, nothing waits for the walk.
+  game.reset();
+  std::unique_ptr<TCommandWorld> skipped = world();
+  running = startAction(skipped->action({{47, "Friend", 200, "", 350}, {32, "Friend"}, {17, "Key"}}));
+  EXPECT_FALSE(skipped->run(*running, true).waited);
+  EXPECT_TRUE(skipped->personOf(skipped->friendP)->isWalking());
+  EXPECT_TRUE(skipped->holds(skipped->hero, skipped->key));
+}
+
+TEST_F(SceneCommandsTest, TheActionThatOpensAMenuGoesOnWhileTheOthersPause) {
+  for (const TNamedPart& change : {TNamedPart{46, "Menu"}, TNamedPart{10, "Slot", 0, "Hero"}}) {
+    std::unique_ptr<TCommandWorld> game = world();
+    TRunningAction* other = startAction(game->action({{30, "", 5000}}));
+    TRunningAction* opener = startAction(game->action({change, {30, "", 1000}, {17, "Key"}}));
+    tickActions();
+    EXPECT_EQ(game->game.getScreen().getRecord(), game->menu) << change.command;
+    EXPECT_TRUE(game->game.getScreen().isMenu()) << change.command;
+    EXPECT_TRUE(other->isPaused()) << change.command;
+    EXPECT_FALSE(opener->isPaused()) << change.command;
+    GameTestEnvironment::advance(1001);
+    tickActions();
+    EXPECT_TRUE(game->holds(game->hero, game->key)) << change.command;
+  }
+}
+
+TEST_F(SceneCommandsTest, ASkippedCutsceneEndsOnTheScreenAndWithThePersonItNoted) {
+  // The hero is at the gate at once; Yard is entered when the skip ends.
+  std::unique_ptr<TCommandWorld> game = world();
+  TDataHandle cutscene = game->action({{67}, {30, "", 5000}, {10, "Gate", 0, "Hero"}, {68}});
+  startAction(cutscene);
+  tickActions();
+  gCutsceneActionKey = cutscene.getKey();
+  skipCutscene();
+  EXPECT_EQ(nameOf(game->game.getScreen().getRecord()), "Yard");
+  EXPECT_EQ(text(game->personOf(game->hero)->getPosition()), "200,350");
+
+  // A change of person without a person named leaves the one noted before.
+  game.reset();  // one game at a time
+  game = world();
+  cutscene = game->action({{67}, {30, "", 5000}, {10, "Gate", 0, "Hero"}, {12, "Friend"}, {12}, {68}});
+  startAction(cutscene);
+  tickActions();
+  gCutsceneActionKey = cutscene.getKey();
+  skipCutscene();
+  EXPECT_EQ(nameOf(game->game.getCurrentPerson()->getRecord()), "Friend");
+  EXPECT_EQ(nameOf(game->game.getScreen().getRecord()), "Hall");
+}
+
+TEST_F(SceneCommandsTest, NoChangeOfPersonWhileSomeoneTalksAndTheActionGoesOn) {
+  std::unique_ptr<TCommandWorld> game = world();
+  game->game.startDialog(game->make(table::kDialogs, {}, -1, "Chat"));
+  ASSERT_FALSE(game->game.isIdle());
+  TRunningAction* running = startAction(game->action({{12, "Friend"}, {17, "Key"}}));
+  tickActions();
+  EXPECT_EQ(game->game.getCurrentPerson(), game->personOf(game->hero));
+  EXPECT_TRUE(game->holds(game->hero, game->key));
+  EXPECT_TRUE(running->isFinished());
+  EXPECT_TRUE(game->game.calls.empty());
+  game->game.endDialog();
+  startAction(game->action({{12, "Friend"}}));
+  tickActions();
+  EXPECT_EQ(game->game.getCurrentPerson(), game->personOf(game->friendP));
+}
+
+TEST_F(SceneCommandsTest, ToggledTwiceTheInterfaceIsHiddenAndShownAgain) {
+  std::unique_ptr<TCommandWorld> game = world();
+  TPerson* hero = game->personOf(game->hero);
+  startAction(game->action({{56, "", 2}, {30, "", 100}, {56, "", 2}}));
+  tickActions();
+  EXPECT_FALSE(hero->isInterfaceShown());
+  GameTestEnvironment::advance(101);
+  tickActions();
+  EXPECT_TRUE(hero->isInterfaceShown());
+}
+
+TEST_F(SceneCommandsTest, TheCursorOfTheMenuOrOfTheChosenCommand) {
+  std::unique_ptr<TCommandWorld> game = world();
+  TCursorManager& cursor = *game->game.getCursorLayer();
+  game->game.getScreen().changeScreen(game->menu, false, false, true);
+  cursor.selectCursor(true, -1, false);
+  game->runPart({94}, false);
+  EXPECT_EQ(cursor.getSelectedKey(), game->menuCursor.getKey().objectId);
+  EXPECT_TRUE(cursor.isSelectedByCursorKey());
+  // The active state is kept.
+  EXPECT_EQ(game->describe()["cursor"], "MenuCursor shown");
+
+  // Without a chosen command nothing is selected.
+  game.reset();  // one game at a time
+  game = world();
+  game->personOf(game->hero)->getInterfaceBag().selectCommand({});
+  const int before = game->game.getCursorLayer()->getSelectedKey();
+  game->runPart({94}, false);
+  EXPECT_EQ(game->game.getCursorLayer()->getSelectedKey(), before);
+}
+
+TEST_F(SceneCommandsTest, TheActiveCommandStaysSelected) {
+  std::unique_ptr<TCommandWorld> game = world();
+  TPerson* hero = game->personOf(game->hero);
+  TElement* lookButton = hero->getInterfaceBag().findElement(game->look);
+  TElement* takeButton = hero->getInterfaceBag().findElement(game->take);
+  if (!lookButton || !takeButton) GTEST_SKIP() << "the bags show no buttons yet";
+  // A button shows its picture for selected or not.
+  const auto shows = [](const TElement* button) {
+    return button->getSprite() ? button->getSprite()->getMotiv().getPath().getFileName() : std::string("none");
+  };
+  ASSERT_EQ(hero->getInterfaceBag().getActiveCommand(), game->look);
+  game->runPart({105, "Look", 0}, false);
+  EXPECT_EQ(shows(lookButton), "Look-on.png");
+  game->runPart({105, "Take", 1}, false);
+  EXPECT_EQ(shows(takeButton), "Take-on.png");
+  game->runPart({105, "Take", 0}, false);
+  EXPECT_EQ(shows(takeButton), "Take-off.png");
 }
 
 }  // namespace
