@@ -209,9 +209,9 @@ class TCommandWorld : private TAdventureDefinitionsRegistered {
     state["layers"] = std::string(game.getInterfaceBagLayer() ? "interface" : "-") + " " +
                       (game.getInventoryBagLayer() ? "inventory" : "-");
     const TDataHandle& root = doc().getRoot();
-    state["fade"] = std::to_string(root.getInt(kElemGameFadeEffect)) + "/" + std::to_string(root.getInt(kElemGameFadeDelay));
-    state["shake"] = game.isShaking() ? std::to_string(game.getShakeAmplitude()) + "/" + std::to_string(game.getShakePeriod())
-                                      : "off";
+    const auto pair = [](int a, int b) { return std::to_string(a) + "/" + std::to_string(b); };
+    state["fade"] = pair(root.getInt(kElemGameFadeEffect), root.getInt(kElemGameFadeDelay));
+    state["shake"] = game.isShaking() ? pair(game.getShakeAmplitude(), game.getShakePeriod()) : "off";
     const TCursorManager& cursor = *game.getCursorLayer();
     state["cursor"] = cursorName(cursor.getSelectedKey(), cursor.isSelectedByCursorKey()) +
                       (cursor.isVisible() ? " shown" : " hidden");
@@ -242,8 +242,9 @@ class TCommandWorld : private TAdventureDefinitionsRegistered {
 
   std::string lightMap;
   TRecordingController game;
-  TDataHandle hall, yard, menu, slot, menuCursor, pointer, door, bench, gate, key, coin, map, verbs, pockets, tools, look,
-      take, big, remarks, percent, hero, suit, coat, friendP, stranger;
+  TDataHandle hall, yard, menu, slot, menuCursor, pointer, door, bench, gate;
+  TDataHandle key, coin, map, verbs, pockets, tools, look, take, big, remarks, percent;
+  TDataHandle hero, suit, coat, friendP, stranger;
 
  private:
   // The record a cursor key names: a Cursor's id, or a command Button's.
@@ -368,7 +369,12 @@ TEST_F(SceneCommandsTest, EachCommandChangesWhatItNamesInNormalAndSkipMode) {
       {{45, "Take"}, "Hero.command=Take"},
       // Entering Yard: a new scene without the door, not scrolled by the
       // edges, the cursor of the chosen command, the interaction cleared.
-      {{46, "Yard"}, "Door.alpha=none; cursor=Look shown; hand=none; hover=none; saved=none; screen=Yard; scrolling=off", "", "clearInteraction", "", "Hero@Yard"},
+      {{46, "Yard"},
+       "Door.alpha=none; cursor=Look shown; hand=none; hover=none; saved=none; screen=Yard; scrolling=off",
+       "",
+       "clearInteraction",
+       "",
+       "Hero@Yard"},
       {{46}, "", "", "", "", "Hero@Hall"},
       {{47, "Hero", 200, "", 350}, "Hero.sound=on; Hero.walk=to 200,350 none", "Hero.walk=to 200,350 none"},
       {{96, "Friend", 200, "", 350}, "Friend.walk=to 200,350 none"},
@@ -379,7 +385,12 @@ TEST_F(SceneCommandsTest, EachCommandChangesWhatItNamesInNormalAndSkipMode) {
       {{51}, ""},
       {{52, "Remarks", 0, "Friend"}, "Friend.comments=Remarks"},
       {{52, "", 0, "Hero"}, ""},
-      {{54, "Stranger"}, "Door.alpha=none; cursor=Look shown; hand=none; hover=none; saved=none; screen=Yard; scrolling=off", "", "clearInteraction", "", "Hero@Yard"},
+      {{54, "Stranger"},
+       "Door.alpha=none; cursor=Look shown; hand=none; hover=none; saved=none; screen=Yard; scrolling=off",
+       "",
+       "clearInteraction",
+       "",
+       "Hero@Yard"},
       {{56, "", 0}, "Hero.interface=Verbs hidden 100"},
       {{56, "", 1}, ""},
       {{56, "", 2}, "Hero.interface=Verbs hidden 100"},
@@ -437,11 +448,14 @@ TEST_F(SceneCommandsTest, EachCommandChangesWhatItNamesInNormalAndSkipMode) {
       {{127, "Hall", 5, "", 400}, "Hall.area=-1,5,-1,400; limits=0,5,640,400"},
       // The hero stands at the gate facing away from it, at once also when
       // skipped; the screen changes only when not.
-      {{10, "Gate", 0, "Hero"}, "Door.alpha=none; Hero.at=200,350; Hero.facing=0; Hero.screen=Yard; cursor=Look shown; hand=none; hover=none; saved=none; screen=Yard; scrolling=off",
+      {{10, "Gate", 0, "Hero"},
+       "Door.alpha=none; Hero.at=200,350; Hero.facing=0; Hero.screen=Yard; cursor=Look shown; hand=none; "
+       "hover=none; saved=none; screen=Yard; scrolling=off",
        "Hero.at=200,350; Hero.facing=0; Hero.screen=Yard", "clearInteraction", "", "Hero@Yard"},
       {{12, "Friend"}, "hand=none; person=Friend; saved=none", "", "switchPerson Friend 0 |clearInteraction", "",
        "Friend@Hall"},
-      {{12, "Stranger", 1}, "Door.alpha=none; hand=none; hover=none; person=Stranger; saved=none; screen=Yard; scrolling=off",
+      {{12, "Stranger", 1},
+       "Door.alpha=none; hand=none; hover=none; person=Stranger; saved=none; screen=Yard; scrolling=off",
        "", "switchPerson Stranger 1 |clearInteraction|clearInteraction", "", "Stranger@Yard"},
       // Nobody named: in a skip neither the person nor the screen is noted.
       {{12}, "hand=none; saved=none", "", "switchPerson  0 |clearInteraction", "", "Hero@Hall"},
