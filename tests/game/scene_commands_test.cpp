@@ -678,4 +678,15 @@ TEST_F(SceneCommandsTest, TheActiveCommandStaysSelected) {
   EXPECT_EQ(shows(takeButton), "Take-off.png");
 }
 
+TEST_F(SceneCommandsTest, AFollowerStopsFollowingAndStands) {
+  std::unique_ptr<TCommandWorld> game = world();
+  TPerson* friendP = game->personOf(game->friendP);
+  game->runPart({85, "Friend", 0, "", 50}, false);
+  ASSERT_EQ(friendP->getFollowTarget(), game->personOf(game->hero));
+  ASSERT_TRUE(friendP->isWalking());
+  game->runPart({86, "Friend"}, false);
+  EXPECT_EQ(friendP->getFollowTarget(), nullptr);
+  EXPECT_FALSE(friendP->isWalking());
+}
+
 }  // namespace
