@@ -1,6 +1,7 @@
 // The commands of control flow, conditions, values and the running of
-// other actions.  Scene, person, media and text commands are run by their
-// own modules; until they are there their parts do nothing.
+// other actions.  The scene commands have their own module; media and text
+// commands are run by theirs, and until they are there their parts do
+// nothing.
 #include "player/game/action_part_commands.h"
 
 #include <climits>
@@ -9,10 +10,12 @@
 
 #include "player/data/game_element_ids.h"
 #include "player/files/log.h"
+#include "player/game/action_part_arguments.h"
 #include "player/game/conditions.h"
 #include "player/game/game_controller.h"
 #include "player/game/languages.h"
 #include "player/game/running_action.h"
+#include "player/game/scene_commands.h"
 #include "player/game/table_ids.h"
 #include "player/scene/person.h"
 
@@ -45,22 +48,6 @@ enum TCommand : int {
 
 // Integer arithmetic of the scripts wraps as 32-bit registers do.
 int wrap(int64_t value) { return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
-
-struct TPartArguments {
-  explicit TPartArguments(const TDataHandle& part)
-      : link(part.getLink(kElemActionPartLink)),
-        altLink(part.getLink(kElemActionPartAltLink)),
-        number(part.getInt(kElemActionPartInt)),
-        altNumber(part.getInt(kElemActionPartAltInt)) {}
-
-  // The second operand of the value commands: AL's value, or AI without AL.
-  int operand() const { return altLink.isEmpty() ? altNumber : altLink.getInt(kElemValueInt); }
-
-  const TDataHandle& link;
-  const TDataHandle& altLink;
-  int number;
-  int altNumber;
-};
 
 void logUnchangedValue(const TDataHandle& value, const std::string& why) {
   logLine("Value " + value.getName() + " is left at " + std::to_string(value.getInt(kElemValueInt)) + ": " + why);
@@ -212,9 +199,10 @@ TRunningAction::TStep TRunningAction::runPart(TCall& call, const TDataHandle& pa
     case kPauseForValue:
       return valuePause(call, args.link);
     default:
-      // End if met while running, numbers without a command, and the
-      // commands of the modules still to come.
-      return TStep::kNext;
+      // The scene commands; end if met while running, numbers without a
+      // command and the commands of the modules still to come pass.
+      return runSceneCommand(*this, part, command, call.skipMode, call.skip) == TSceneStep::kWait ? TStep::kWait
+                                                                                                   : TStep::kNext;
   }
 }
 

@@ -40,6 +40,9 @@ class TRunningAction {
   bool isFinished() const { return mFinished; }
   void setFinished(bool finished) { mFinished = finished; }
   bool isWaitStarted() const { return mWaitStarted; }
+  // Set by a waiting command once its work has started, cleared when the
+  // wait is over.
+  void setWaitStarted(bool started) { mWaitStarted = started; }
   // Index of the part to run first at the next tick; -1 for the first part.
   int getResumeIndex() const { return mResumeIndex; }
   // Nested blocks being skipped at the resume point.

@@ -60,6 +60,42 @@ bool TRecordingController::savegameExists(int slot) {
   return savegamesExist;
 }
 
+void TRecordingController::setScrollTarget(const TPoint& point, bool centred) {
+  calls.push_back("setScrollTarget " + std::to_string(point.x) + "," + std::to_string(point.y) +
+                  (centred ? " centred" : ""));
+  TGameController::setScrollTarget(point, centred);
+}
+
+void TRecordingController::setFollowPerson(TPerson* person) {
+  calls.push_back("setFollowPerson " + (person ? person->getRecord().getName() : std::string("none")));
+  TGameController::setFollowPerson(person);
+}
+
+void TRecordingController::setFollowEnabled(bool enabled) {
+  calls.push_back("setFollowEnabled " + std::to_string(enabled));
+  TGameController::setFollowEnabled(enabled);
+}
+
+void TRecordingController::showBags() {
+  calls.push_back("showBags");
+  TGameController::showBags();
+}
+
+void TRecordingController::hideBags() {
+  calls.push_back("hideBags");
+  TGameController::hideBags();
+}
+
+void TRecordingController::showCursor() {
+  calls.push_back("showCursor");
+  TGameController::showCursor();
+}
+
+void TRecordingController::hideCursor() {
+  calls.push_back("hideCursor");
+  TGameController::hideCursor();
+}
+
 ScriptTest::ScriptTest() {
   resetRunningActionsForTests();
   resetRandomForTests();
@@ -104,7 +140,11 @@ TDataHandle ScriptTest::action(const std::string& name, const std::vector<TScrip
 }
 
 TDataHandle ScriptTest::addPart(const TDataHandle& action, const TScriptPart& script) {
-  TDataHandle part = document().createObject(table::kActionParts, action, kElemActionActionParts);
+  return addScriptPart(document(), action, script);
+}
+
+TDataHandle addScriptPart(TQuillardenAdventure& document, const TDataHandle& action, const TScriptPart& script) {
+  TDataHandle part = document.createObject(table::kActionParts, action, kElemActionActionParts);
   part.setInt(kElemActionPartCommand, script.command);
   // A new part owns a Text; the scripts here link what they name instead.
   part.getLinkTarget(kElemActionPartLink).deleteObject();
@@ -112,6 +152,7 @@ TDataHandle ScriptTest::addPart(const TDataHandle& action, const TScriptPart& sc
   part.setInt(kElemActionPartInt, script.number);
   part.setLink(kElemActionPartAltLink, script.altLink);
   part.setInt(kElemActionPartAltInt, script.altNumber);
+  if (!script.path.empty()) part.setPath(kElemActionPartPath, TFilePath(script.path));
   return part;
 }
 

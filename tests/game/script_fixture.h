@@ -42,9 +42,16 @@ class TRecordingController : public TGameController {
   void applyScrollTarget() override;
   void switchPerson(const TDataHandle& person, bool fade, const TDataHandle& screen) override;
   bool savegameExists(int slot) override;
+  void setScrollTarget(const TPoint& point, bool centred) override;
+  void setFollowPerson(TPerson* person) override;
+  void setFollowEnabled(bool enabled) override;
+  void showBags() override;
+  void hideBags() override;
+  void showCursor() override;
+  void hideCursor() override;
 };
 
-// One part of a script: command, L, I, AL, AI.
+// One part of a script: command, L, I, AL, AI, and the path P when set.
 struct TScriptPart {
   TScriptPart(int partCommand, const TDataHandle& partLink = TDataHandle(), int partNumber = 0,
             const TDataHandle& partAltLink = TDataHandle(), int partAltNumber = 0)
@@ -55,7 +62,11 @@ struct TScriptPart {
   int number;
   TDataHandle altLink;
   int altNumber;
+  std::string path;
 };
+
+// Appends the part to the Action's parts in the document.
+TDataHandle addScriptPart(TQuillardenAdventure& document, const TDataHandle& action, const TScriptPart& script);
 
 class ScriptTest : public ::testing::Test, private TAdventureDefinitionsRegistered {
  protected:
