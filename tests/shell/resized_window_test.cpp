@@ -69,6 +69,9 @@ class ResizedWindowTest : public GlGameTest {
     // Without the start action: its tour walks the hero off and moves the
     // camera after two seconds, and the room must stay as it was built.
     gGameController->enterFirstScreen();
+    // As the start action does first: the hero's bags would cover the top
+    // of the room the frames are compared with.
+    gGameController->hideBags();
   }
   SDL_Window* sdlWindow() const { return static_cast<platform::SdlWindow*>(gWindowState.window)->sdlWindow(); }
 
