@@ -1,6 +1,7 @@
 #include "tests/shell/player_process.h"
 
-#include <X11/Xatom.h>
+#include "tests/shell/x11_windows.h"
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -23,76 +24,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Windows of other programs come and go while the tree is walked; a
-// request about one that just went away is no failure of ours.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
-
 Display* openDisplay() {
-  XSetErrorHandler(ignoreXErrors);
+  ignoreXErrorsOfGoneWindows();
   return XOpenDisplay(nullptr);
 }
 
 void pauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
 // The property's bytes, empty when the window has none of that type.
-std::string propertyOf(Display* display, Window window, const char* name, Atom type, long length) {
-  Atom actualType = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::string bytes;
-  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, length, False, type, &actualType,
-                         &format, &count, &after, &data) == Success &&
-      data) {
-    // 32-bit items come as longs.
-    bytes.assign(reinterpret_cast<char*>(data), count * (format == 32 ? sizeof(long) : format / 8));
-    XFree(data);
-  }
-  return bytes;
-}
-
-std::string titleOf(Display* display, Window window) {
-  std::string title = propertyOf(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 1024);
-  if (title.empty()) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name) {
-      title = name;
-      XFree(name);
-    }
-  }
-  return title;
-}
-
-long pidOf(Display* display, Window window) {
-  const std::string bytes = propertyOf(display, window, "_NET_WM_PID", XA_CARDINAL, 1);
-  long pid = -1;
-  if (bytes.size() == sizeof(long)) std::memcpy(&pid, bytes.data(), sizeof pid);
-  return pid;
-}
-
-// The mapped window of that process with that title, searched through the
-// whole tree.
-Window findWindow(Display* display, Window under, int pid, const std::string& title) {
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned int i = 0; i < count && !found; ++i) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-        titleOf(display, children[i]) == title && pidOf(display, children[i]) == pid) {
-      found = children[i];
-    } else {
-      found = findWindow(display, children[i], pid, title);
-    }
-  }
-  if (children) XFree(children);
-  return found;
-}
-
 bool writeProcFile(const char* path, const std::string& text) {
   const int fd = ::open(path, O_WRONLY);
   if (fd < 0) return false;
@@ -222,7 +161,7 @@ int PlayerProcess::waitForExit(int milliseconds) {
 bool windowTitledExists(int pid, const std::string& title) {
   Display* display = openDisplay();
   if (!display) return false;
-  const bool found = findWindow(display, DefaultRootWindow(display), pid, title) != 0;
+  const bool found = findWindowOf(display, pid, title) != 0;
   XCloseDisplay(display);
   return found;
 }
@@ -232,7 +171,7 @@ bool closeWindowTitled(int pid, const std::string& title, int milliseconds) {
   if (!display) return false;
   const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
   Window window = 0;
-  while (!(window = findWindow(display, DefaultRootWindow(display), pid, title)) && Clock::now() < end) {
+  while (!(window = findWindowOf(display, pid, title)) && Clock::now() < end) {
     pauseBriefly();
   }
   if (window) {
