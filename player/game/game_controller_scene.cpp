@@ -73,9 +73,7 @@ void TGameController::startBackgroundText(const TDataHandle& text, TPerson* spea
       if (shown->getSpeaker() == speaker) return;
     }
   }
-  auto* started = new TDisplayText();
-  started->startText(text, speaker, font, position, this, true);
-  mBackgroundTexts.push_back(started);
+  mBackgroundTexts.push_back(new TDisplayText(text, speaker, font, position, this, true));
 }
 
 bool TGameController::isTextRunning(const TDataHandle& text) const {

@@ -26,6 +26,7 @@ class TSoundManager {
   // kind 2: a person's walking sound.  Pan -100 to 100, volume 0 to 100.
   virtual bool play(const std::string& name, int pan, int volume, bool loop, int kind);
   virtual void stop(const std::string& name);
+  virtual bool isPlaying(const std::string& name);
   // A playing sound's volume (0 to 100) and balance (-100 to 100).
   virtual void setVolume(const std::string&, int, int) {}
   virtual void releaseAllExcept(const std::string& name, bool keepMusic);

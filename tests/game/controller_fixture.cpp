@@ -1,6 +1,8 @@
 #include "tests/game/controller_fixture.h"
 
 #include "player/data/game_element_ids.h"
+#include "player/data/data_list.h"
+#include "player/game/languages.h"
 #include "player/game/running_action.h"
 #include "player/game/table_ids.h"
 #include "player/scene/screen.h"
@@ -28,7 +30,10 @@ ControllerTest::ControllerTest() {
   controller->restartFrameClocks(0.1f);
 }
 
-ControllerTest::~ControllerTest() { resetRunningActionsForTests(); }
+ControllerTest::~ControllerTest() {
+  resetRunningActionsForTests();
+  resetCurrentLanguageForTests();
+}
 
 void ControllerTest::showRoom(int viewWidth, int viewHeight, int worldWidth, int worldHeight) {
   TScreen& shown = controller->getScreen();
@@ -55,4 +60,18 @@ std::vector<std::string> ControllerTest::runningActions() {
 void ControllerTest::finishActions() {
   tickActions();
   purgeFinishedActions();
+}
+
+TDataHandle ControllerTest::saying(const std::string& name, const std::string& content, const std::string& sound) {
+  TDataList languages;
+  root().getLinks(kElemGameLanguages, kSortByOrder, languages);
+  const TDataHandle language =
+      languages.empty() ? create(table::kLanguages, root(), kElemGameLanguages, "English") : languages.at(0);
+  setCurrentLanguage(language);
+  const TDataHandle text = create(table::kTexts, heroRecord, kElemPersonTexts, name);
+  const TDataHandle entry = create(table::kTextLanguages, text, kElemTextAll, name);
+  controller->getAdventure().setLink(entry, kElemTextLanguageLanguage, language);
+  entry.setString(kElemTextLanguageText, content);
+  if (!sound.empty()) entry.setPath(kElemTextLanguageSound, TFilePath(sound));
+  return text;
 }

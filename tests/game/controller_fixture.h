@@ -22,6 +22,9 @@ class ControllerTest : public SceneTest {
   static std::vector<std::string> runningActions();
   // The running actions end (each has no parts left).
   static void finishActions();
+  // A Text of the hero saying content in the game's first language, which
+  // becomes current; sound is the full path of its speech file, or empty.
+  TDataHandle saying(const std::string& name, const std::string& content, const std::string& sound = "");
 
   TDataHandle room, hall, start, heroRecord, friendRecord;
   TPerson* hero = nullptr;

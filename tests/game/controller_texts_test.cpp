@@ -14,7 +14,8 @@ namespace {
 
 class TextsTest : public ControllerTest {
  protected:
-  TDataHandle text(const std::string& name) { return create(table::kTexts, heroRecord, kElemPersonTexts, name); }
+  // Each text says its name and waits for a click.
+  TDataHandle text(const std::string& name) { return saying(name, name); }
   // The background texts, each as its Text's name.
   std::vector<std::string> background() {
     std::vector<std::string> names;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,15 +9,10 @@
 #include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "player/graphics/current_view.h"
-#include "player/graphics/graphics_opengl.h"
 #include "player/graphics/sprite.h"
-#include "player/graphics/texture_pages.h"
-#include "player/platform/display.h"
-#include "player/platform/window.h"
 #include "tests/game/game_document.h"
 #include "tests/game/game_test_support.h"
-#include "tests/graphics/device_window.h"
-#include "tests/graphics/image_files.h"
+#include "tests/game/gl_frame_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/picture_canvas.h"
 
@@ -306,28 +300,10 @@ struct TExpectedFrame {
 
 // The cursor layer drawn by the OpenGL device in a real window; each frame
 // is read back as the device's snapshot of what it showed.
-class CursorFrameTest : public testing::Test {
+class CursorFrameTest : public GlFrameTest {
  protected:
-  void SetUp() override {
-    if (!platform::startVideo()) {
-      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
-      GTEST_SKIP() << "no display";
-    }
-    device = std::make_unique<TGraphicsOpenGL>();
-    gGraphicsDevice = device.get();
-    ASSERT_TRUE(openDeviceWindow(*device, kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight, window));
-    gCurrentView = wholeWindowView(kFrameWidth, kFrameHeight);
-  }
-  void TearDown() override {
-    cursors.reset();  // its pictures go before the device
-    if (device) device->cleanup();
-    device.reset();
-    resetGraphicsDevicesForTests();
-    resetCurrentViewForTests();
-    resetTexturePagesForTests();
-    if (window) platform::destroyWindow(window);
-    platform::stopVideo();
-  }
+  CursorFrameTest() : GlFrameTest(kFrameWidth, kFrameHeight) {}
+  void releasePictures() override { cursors.reset(); }
 
   // One frame with the cursor layer at the mouse position, as shown.
   std::vector<uint32_t> frameWithCursorAt(int x, int y) {
@@ -335,17 +311,9 @@ class CursorFrameTest : public testing::Test {
     cursors->setPosition(x, y);
     cursors->draw();
     EXPECT_TRUE(device->endScene());
-    device->makeSnapshot();
-    TSprite snapshot;
-    device->getSnapshot(snapshot);
-    std::vector<uint32_t> pixels;
-    for (int py = 0; py < kFrameHeight; ++py)
-      for (int px = 0; px < kFrameWidth; ++px) pixels.push_back(argbAt(snapshot.getImageBuffer(), px, py) & 0xFFFFFF);
-    return pixels;
+    return shownFrame();
   }
 
-  std::unique_ptr<TGraphicsOpenGL> device;
-  platform::WindowHandle window = nullptr;
   TempFolder folder;
   CursorRecords records;
   std::unique_ptr<TCursorManager> cursors = std::make_unique<TCursorManager>();
