@@ -192,7 +192,6 @@ void TDisplayText::updateAndDraw() {
   if (mSpeaker) {
     if (!(mSpeaker->getScreen() == mGame->getScreen().getRecord())) return;
     if (mSpeaker->isWalking() || !mPlaced) placeAboveSpeaker();
-    fonts->selectFont(mFont);
     fonts->drawLines(mLines, mLineOffsets, mPosition, mSpeaker->getAlpha());
   } else {
     fonts->drawText(mCurrent, mPosition.x, mPosition.y, 1.0f);

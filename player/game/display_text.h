@@ -67,12 +67,10 @@ class TDisplayText {
   const std::string& getSoundFile() const { return mSoundFile; }
   // Milliseconds; -1 until skipped (or until the speech ends).
   int getTimeToWait() const { return mTimeToWait; }
-  int getTimeShown() const { return mClock.elapsed(); }
   const TDataHandle& getFont() const { return mFont; }
   const TPoint& getPosition() const { return mPosition; }
   bool isBackground() const { return mBackground; }
   bool isWaitingForAudio() const { return mWaitForAudio; }
-  bool isPlaced() const { return mPlaced; }
 
  private:
   // The wait of a pause tag's body; false for a body that is no tag.
