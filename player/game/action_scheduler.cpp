@@ -5,6 +5,7 @@
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/xml_names.h"
+#include "player/game/dialog_choice.h"
 #include "player/game/game_controller.h"
 #include "player/game/pause_clock.h"
 #include "player/game/running_action.h"
@@ -36,7 +37,14 @@ void tickActions() {
 }
 
 void purgeFinishedActions() {
-  std::erase_if(gRunningActions, [](const std::unique_ptr<TRunningAction>& running) { return running->isFinished(); });
+  // The script of a conversation choice is run once: its copy goes with it.
+  std::vector<TDataHandle> ranOut;
+  std::erase_if(gRunningActions, [&ranOut](const std::unique_ptr<TRunningAction>& running) {
+    if (!running->isFinished()) return false;
+    if (isChoiceCopy(running->getAction())) ranOut.push_back(running->getAction());
+    return true;
+  });
+  for (const TDataHandle& copy : ranOut) releaseChoiceCopy(copy);
 }
 
 void pauseAllActions() {

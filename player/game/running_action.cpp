@@ -7,6 +7,7 @@
 
 #include "player/data/game_element_ids.h"
 #include "player/files/log.h"
+#include "player/game/dialog_choice.h"
 #include "player/game/game_controller.h"
 #include "player/game/pause_clock.h"
 #include "player/game/table_ids.h"
@@ -93,6 +94,12 @@ void TRunningAction::postpone(const TCall& call) {
 
 void TRunningAction::saveState() const {
   if (mFinished || mAction == gSavingAction) return;
+  // The script of a conversation choice exists only while it runs; the
+  // save game holds no copy of it to link, so it is left out.
+  if (isChoiceCopy(mAction)) {
+    logLine("The script of a conversation choice (" + mAction.getName() + ") is not saved.");
+    return;
+  }
   const TDataHandle save = mAction.createSaveObject(table::kActionsSave);
   save.setBool(kElemActionTextDisplayed, mWaitStarted);
   save.setInt(kElemActionContinuePart, mResumeIndex);

@@ -71,6 +71,7 @@ class TRunningAction {
     int depth = 0;
     bool conditionChanged = false;
     bool soundsPaused = false;
+    bool dialogEnded = false;
   };
 
   TStep runPart(TCall& call, const TDataHandle& part, int command);
