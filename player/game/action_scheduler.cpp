@@ -10,6 +10,7 @@
 #include "player/game/pause_clock.h"
 #include "player/game/running_action.h"
 #include "player/game/table_ids.h"
+#include "player/scene/person.h"
 
 std::vector<std::unique_ptr<TRunningAction>> gRunningActions;
 TGameController* gActionGame = nullptr;
@@ -76,6 +77,14 @@ void restoreActions() {
   for (const TDataListEntry& entry : saves.entries()) {
     const TDataHandle action = entry.handle.getLinkTarget(kXMLSavedObject);
     if (action.isEmpty()) continue;
+    if (action.getKey().tableId == table::kDialogParts) {
+      // A conversation choice's script, made again from the chosen part.
+      const TPerson* speaker = gActionGame->getCurrentPerson();
+      const TDataHandle script =
+          makeChoiceScript(action, action.getParent(), speaker ? speaker->getRecord() : TDataHandle());
+      if (!script.isEmpty()) startAction(script)->loadSavedState(entry.handle);
+      continue;
+    }
     startAction(action)->loadState(action);
   }
 }

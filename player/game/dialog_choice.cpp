@@ -14,10 +14,23 @@ constexpr int kSpeak = 23;
 constexpr int kStartDialog = 13;
 constexpr int kEndDialog = 14;
 
-std::vector<TDataHandle> gChoiceCopies;
+struct TChoiceCopy {
+  TDataHandle copy;
+  TDataHandle part;
+};
+
+std::vector<TChoiceCopy> gChoiceCopies;
 
 void forgetDeletedCopies() {
-  std::erase_if(gChoiceCopies, [](const TDataHandle& copy) { return copy.isEmpty(); });
+  std::erase_if(gChoiceCopies, [](const TChoiceCopy& entry) { return entry.copy.isEmpty(); });
+}
+
+const TChoiceCopy* findCopy(const TDataHandle& action) {
+  if (action.isEmpty()) return nullptr;
+  for (const TChoiceCopy& entry : gChoiceCopies) {
+    if (entry.copy == action) return &entry;
+  }
+  return nullptr;
 }
 
 // A new last part of the script.  A new part owns a Text of its own; the
@@ -98,7 +111,7 @@ TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog,
   TDataHandle script = action.getDocument()->copyObject(action, true);
   if (script.isEmpty()) return script;
   forgetDeletedCopies();
-  gChoiceCopies.push_back(script);
+  gChoiceCopies.push_back({script, part});
 
   TDataList own;
   script.getLinkList(kElemActionActionParts, own);
@@ -114,16 +127,17 @@ TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog,
   return script;
 }
 
-bool isChoiceCopy(const TDataHandle& action) {
-  if (action.isEmpty()) return false;
-  return std::any_of(gChoiceCopies.begin(), gChoiceCopies.end(),
-                     [&action](const TDataHandle& copy) { return copy == action; });
+bool isChoiceCopy(const TDataHandle& action) { return findCopy(action) != nullptr; }
+
+TDataHandle getChosenPart(const TDataHandle& action) {
+  const TChoiceCopy* entry = findCopy(action);
+  return entry ? entry->part : TDataHandle();
 }
 
 bool releaseChoiceCopy(const TDataHandle& action) {
   if (!isChoiceCopy(action)) return false;
   TDataHandle doomed = action;
-  std::erase_if(gChoiceCopies, [&doomed](const TDataHandle& copy) { return copy == doomed; });
+  std::erase_if(gChoiceCopies, [&doomed](const TChoiceCopy& entry) { return entry.copy == doomed; });
   doomed.deleteObject();
   return true;
 }

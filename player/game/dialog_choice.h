@@ -17,9 +17,12 @@ bool hasAvailablePart(const TDataHandle& dialog);
 TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog, const TDataHandle& speaker);
 
 // Choice copies belong to nobody in the document: they are deleted once no
-// running action runs them (the scheduler's purge), and a save game leaves
-// them out.
+// running action runs them (the scheduler's purge).  A save game holds no
+// copy: its running state is saved on the chosen DialogPart, and loading
+// makes the script again from that part.
 bool isChoiceCopy(const TDataHandle& action);
+// The DialogPart whose script the copy is; empty for any other Action.
+TDataHandle getChosenPart(const TDataHandle& action);
 // Deletes the copy from its document; false for any other Action.
 bool releaseChoiceCopy(const TDataHandle& action);
 // The copies not yet released (deleted ones drop out).

@@ -94,13 +94,10 @@ void TRunningAction::postpone(const TCall& call) {
 
 void TRunningAction::saveState() const {
   if (mFinished || mAction == gSavingAction) return;
-  // The script of a conversation choice exists only while it runs; the
-  // save game holds no copy of it to link, so it is left out.
-  if (isChoiceCopy(mAction)) {
-    logLine("The script of a conversation choice (" + mAction.getName() + ") is not saved.");
-    return;
-  }
-  const TDataHandle save = mAction.createSaveObject(table::kActionsSave);
+  // The script of a conversation choice is a copy that the save game does
+  // not hold: its state goes with the chosen DialogPart instead.
+  const TDataHandle chosen = getChosenPart(mAction);
+  const TDataHandle save = (chosen.isEmpty() ? mAction : chosen).createSaveObject(table::kActionsSave);
   save.setBool(kElemActionTextDisplayed, mWaitStarted);
   save.setInt(kElemActionContinuePart, mResumeIndex);
   save.setInt(kElemActionContinueWaitForEndIfElse, mIfDepth);
@@ -116,7 +113,10 @@ void TRunningAction::saveState() const {
 
 void TRunningAction::loadState(const TDataHandle& action) {
   if (!(action == mAction)) return;
-  const TDataHandle save = mAction.findSaveObject(table::kActionsSave);
+  loadSavedState(mAction.findSaveObject(table::kActionsSave));
+}
+
+void TRunningAction::loadSavedState(const TDataHandle& save) {
   mPaused = false;
   mWaitStarted = save.getBool(kElemActionTextDisplayed);
   // A resume point from a damaged file is kept in range: an index past the

@@ -33,6 +33,8 @@ class TRunningAction {
   // An ActionSave object of the document, or the state read back from one.
   void saveState() const;
   void loadState(const TDataHandle& action);
+  // The state of the ActionSave object given.
+  void loadSavedState(const TDataHandle& save);
 
   const TDataHandle& getAction() const { return mAction; }
   bool isPaused() const { return mPaused; }

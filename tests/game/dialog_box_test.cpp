@@ -482,38 +482,76 @@ TEST_F(DialogBoxTest, AConversationRunsThroughTwoLevelsAndItsCopiesGo) {
   EXPECT_EQ(controller->getAdventure().getObjectCount(table::kActionParts), parts);
 }
 
-TEST_F(DialogBoxTest, ASaveLeavesTheRunningChoiceOutAndALoadFreesIt) {
+TEST_F(DialogBoxTest, ASaveGameKeepsTheRunningChoiceOnItsPartAndALoadMakesItAgain) {
+  TQuillardenAdventure& game = controller->getAdventure();
   const TDataHandle talk = dialog("Talk");
   const TDataHandle part = choice(talk, "Wait here");
+  part.setBool(kElemDialogPartRemove, true);
+  choice(talk, "Other");
   // The choice's action waits a second.
-  const TDataHandle own = part.getLink(kElemDialogPartAction);
-  ownPart(own, 30, TDataHandle(), 1000);
-  const TDataHandle other = action(root(), kElemGameActions, "Other", 0);
-  ownPart(other, 30, TDataHandle(), 1000);
-  startAction(other);
-  const int actions = controller->getAdventure().getObjectCount(table::kActions);
+  ownPart(part.getLink(kElemDialogPartAction), 30, TDataHandle(), 1000);
+  const int actions = game.getObjectCount(table::kActions);
 
   box.open(talk);
   clickLine(box, 0);
   finishActions();
-  ASSERT_EQ(gRunningActions.size(), 2u);
-  const TDataHandle copy = gRunningActions[1]->getAction();
-  ASSERT_TRUE(isChoiceCopy(copy));
-  EXPECT_EQ(gRunningActions[1]->getResumeIndex(), 2);
+  ASSERT_NE(onlyRunning(), nullptr);
+  const TDataHandle copy = onlyRunning()->getAction();
+  const std::vector<std::string> chosenScript = script(copy);
+  ASSERT_EQ(onlyRunning()->getResumeIndex(), 2);
+  env.advance(400);
 
-  LogCapture log;
   saveAllActions();
   TDataList saves;
-  controller->getAdventure().getObjects(table::kActionsSave, saves, false);
+  game.getObjects(table::kActionsSave, saves, false);
   ASSERT_EQ(saves.size(), 1u);
-  EXPECT_EQ(saves.at(0).getLink(kXMLSavedObject), other);
-  EXPECT_TRUE(log.contains("conversation choice"));
+  EXPECT_EQ(saves.at(0).getLink(kXMLSavedObject), part);
+  EXPECT_EQ(saves.at(0).getInt(kElemActionContinuePart), 2);
+  ASSERT_TRUE(game.saveSavegameFile(folder.file("save.xml"), TFilePath(), ""));
+  game.clearSavegameData();
 
-  // Loading finishes what ran before; the copy goes with the purge.
+  // The game goes on: the choice comes back; then the save is loaded.
+  part.setBool(kElemDialogPartAvailable, true);
+  env.advance(1000);
+  finishActions();
+  EXPECT_TRUE(copy.isEmpty());
+  controller->endDialog();
+  LogCapture log;
+  ASSERT_TRUE(game.loadSavegame(folder.file("save.xml"), TFilePath(), nullptr, "", false)) << log.all();
+  restoreActions();
+  game.clearSavegameData();
+  EXPECT_FALSE(part.getBool(kElemDialogPartAvailable));
+
+  ASSERT_NE(onlyRunning(), nullptr);
+  TRunningAction* restored = onlyRunning();
+  EXPECT_TRUE(isChoiceCopy(restored->getAction()));
+  EXPECT_EQ(script(restored->getAction()), chosenScript);
+  EXPECT_EQ(restored->getResumeIndex(), 2);
+  EXPECT_EQ(restored->getTimer().elapsed(), 400);
+  // The rest of the wait, then the conversation goes on and the copy goes.
+  env.advance(601);
+  finishActions();
+  EXPECT_EQ(controller->getCurrentDialog(), talk);
+  EXPECT_EQ(shownTexts(controller->getDialogBox()), (std::vector<std::string>{"Other"}));
+  EXPECT_TRUE(gRunningActions.empty());
+  EXPECT_EQ(liveChoiceCopyCount(), 0);
+  EXPECT_EQ(game.getObjectCount(table::kActions), actions);
+}
+
+TEST_F(DialogBoxTest, ALoadFreesTheChoiceCopiesThatRanBefore) {
+  const TDataHandle talk = dialog("Talk");
+  const TDataHandle part = choice(talk, "Wait here");
+  ownPart(part.getLink(kElemDialogPartAction), 30, TDataHandle(), 1000);
+  const int actions = controller->getAdventure().getObjectCount(table::kActions);
+  box.open(talk);
+  clickLine(box, 0);
+  finishActions();
+  const TDataHandle copy = onlyRunning()->getAction();
+
+  // A save game without running actions.
   restoreActions();
   purgeFinishedActions();
-  EXPECT_EQ(gRunningActions.size(), 1u);
-  EXPECT_EQ(gRunningActions[0]->getAction(), other);
+  EXPECT_TRUE(gRunningActions.empty());
   EXPECT_TRUE(copy.isEmpty());
   EXPECT_EQ(controller->getAdventure().getObjectCount(table::kActions), actions);
   EXPECT_EQ(liveChoiceCopyCount(), 0);
