@@ -16,6 +16,14 @@
 #include "player/game/table_ids.h"
 #include "tests/game/controller_fixture.h"
 #include "tests/game/script_fixture.h"
+#include "player/graphics/current_view.h"
+#include "player/graphics/graphics_opengl.h"
+#include "player/graphics/sprite.h"
+#include "player/graphics/texture_pages.h"
+#include "player/platform/display.h"
+#include "player/platform/window.h"
+#include "tests/graphics/device_window.h"
+#include "tests/graphics/image_files.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -577,6 +585,99 @@ TEST_F(DialogBoxTest, ADialogOfFiveHundredChoicesShowsWhatFitsAndWarnsOnce) {
   EXPECT_EQ(warnings, 1);
   EXPECT_TRUE(log.contains("WARNING: Dialog 'Crowd' offers 500 choices; only the first 256 are shown\n"));
   EXPECT_TRUE(box.canScrollDown());
+}
+
+// Texts as bars of the font's colour, one picture per font: the bar covers
+// what the fixed font measures.
+class TBarFont : public TFixedFont {
+ public:
+  TBarFont(const std::string& brightFile, const std::string& dimFile) : mBright(brightFile), mDim(dimFile) {}
+  void selectFont(const TDataHandle& font) override { mUseBright = font.getName() == "Bright"; }
+  void drawText(const std::string& text, int x, int y, float alpha) override {
+    int width = 0;
+    int height = 0;
+    measureText(text, width, height);
+    TSprite bar(wholePicture(mUseBright ? mBright : mDim, width, height, TPoint(x, y)));
+    bar.draw(alpha, kNoTint);
+  }
+
+ private:
+  std::string mBright;
+  std::string mDim;
+  bool mUseBright = false;
+};
+
+// The OpenGL device in a real window in place of the recording one.
+class TOpenGLInPlace {
+ public:
+  TOpenGLInPlace() : mRecording(gGraphicsDevice) {}
+  ~TOpenGLInPlace() {
+    device.cleanup();
+    gGraphicsDevice = mRecording;
+    resetTexturePagesForTests();
+    resetCurrentViewForTests();
+    if (window) platform::destroyWindow(window);
+    platform::stopVideo();
+  }
+  bool open() {
+    gGraphicsDevice = &device;
+    return openDeviceWindow(device, 640, 480, 640, 480, window);
+  }
+
+  TGraphicsOpenGL device;
+  platform::WindowHandle window = nullptr;
+
+ private:
+  TGraphics* mRecording;
+};
+
+TEST_F(DialogBoxTest, AnOpenConversationIsDrawnByTheOpenGLDevice) {
+  if (!platform::startVideo()) {
+    if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+    GTEST_SKIP() << "no display";
+  }
+  constexpr uint32_t kPanel = 0x203080, kBright = 0xF0F0F0, kDim = 0x808080;
+  const std::string panel = picture("panel.png", 640, 120, kPanel, kPanel);
+  TBarFont bars(picture("bright.png", 200, 20, kBright, kBright), picture("dim.png", 200, 20, kDim, kDim));
+  heroRecord.setNamedSprite(kElemPersonDialogSprite, wholePicture(panel, 640, 120, TPoint(0, 360)));
+  heroRecord.setRect(kElemPersonDialogArea, TRect(10, 370, 629, 469));
+  const TDataHandle talk = dialog("Talk");
+  for (const char* wording : {"one", "two", "three"}) choice(talk, wording);
+
+  TOpenGLInPlace gl;
+  ASSERT_TRUE(gl.open());
+  std::vector<uint32_t> shown;
+  {
+    TDialogBox onScreen;
+    onScreen.setGame(controller.get());
+    onScreen.setFont(&bars);
+    onScreen.open(talk);
+    onScreen.hover(TPoint(20, 400));
+    ASSERT_EQ(onScreen.getHighlighted(), 1);
+    ASSERT_TRUE(gl.device.beginScene());
+    onScreen.draw();
+    ASSERT_TRUE(gl.device.endScene());
+    gl.device.makeSnapshot();
+    TSprite snapshot;
+    gl.device.getSnapshot(snapshot);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) shown.push_back(argbAt(snapshot.getImageBuffer(), x, y) & 0xFFFFFF);
+  }
+  // The panel below, the lines on it 5 pixels apart, the second one lit.
+  std::vector<uint32_t> expected(640 * 480, 0);
+  auto fill = [&expected](const TRect& r, uint32_t colour) {
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x) expected[static_cast<size_t>(y) * 640 + x] = colour;
+  };
+  fill(TRect(0, 360, 639, 479), kPanel);
+  fill(TRect(10, 370, 39, 389), kDim);
+  fill(TRect(10, 395, 39, 414), kBright);
+  fill(TRect(10, 420, 59, 439), kDim);
+  int wrong = 0;
+  for (size_t i = 0; i < expected.size(); ++i) wrong += shown[i] != expected[i];
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(shown[395 * 640 + 10], kBright);
+  EXPECT_EQ(shown[370 * 640 + 10], kDim);
 }
 
 }  // namespace
