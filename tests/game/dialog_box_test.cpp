@@ -565,6 +565,27 @@ TEST_F(DialogBoxTest, ALoadFreesTheChoiceCopiesThatRanBefore) {
   EXPECT_EQ(liveChoiceCopyCount(), 0);
 }
 
+TEST_F(DialogBoxTest, ASkippedCutsceneOfAChoiceTakesItsCopyAlong) {
+  const TDataHandle talk = dialog("Talk");
+  const TDataHandle part = choice(talk, "Show me");
+  const TDataHandle own = part.getLink(kElemDialogPartAction);
+  ownPart(own, 67, TDataHandle());
+  ownPart(own, 30, TDataHandle(), 5000);
+  const int actions = controller->getAdventure().getObjectCount(table::kActions);
+  box.open(talk);
+  clickLine(box, 0);
+  finishActions();
+  ASSERT_NE(onlyRunning(), nullptr);
+  const TDataHandle copy = onlyRunning()->getAction();
+  // As the cutscene's beginning notes it.
+  gCutsceneActionKey = copy.getKey();
+
+  skipCutscene();
+  EXPECT_TRUE(gRunningActions.empty());
+  EXPECT_TRUE(copy.isEmpty());
+  EXPECT_EQ(controller->getAdventure().getObjectCount(table::kActions), actions);
+}
+
 TEST_F(DialogBoxTest, ADialogOfFiveHundredChoicesShowsWhatFitsAndWarnsOnce) {
   const TDataHandle crowd = dialog("Crowd");
   for (int i = 0; i < 500; ++i) {
