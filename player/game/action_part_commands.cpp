@@ -27,6 +27,8 @@ enum TCommand : int {
   kIfCondition = 3,
   kIfNotCondition = 4,
   kElse = 5,
+  kStartDialog = 13,
+  kEndDialog = 14,
   kStartAction = 15,
   kEndAction = 16,
   kPause = 30,
@@ -171,6 +173,14 @@ TRunningAction::TStep TRunningAction::runPart(TCall& call, const TDataHandle& pa
     case kElse:
       // Met while running: the if-part ran, the else-part is skipped.
       call.depth = 1;
+      return TStep::kNext;
+    case kStartDialog:
+      // Once the conversation has ended in this call it stays ended.
+      if (!call.dialogEnded && gActionGame) gActionGame->startDialog(args.link);
+      return TStep::kNext;
+    case kEndDialog:
+      if (gActionGame) gActionGame->endDialog();
+      call.dialogEnded = true;
       return TStep::kNext;
     case kStartAction:
       if (!call.skipMode) startAction(args.link);

@@ -5,10 +5,12 @@
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/xml_names.h"
+#include "player/game/dialog_choice.h"
 #include "player/game/game_controller.h"
 #include "player/game/pause_clock.h"
 #include "player/game/running_action.h"
 #include "player/game/table_ids.h"
+#include "player/scene/person.h"
 
 std::vector<std::unique_ptr<TRunningAction>> gRunningActions;
 TGameController* gActionGame = nullptr;
@@ -36,7 +38,14 @@ void tickActions() {
 }
 
 void purgeFinishedActions() {
-  std::erase_if(gRunningActions, [](const std::unique_ptr<TRunningAction>& running) { return running->isFinished(); });
+  // The script of a conversation choice is run once: its copy goes with it.
+  std::vector<TDataHandle> ranOut;
+  std::erase_if(gRunningActions, [&ranOut](const std::unique_ptr<TRunningAction>& running) {
+    if (!running->isFinished()) return false;
+    if (isChoiceCopy(running->getAction())) ranOut.push_back(running->getAction());
+    return true;
+  });
+  for (const TDataHandle& copy : ranOut) releaseChoiceCopy(copy);
 }
 
 void pauseAllActions() {
@@ -68,6 +77,14 @@ void restoreActions() {
   for (const TDataListEntry& entry : saves.entries()) {
     const TDataHandle action = entry.handle.getLinkTarget(kXMLSavedObject);
     if (action.isEmpty()) continue;
+    if (action.getKey().tableId == table::kDialogParts) {
+      // A conversation choice's script, made again from the chosen part.
+      const TPerson* speaker = gActionGame->getCurrentPerson();
+      const TDataHandle script =
+          makeChoiceScript(action, action.getParent(), speaker ? speaker->getRecord() : TDataHandle());
+      if (!script.isEmpty()) startAction(script)->loadSavedState(entry.handle);
+      continue;
+    }
     startAction(action)->loadState(action);
   }
 }

@@ -3,6 +3,7 @@
 
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
+#include "player/game/dialog_choice.h"
 #include "player/game/game_controller.h"
 #include "player/game/running_action.h"
 #include "player/game/running_animation.h"
@@ -64,7 +65,12 @@ void skipCutscene() {
     // The skip may have started actions: the list is searched again.
     found = std::find_if(gRunningActions.begin(), gRunningActions.end(),
                          [running](const auto& entry) { return entry.get() == running; });
-    if (found != gRunningActions.end()) gRunningActions.erase(found);
+    if (found != gRunningActions.end()) {
+      // A conversation choice's script goes with its run.
+      const TDataHandle action = running->getAction();
+      gRunningActions.erase(found);
+      releaseChoiceCopy(action);
+    }
   }
 
   TGameController& game = *gActionGame;

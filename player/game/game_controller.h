@@ -144,6 +144,7 @@ class TGameController : public TGameEngine {
   bool isIdle() const;
   void startDialog(const TDataHandle& dialog);
   void endDialog();
+  TDialogBox& getDialogBox() { return mDialogBox; }
 
   TBag* getInterfaceBag() const { return mInterfaceBag; }
   TBag* getInventoryBag() const { return mInventoryBag; }

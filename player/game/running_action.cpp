@@ -7,6 +7,7 @@
 
 #include "player/data/game_element_ids.h"
 #include "player/files/log.h"
+#include "player/game/dialog_choice.h"
 #include "player/game/game_controller.h"
 #include "player/game/pause_clock.h"
 #include "player/game/table_ids.h"
@@ -93,7 +94,10 @@ void TRunningAction::postpone(const TCall& call) {
 
 void TRunningAction::saveState() const {
   if (mFinished || mAction == gSavingAction) return;
-  const TDataHandle save = mAction.createSaveObject(table::kActionsSave);
+  // The script of a conversation choice is a copy that the save game does
+  // not hold: its state goes with the chosen DialogPart instead.
+  const TDataHandle chosen = getChosenPart(mAction);
+  const TDataHandle save = (chosen.isEmpty() ? mAction : chosen).createSaveObject(table::kActionsSave);
   save.setBool(kElemActionTextDisplayed, mWaitStarted);
   save.setInt(kElemActionContinuePart, mResumeIndex);
   save.setInt(kElemActionContinueWaitForEndIfElse, mIfDepth);
@@ -109,7 +113,10 @@ void TRunningAction::saveState() const {
 
 void TRunningAction::loadState(const TDataHandle& action) {
   if (!(action == mAction)) return;
-  const TDataHandle save = mAction.findSaveObject(table::kActionsSave);
+  loadSavedState(mAction.findSaveObject(table::kActionsSave));
+}
+
+void TRunningAction::loadSavedState(const TDataHandle& save) {
   mPaused = false;
   mWaitStarted = save.getBool(kElemActionTextDisplayed);
   // A resume point from a damaged file is kept in range: an index past the

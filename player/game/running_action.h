@@ -33,6 +33,8 @@ class TRunningAction {
   // An ActionSave object of the document, or the state read back from one.
   void saveState() const;
   void loadState(const TDataHandle& action);
+  // The state of the ActionSave object given.
+  void loadSavedState(const TDataHandle& save);
 
   const TDataHandle& getAction() const { return mAction; }
   bool isPaused() const { return mPaused; }
@@ -71,6 +73,7 @@ class TRunningAction {
     int depth = 0;
     bool conditionChanged = false;
     bool soundsPaused = false;
+    bool dialogEnded = false;
   };
 
   TStep runPart(TCall& call, const TDataHandle& part, int command);

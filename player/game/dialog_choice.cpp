@@ -1,0 +1,148 @@
+#include "player/game/dialog_choice.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "player/data/data_document.h"
+#include "player/data/data_list.h"
+#include "player/data/game_element_ids.h"
+#include "player/game/table_ids.h"
+
+namespace {
+
+constexpr int kSpeak = 23;
+constexpr int kStartDialog = 13;
+constexpr int kEndDialog = 14;
+
+struct TChoiceCopy {
+  TDataHandle copy;
+  TDataHandle part;
+};
+
+std::vector<TChoiceCopy> gChoiceCopies;
+
+void forgetDeletedCopies() {
+  std::erase_if(gChoiceCopies, [](const TChoiceCopy& entry) { return entry.copy.isEmpty(); });
+}
+
+const TChoiceCopy* findCopy(const TDataHandle& action) {
+  if (action.isEmpty()) return nullptr;
+  for (const TChoiceCopy& entry : gChoiceCopies) {
+    if (entry.copy == action) return &entry;
+  }
+  return nullptr;
+}
+
+// A new last part of the script.  A new part owns a Text of its own; the
+// parts made here link the game's objects instead.
+TDataHandle appendPart(const TDataHandle& script, int command, const TDataHandle& link) {
+  TDataHandle part = script.getDocument()->createObject(table::kActionParts, script, kElemActionActionParts);
+  part.setInt(kElemActionPartCommand, command);
+  part.getLinkTarget(kElemActionPartLink).deleteObject();
+  part.setLink(kElemActionPartLink, link);
+  return part;
+}
+
+void moveToFront(const TDataHandle& part, int partCount) {
+  for (int i = 0; i < partCount && part.moveUp(); ++i) {
+  }
+}
+
+// A spoken line: by the person at the front of the script, or, without
+// one, at its end with nobody named.
+void addSpokenLine(const TDataHandle& script, const TDataHandle& text, const TDataHandle& person) {
+  const TDataHandle line = appendPart(script, kSpeak, text);
+  if (person.isEmpty()) return;
+  line.setLink(kElemActionPartAltLink, person);
+  moveToFront(line, script.getListSize(kElemActionActionParts));
+}
+
+bool containsCommand(const TDataList& parts, int command) {
+  return std::any_of(parts.entries().begin(), parts.entries().end(), [command](const TDataListEntry& entry) {
+    return entry.handle.getInt(kElemActionPartCommand) == command;
+  });
+}
+
+// What comes after the chosen line: the next Dialog, this one again, the
+// enclosing one, or the end of the conversation.
+void addFollowUp(const TDataHandle& script, const TDataHandle& part, const TDataHandle& dialog,
+                 bool scriptOpensDialog) {
+  const TDataHandle next = part.getLink(kElemDialogPartNextDialog);
+  if (!next.isEmpty() && hasAvailablePart(next)) {
+    appendPart(script, kStartDialog, next);
+    return;
+  }
+  const int goBack = part.getInt(kElemDialogPartReturn);
+  bool reopened = false;
+  if (goBack == 0 && hasAvailablePart(dialog)) {
+    appendPart(script, kStartDialog, dialog);
+    return;
+  }
+  if (goBack == 0 || goBack == 1) {
+    const TDataHandle enclosing = dialog.getParent().getParent();
+    if (enclosing.getKey().tableId == table::kDialogs && hasAvailablePart(enclosing)) {
+      appendPart(script, kStartDialog, enclosing);
+      reopened = true;
+    }
+  }
+  if ((goBack == 2 || !reopened) && !scriptOpensDialog) appendPart(script, kEndDialog, dialog);
+}
+
+}  // namespace
+
+TDataHandle findTalkingPerson(const TDataHandle& object) {
+  for (TDataHandle at = object; !at.isEmpty(); at = at.getParent()) {
+    if (at.getKey().tableId == table::kPersons) return at;
+  }
+  return TDataHandle();
+}
+
+bool hasAvailablePart(const TDataHandle& dialog) {
+  TDataList parts;
+  dialog.getLinkList(kElemDialogDialogParts, parts);
+  return std::any_of(parts.entries().begin(), parts.entries().end(),
+                     [](const TDataListEntry& entry) { return entry.handle.getBool(kElemDialogPartAvailable); });
+}
+
+TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog, const TDataHandle& speaker) {
+  const TDataHandle action = part.getLink(kElemDialogPartAction);
+  if (action.isEmpty() || !action.getDocument()) return TDataHandle();
+  // The game's own Action stays as it is: everything is added to the copy.
+  TDataHandle script = action.getDocument()->copyObject(action, true);
+  if (script.isEmpty()) return script;
+  forgetDeletedCopies();
+  gChoiceCopies.push_back({script, part});
+
+  TDataList own;
+  script.getLinkList(kElemActionActionParts, own);
+  if (own.size() == 0 || own.at(0).getLink(kElemActionPartLink) == part) return script;
+  const bool scriptOpensDialog = containsCommand(own, kStartDialog);
+
+  const TDataHandle answer = part.getLink(kElemDialogPartAnswerText);
+  if (!answer.isEmpty()) addSpokenLine(script, answer, findTalkingPerson(dialog));
+  const TDataHandle said =
+      part.getBool(kElemDialogPartUseAltText) ? part.getLink(kElemDialogPartAltText) : part.getLink(kElemDialogPartText);
+  if (!said.isEmpty()) addSpokenLine(script, said, speaker);
+  addFollowUp(script, part, dialog, scriptOpensDialog);
+  return script;
+}
+
+bool isChoiceCopy(const TDataHandle& action) { return findCopy(action) != nullptr; }
+
+TDataHandle getChosenPart(const TDataHandle& action) {
+  const TChoiceCopy* entry = findCopy(action);
+  return entry ? entry->part : TDataHandle();
+}
+
+bool releaseChoiceCopy(const TDataHandle& action) {
+  if (!isChoiceCopy(action)) return false;
+  TDataHandle doomed = action;
+  std::erase_if(gChoiceCopies, [&doomed](const TChoiceCopy& entry) { return entry.copy == doomed; });
+  doomed.deleteObject();
+  return true;
+}
+
+int liveChoiceCopyCount() {
+  forgetDeletedCopies();
+  return static_cast<int>(gChoiceCopies.size());
+}

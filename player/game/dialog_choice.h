@@ -1,0 +1,29 @@
+#pragma once
+#include "player/data/data_handle.h"
+
+// The first object of the Person table among the object and its parents;
+// empty when there is none.
+TDataHandle findTalkingPerson(const TDataHandle& object);
+
+// The Dialog offers at least one DialogPart whose DialogPartAvailable is
+// set (conditions aside).
+bool hasAvailablePart(const TDataHandle& dialog);
+
+// The script of a chosen DialogPart of the Dialog: a parentless copy of its
+// DialogPartAction, framed by the spoken choice (by the speaker), the
+// partner's answer and the part that continues, returns from or ends the
+// conversation.  Empty for a part without an action.  The copy is one of
+// the choice copies below until it is released.
+TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog, const TDataHandle& speaker);
+
+// Choice copies belong to nobody in the document: they are deleted once no
+// running action runs them (the scheduler's purge).  A save game holds no
+// copy: its running state is saved on the chosen DialogPart, and loading
+// makes the script again from that part.
+bool isChoiceCopy(const TDataHandle& action);
+// The DialogPart whose script the copy is; empty for any other Action.
+TDataHandle getChosenPart(const TDataHandle& action);
+// Deletes the copy from its document; false for any other Action.
+bool releaseChoiceCopy(const TDataHandle& action);
+// The copies not yet released (deleted ones drop out).
+int liveChoiceCopyCount();
