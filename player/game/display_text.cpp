@@ -1,4 +1,5 @@
 #include "player/game/display_text.h"
+#include "player/game/value_tags.h"
 
 #include <algorithm>
 

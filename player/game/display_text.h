@@ -102,11 +102,6 @@ extern std::vector<TDisplayText*> gDisplayTexts;
 // Restarted when the texts are paused.
 extern TStopwatch gTextPauseClock;
 
-// Replaces every "<v=NAME>" by the ValueInt of the first Value of the list
-// named NAME (exactly), or by "'?'" when none is.  False at a tag without
-// its ">", the text keeping what was replaced before it.
-bool substituteValueTags(std::string& text, const TDataList& values);
-
 // Menu screens pause the background texts and resume them when left.
 void pauseAllTexts();
 void resumeAllTexts();

@@ -60,19 +60,3 @@ bool TDisplayText::readPauseTag(const std::string& body) {
   return true;
 }
 
-bool substituteValueTags(std::string& text, const TDataList& values) {
-  for (size_t tag = text.find("<v="); tag != std::string::npos; tag = text.find("<v=")) {
-    const size_t close = text.find('>', tag + 3);
-    if (close == std::string::npos) return false;
-    const std::string name = text.substr(tag + 3, close - tag - 3);
-    std::string shown = "'?'";
-    for (const TDataListEntry& entry : values.entries()) {
-      if (entry.handle.getName() == name) {
-        shown = std::to_string(entry.handle.getInt(kElemValueInt));
-        break;
-      }
-    }
-    text.replace(tag, close - tag + 1, shown);
-  }
-  return true;
-}

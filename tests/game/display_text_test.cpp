@@ -2,6 +2,7 @@
 // texts, lines, the place above the speaker, speech, pausing for menus,
 // and the state of a running text in save games.
 #include "player/game/display_text.h"
+#include "player/game/value_tags.h"
 
 #include <gtest/gtest.h>
 
