@@ -1,13 +1,15 @@
-// The demo game played: its start action sets values and conditions over
-// about two seconds and, after the hero's tour, ends the game, its hero walks across the room round
-// the crate, frame by frame in a controller on a recording device, and as a
-// user runs the player.
+// The demo game played frame by frame in a controller on a recording
+// device: its start action sets values and conditions over about two
+// seconds and, after the hero's tour, hands the game over to the player;
+// its hero walks across the room round the crate; and the player, with the
+// mouse, takes the crowbar, pries the door open with it and goes through,
+// or ends the game from the menu.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,7 +20,9 @@
 #include "player/files/random.h"
 #include "player/files/xml_file.h"
 #include "player/game/conditions.h"
+#include "player/game/cursor_manager.h"
 #include "player/game/game_controller.h"
+#include "player/game/interaction_state.h"
 #include "player/game/languages.h"
 #include "player/game/pause_clock.h"
 #include "player/game/running_action.h"
@@ -26,10 +30,12 @@
 #include "player/graphics/graphics.h"
 #include "player/platform/clock.h"
 #include "player/platform/null_window.h"
+#include "player/scene/element.h"
+#include "player/scene/item.h"
 #include "player/scene/person.h"
+#include "player/scene/screen.h"
 #include "player/scene/way_geometry.h"
 #include "tests/support/recording_graphics.h"
-#include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/game_builder.h"
 
 namespace {
@@ -38,6 +44,9 @@ const std::string kDemo = DEMO_GAME_DIR;
 
 uint32_t gNow = 0;
 uint32_t testClock() { return gNow; }
+// A clock that goes on by itself, for the frames a screen's transition
+// draws while the game waits.
+uint32_t tickingClock() { return gNow += 5; }
 
 platform::MessageResult ignoreMessages(platform::WindowHandle, uint32_t, platform::WParam, platform::LParam) {
   return 0;
@@ -84,6 +93,57 @@ class DemoRunTest : public ::testing::Test, private TAdventureDefinitionsRegiste
     game->enterFirstScreen();
   }
 
+  // Frames of 40 ms, each updated and drawn, until done holds; false when
+  // it still does not after limit frames.
+  bool playUntil(const std::function<bool()>& done, int limit = 500) {
+    for (int frame = 0; frame < limit; ++frame) {
+      if (done()) return true;
+      gNow += 40;
+      game->update();
+      game->renderFrame();
+    }
+    return done();
+  }
+
+  // The start action run to its end: the camera has moved to the lamp (it
+  // stops at the first step that reaches its target) and the player has
+  // the game.
+  void finishTour() {
+    game->runStartAction();
+    ASSERT_TRUE(playUntil([] { return gRunningActions.empty(); }));
+    scroll = game->getScreen().getScrollPosition();
+    ASSERT_GE(scroll.x, 320);
+    ASSERT_LT(scroll.x, 320 + 40 * 300 / 1000);
+    ASSERT_EQ(scroll.y, 0);
+  }
+
+  // The mouse moved to the window point and, unless only moving, clicked
+  // with the left button; then one frame.
+  void moveTo(const TPoint& at) {
+    game->onMouseMove(at.x, at.y);
+    gNow += 40;
+    game->update();
+    game->renderFrame();
+  }
+  void clickAt(const TPoint& at) {
+    game->onMouseMove(at.x, at.y);
+    game->onMouseClick(at.x, at.y, 0);
+    gNow += 40;
+    game->update();
+    game->renderFrame();
+  }
+
+  // The window point that shows the room's point, after the tour.
+  TPoint shown(const TPoint& world) const { return TPoint(world.x - scroll.x, world.y - scroll.y); }
+
+  // The element of the current screen showing the object, when active.
+  bool showsActive(const TDataHandle& object) {
+    const TElement* element = game->getScreen().findElement(object);
+    return element && element->isActive();
+  }
+
+  bool heroWalking() { return game->getCurrentPerson()->isWalking(); }
+
   // The object of the table with that name in the running game.
   TDataHandle named(int tableId, const std::string& name) {
     TDataList objects;
@@ -96,10 +156,11 @@ class DemoRunTest : public ::testing::Test, private TAdventureDefinitionsRegiste
 
   TRecordingGraphics device;
   TWindowState state;
+  TPoint scroll;
   TGameController* game = nullptr;
 };
 
-TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndEndsTheGame) {
+TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndHandsTheGameOver) {
   ASSERT_NO_FATAL_FAILURE(enterDemo());
   game->runStartAction();
 
@@ -149,16 +210,22 @@ TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndEndsTheGame) {
     EXPECT_EQ(gRunningActions.size(), 1u) << "frame " << frame;
     ++frame;
   }
-  // Then the game ends by itself, after a walk of a few seconds at the most
-  // and the last look of three; the values stay.
-  while (!game->isQuitRequested() && frame < 120) {
+  // Then, after a walk of a few seconds at the most and a last look, the
+  // start action ends and the game goes on; the values stay.
+  while (!gRunningActions.empty() && frame < 120) {
     gNow += 100;
     game->update();
     game->renderFrame();
     ++frame;
   }
-  EXPECT_TRUE(game->isQuitRequested());
-  EXPECT_GE(frame, 50);
+  EXPECT_TRUE(gRunningActions.empty());
+  EXPECT_GE(frame, 35);
+  for (int more = 0; more < 50; ++more, ++frame) {
+    gNow += 100;
+    game->update();
+    game->renderFrame();
+  }
+  EXPECT_FALSE(game->isQuitRequested());
   EXPECT_EQ(score.getInt(kElemValueInt), 30);
   EXPECT_EQ(rounds.getInt(kElemValueInt), 3);
   // Every frame was drawn (entering the first screen begins one more,
@@ -258,23 +325,86 @@ TEST_F(DemoRunTest, HeroWalksAcrossTheRoomRoundTheCrate) {
   EXPECT_EQ(largest, 115);
 }
 
-TEST(DemoPlayer, EndsByItselfWhenTheStartActionQuits) {
-  const bool displayRequired = std::getenv("QUELP_REQUIRE_DISPLAY") != nullptr;
-  if (!std::getenv("DISPLAY")) {
-    if (displayRequired) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
-    GTEST_SKIP() << "no display";
-  }
-  TempFolder folder;
-  // The D-Bus library under SDL's video keeps one buffer until the process
-  // ends; the sanitizer build of the player is told so.
-  folder.write("lsan.supp", "leak:libdbus-1.so\n");
-  // Windowed, OpenGL, the demo's archive; a hang is ended after a minute.
-  const std::string command = "cd " + folder.path() + " && LSAN_OPTIONS=suppressions=" + folder.file("lsan.supp") +
-                              " timeout 60 " + QUELP_PLAYER + " -gl -w " + kDemo + "demo.qar >" + folder.file("out") +
-                              " 2>&1";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw)) << raw;
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << folder.read("out");
+TEST_F(DemoRunTest, TheCrowbarTakenFromTheFloorPriesTheDoorOpenToTheHall) {
+  ASSERT_NO_FATAL_FAILURE(enterDemo());
+  ASSERT_NO_FATAL_FAILURE(finishTour());
+  TPerson* hero = game->getCurrentPerson();
+  TCursorManager& cursor = *game->getCursorLayer();
+  TInteractionState& interaction = game->getInteraction();
+  const TDataHandle look = named(table::kButtons, "Look");
+  const TDataHandle door = named(table::kObjects, "Door");
+  const TDataHandle openDoor = named(table::kObjects, "OpenDoor");
+  const TDataHandle crowbar = named(table::kObjects, "Crowbar");
+  const TDataHandle crowbarItem = named(table::kObjects, "CrowbarItem");
+  const TDataHandle doorOpen = named(table::kConditions, "DoorOpen");
+  ASSERT_FALSE(crowbarItem.isEmpty());
+  const TPoint useButton(86, 30);
+  const TPoint fourthSlot(348, 30);
+  const TPoint onTheDoor = shown(TPoint(560, 280));
+
+  // Each command shows its own cursor, pale over the floor and bright over
+  // what it can be used on.
+  const int lookCursor = named(table::kCursors, "LookCursor").getKey().objectId;
+  const int useCursor = named(table::kCursors, "UseCursor").getKey().objectId;
+  moveTo(shown(TPoint(760, 360)));
+  EXPECT_EQ(cursor.getCurrentCursorKey(), lookCursor);
+  EXPECT_FALSE(cursor.isCurrentActive());
+  moveTo(onTheDoor);
+  EXPECT_EQ(cursor.getCurrentCursorKey(), lookCursor);
+  EXPECT_TRUE(cursor.isCurrentActive());
+
+  // A click on the floor walks the hero there.
+  clickAt(shown(TPoint(760, 360)));
+  EXPECT_TRUE(heroWalking());
+  ASSERT_TRUE(playUntil([&] { return !heroWalking(); }));
+  EXPECT_EQ(hero->getPosition(), TPoint(760, 360));
+
+  // Used, the crowbar is walked to and taken, and the floor no longer
+  // shows it.
+  const TPoint onTheCrowbar = shown(TPoint(720, 445));
+  clickAt(useButton);
+  EXPECT_EQ(cursor.getCurrentCursorKey(), useCursor);
+  clickAt(onTheCrowbar);
+  ASSERT_TRUE(playUntil([&] { return !heroWalking() && !showsActive(crowbar); }));
+  EXPECT_EQ(hero->getPosition(), crowbar.getPoint(kElemObjectPosition));
+  ASSERT_EQ(hero->getItems().size(), 4u);
+  EXPECT_EQ(hero->getItems().back()->getRecord(), crowbarItem);
+  // The command done, the standard command is back.
+  EXPECT_EQ(hero->getInterfaceBag().getActiveCommand(), look);
+
+  // Clicked with the standard command, the closed door leads nowhere.
+  clickAt(onTheDoor);
+  ASSERT_TRUE(playUntil([&] { return !heroWalking(); }));
+  EXPECT_EQ(game->getScreen().getRecord(), named(table::kScreens, "Room"));
+  EXPECT_FALSE(evaluateCondition(doorOpen));
+
+  // The crowbar chosen in the bag and used with the door opens it.
+  clickAt(useButton);
+  clickAt(fourthSlot);
+  EXPECT_EQ(interaction.getCurrent().item, crowbarItem);
+  moveTo(onTheDoor);
+  EXPECT_EQ(interaction.getActionText(), "Use Crowbar with Door");
+  clickAt(onTheDoor);
+  ASSERT_TRUE(playUntil([&] { return evaluateCondition(doorOpen) && !heroWalking(); }));
+  EXPECT_EQ(hero->getPosition(), door.getPoint(kElemObjectPosition));
+  EXPECT_TRUE(showsActive(openDoor));
+  EXPECT_FALSE(showsActive(door));
+
+  // Through the open door to the hall, with the game's transition.
+  platform::setClockSource(tickingClock);
+  clickAt(onTheDoor);
+  ASSERT_TRUE(playUntil([&] { return game->getScreen().getRecord() == named(table::kScreens, "Hall"); }));
+}
+
+TEST_F(DemoRunTest, TheMenuButtonStaysInTheWindowsCornerAndTheMenuEndsTheGame) {
+  ASSERT_NO_FATAL_FAILURE(enterDemo());
+  ASSERT_NO_FATAL_FAILURE(finishTour());
+  // In the window's corner whatever the camera shows.
+  clickAt(TPoint(610, 25));
+  ASSERT_TRUE(playUntil([&] { return game->getScreen().getRecord() == named(table::kScreens, "Menu"); }));
+  EXPECT_FALSE(game->isQuitRequested());
+  clickAt(TPoint(320, 360));
+  EXPECT_TRUE(playUntil([&] { return game->isQuitRequested(); }, 10));
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ const char* const kDemoFiles[] = {"demo.qdt",           "demo.qar",         "pic
                                   "pictures/scroll_back.png", "pictures/scroll_forward.png", "pictures/key.png",
                                   "pictures/apple.png", "pictures/gem.png", "pictures/lamp_frame1.png",
                                   "pictures/lamp_frame2.png", "pictures/lamp_frame3.png", "pictures/lamp_frame4.png",
-                                  "sounds/crackle.wav"};
+                                  "pictures/opendoor.png", "pictures/quit.png", "pictures/crowbar.png",
+                                  "pictures/cursor_look.png", "pictures/cursor_look_active.png",
+                                  "pictures/cursor_use.png", "pictures/cursor_use_active.png", "sounds/crackle.wav"};
 
 class DemoGameTest : public ::testing::Test {
  protected:
@@ -191,11 +193,11 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(log.all(), "");
 
   const std::pair<int, int> counts[] = {
-      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 3},      {table::kObjects, 10},
-      {table::kActions, 5},  {table::kActionParts, 36}, {table::kAnimations, 5},   {table::kSprites, 17},
-      {table::kTexts, 16},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 15},
-      {table::kValues, 3},   {table::kConditions, 3},  {table::kBags, 2},         {table::kButtons, 8},
-      {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}};
+      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 3},      {table::kObjects, 14},
+      {table::kActions, 8},  {table::kActionParts, 39}, {table::kAnimations, 5},   {table::kSprites, 21},
+      {table::kTexts, 20},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 19},
+      {table::kValues, 3},   {table::kConditions, 4},  {table::kBags, 2},         {table::kButtons, 8},
+      {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
 
   const TDataHandle& root = game.getRoot();
@@ -222,8 +224,9 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(background.getRect(), TRect(0, 0, 1279, 479));
   EXPECT_EQ(room.getRect(kElemScreenScrollableArea), TRect(0, 0, 1280, 480));
 
-  // The room's door changes to the hall with a fade, the hall's door back;
-  // the menu screen is a menu with three savegame areas.
+  // The room's door, once open, changes to the hall with a fade when the
+  // hero has got there, the hall's door back at a click; the menu screen is
+  // a menu with three savegame areas.
   const TDataHandle hall = named(game, table::kScreens, "Hall");
   const TDataHandle menu = named(game, table::kScreens, "Menu");
   EXPECT_FALSE(hall.getBool(kElemScreenMenu));
@@ -234,8 +237,9 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
     const TDataHandle& screen;
     const TDataHandle& target;
     int fade;
-  } exits[] = {{"Door", room, hall, 1}, {"HallDoor", hall, room, 1}, {"MenuButton", room, menu, 0},
-               {"Resume", menu, room, 0}};
+    int type;
+  } exits[] = {{"OpenDoor", room, hall, 1, 8}, {"HallDoor", hall, room, 1, 7}, {"MenuButton", room, menu, 0, 7},
+               {"Resume", menu, room, 0, 7}};
   for (const auto& exit : exits) {
     const TDataHandle object = named(game, table::kObjects, exit.object);
     EXPECT_EQ(object.getParent(), exit.screen) << exit.object;
@@ -243,13 +247,35 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
     EXPECT_EQ(object.getListSize(kElemObjectPolygon), 4) << exit.object;
     TDataList actions;
     ASSERT_TRUE(object.getLinks(kElemObjectActions, kSortByOrder, actions)) << exit.object;
-    EXPECT_EQ(actions.at(0).getInt(kElemActionExecutionType), 7) << exit.object;
+    EXPECT_EQ(actions.at(0).getInt(kElemActionExecutionType), exit.type) << exit.object;
     TDataList changes;
     ASSERT_TRUE(actions.at(0).getLinks(kElemActionActionParts, kSortByOrder, changes)) << exit.object;
     EXPECT_EQ(changes.at(0).getInt(kElemActionPartCommand), 46) << exit.object;
     EXPECT_EQ(changes.at(0).getLinkTarget(kElemActionPartLink), exit.target) << exit.object;
     EXPECT_EQ(changes.at(0).getInt(kElemActionPartInt), exit.fade) << exit.object;
   }
+  // The room draws the objects of its list last first, and a person among
+  // them by depth: every picture in the list is in front of those after it.
+  int front = INT32_MAX;
+  for (const TDataHandle& object : linked(room, kElemScreenObjects)) {
+    if (object.getLinkTarget(kElemObjectSprite).getNamedSprite(kElemSpriteSprite).isEmpty()) continue;
+    EXPECT_LE(object.getInt(kElemObjectCenter), front) << object.getName();
+    front = object.getInt(kElemObjectCenter);
+  }
+  // The menu's other button ends the game at a click.
+  const TDataHandle quit = named(game, table::kObjects, "Quit");
+  EXPECT_EQ(quit.getParent(), menu);
+  const std::vector<TDataHandle> ending = linked(quit, kElemObjectActions);
+  ASSERT_EQ(ending.size(), 1u);
+  EXPECT_EQ(ending[0].getInt(kElemActionExecutionType), 7);
+  const std::vector<TDataHandle> quitting = linked(ending[0], kElemActionActionParts);
+  ASSERT_EQ(quitting.size(), 1u);
+  EXPECT_EQ(quitting[0].getInt(kElemActionPartCommand), 55);
+  // The room's menu button keeps its place in the window as the camera
+  // moves.
+  const TDataHandle menuButton = named(game, table::kObjects, "MenuButton");
+  EXPECT_EQ(menuButton.getInt(kElemScrollFactorX), 0);
+  EXPECT_EQ(menuButton.getInt(kElemScrollFactorY), 0);
 
   const TDataHandle hero = only(game, table::kPersons);
   EXPECT_EQ(hero.getName(), "Hero");
@@ -318,9 +344,9 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   TDataList parts;
   ASSERT_TRUE(action.getLinks(kElemActionActionParts, kSortByOrder, parts));
   // What the start action does is run by the interpreter's tests; here its
-  // lines and its end.
-  ASSERT_EQ(parts.size(), 32u);
-  EXPECT_EQ(parts.at(31).getInt(kElemActionPartCommand), 55);
+  // lines and its end, a wait that leaves the game to the player.
+  ASSERT_EQ(parts.size(), 31u);
+  EXPECT_EQ(parts.at(30).getInt(kElemActionPartCommand), 30);
   const char* const lines[] = {"Welcome to Quillarden.", "This is the demo game."};
   for (size_t i = 0; i < 2; ++i) {
     const TDataHandle& part = parts.at(23 + i);
@@ -490,19 +516,48 @@ TEST_F(DemoGameTest, HeroShowsItsCommandsAndItemsInTwoBagsClearOfTheFloor) {
   named(game, table::kButtons, "Slot1").getPointList(kElemButtonPolygon, slot);
   const TRect slotArea = boundingRect(slot);
   const std::vector<TDataHandle> items = linked(root, kElemGameFixtures);
-  ASSERT_EQ(items.size(), 3u);
-  const char* const itemNames[] = {"Key", "Apple", "Gem"};
-  for (size_t i = 0; i < 3; ++i) {
+  ASSERT_EQ(items.size(), 4u);
+  const char* const itemNames[] = {"Key", "Apple", "Gem", "CrowbarItem"};
+  const char* const wordings[] = {"Key", "Apple", "Gem", "Crowbar"};
+  for (size_t i = 0; i < 4; ++i) {
     const TDataHandle& item = items[i];
     EXPECT_EQ(item.getName(), itemNames[i]);
     EXPECT_TRUE(item.getBool(kElemObjectIsFixture)) << itemNames[i];
-    EXPECT_EQ(getLanguageText(item.getLinkTarget(kElemObjectName)), itemNames[i]);
+    EXPECT_EQ(getLanguageText(item.getLinkTarget(kElemObjectName)), wordings[i]);
     const TNamedSprite& picture = item.getLinkTarget(kElemObjectSprite).getNamedSprite(kElemSpriteSprite);
     EXPECT_TRUE(decodesAtItsSize(picture));
     EXPECT_EQ(picture.getTransparent(), TPoint(0, 0)) << itemNames[i];
     EXPECT_LE(picture.getWidth(), slotArea.right - slotArea.left + 1) << itemNames[i];
     EXPECT_LE(picture.getHeight(), slotArea.bottom - slotArea.top + 1) << itemNames[i];
   }
+}
+
+TEST_F(DemoGameTest, EachCommandShowsItsOwnCursorWithAnotherPictureOverAHotSpot) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt"));
+  std::vector<TDataHandle> cursors;
+  for (const char* name : {"Look", "Use"}) {
+    const TDataHandle cursor = named(game, table::kButtons, name).getLinkTarget(kElemButtonCursor);
+    ASSERT_FALSE(cursor.isEmpty()) << name;
+    EXPECT_EQ(cursor.getParent(), game.getRoot()) << name;
+    EXPECT_EQ(cursor.getParentField(), kElemGameCursors) << name;
+    cursors.push_back(cursor);
+    // One picture each for over nothing and over a hot spot, keyed at their
+    // corner, the hotspot inside.
+    std::vector<TNamedSprite> inactive;
+    std::vector<TNamedSprite> active;
+    ASSERT_EQ(cursor.getNamedSpriteList(kElemCursorSpritesInActive, inactive), 1) << name;
+    ASSERT_EQ(cursor.getNamedSpriteList(kElemCursorSpritesActive, active), 1) << name;
+    for (const TNamedSprite* picture : {&inactive[0], &active[0]}) {
+      EXPECT_TRUE(decodesAtItsSize(*picture));
+      EXPECT_EQ(picture->getTransparent(), TPoint(0, 0)) << name;
+      const TPoint hotspot = cursor.getPoint(kElemCursorHotspot);
+      EXPECT_TRUE(inside(TRect(hotspot.x, hotspot.y, hotspot.x, hotspot.y), placeOf(*picture))) << name;
+    }
+    EXPECT_NE(readWholeFile(inactive[0].getPath().getFullText()), readWholeFile(active[0].getPath().getFullText()))
+        << name;
+  }
+  EXPECT_NE(cursors[0], cursors[1]);
 }
 
 TEST_F(DemoGameTest, LampInTheRoomsRightHalfFlickersForGoodAndCracklesOnOneFrame) {
@@ -597,9 +652,9 @@ TEST_F(DemoGameTest, StartActionWalksTheHeroGivesItAnItemThenMovesTheCamera) {
   for (const TDataListEntry& part : list.entries()) commands.push_back(part.handle.getInt(kElemActionPartCommand));
   // The bags hidden, two items given, the values played with as before
   // (19 parts), the lines; then walk and wait, an item, the bags shown,
-  // the scroll target, a wait, the end.
+  // the scroll target, a wait.
   const std::vector<int> expected = {56, 57, 17, 17, 70, 1,  30, 70, 3,  70, 5,  1,  6,  70, 104, 69,
-                                     78, 6,  69, 70, 6,  2,  30, 23, 23, 120, 17, 56, 57, 49, 30,  55};
+                                     78, 6,  69, 70, 6,  2,  30, 23, 23, 120, 17, 56, 57, 49, 30};
   ASSERT_EQ(commands, expected);
   const auto part = [&](size_t index) { return list.at(index); };
 
@@ -607,13 +662,16 @@ TEST_F(DemoGameTest, StartActionWalksTheHeroGivesItAnItemThenMovesTheCamera) {
   for (const auto& [index, mode] : std::vector<std::pair<size_t, int>>{{0, 0}, {1, 0}, {27, 1}, {28, 1}}) {
     EXPECT_EQ(part(index).getInt(kElemActionPartInt), mode) << "part " << index;
   }
-  // Each item the hero is given is one of the game's items, once.
+  // Each item the hero is given is one of the game's items, once; the
+  // crowbar it finds in the room.
   std::vector<TDataHandle> given;
   for (size_t index : {2u, 3u, 26u}) {
     EXPECT_EQ(part(index).getLinkTarget(kElemActionPartAltLink), hero) << "part " << index;
     given.push_back(part(index).getLinkTarget(kElemActionPartLink));
   }
   std::vector<TDataHandle> items = linked(root, kElemGameFixtures);
+  ASSERT_EQ(items.back().getName(), "CrowbarItem");
+  items.pop_back();
   EXPECT_TRUE(std::is_permutation(given.begin(), given.end(), items.begin(), items.end()));
 
   // The walk: the hero to the far side of the crate, on the floor.

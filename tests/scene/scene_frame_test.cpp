@@ -116,13 +116,22 @@ class TExpectedScreen {
   return ::testing::AssertionSuccess();
 }
 
+// The room as the start action's first step leaves it: the door open.
 const std::vector<TPlaced> kRoom = {{"pictures/room.png", {0, 0}},
                                     {"pictures/menubutton.png", {590, 10}},
                                     {"pictures/lamp.png", {80, 100}},
-                                    {"pictures/door.png", {520, 180}},
+                                    {"pictures/opendoor.png", {520, 180}},
                                     // The hero stands at its start, facing the viewer, at full size.
                                     {"pictures/hero_front.png", {100 - 24, 400 - 95}, true}};
 const std::vector<TPlaced> kHall = {{"pictures/hall.png", {0, 0}}, {"pictures/halldoor.png", {40, 180}}};
+
+// The frame shown in the window: the scene and over it the cursor of the
+// standard command, pale over nothing, at the mouse's place (the window's
+// corner) less its hotspot.
+std::vector<TPlaced> withCursor(std::vector<TPlaced> scene) {
+  scene.push_back({"pictures/cursor_look.png", {-16, -16}, true});
+  return scene;
+}
 
 // The hero's picture file facing that way ("front", "back", "left",
 // "right"), standing (pose "") or in a walk frame ("_walk1", "_walk2").
@@ -232,7 +241,7 @@ TEST_F(SceneFrameTest, TheFirstScreenShowsTheRoomWithItsObjects) {
   TScreen& scene = gGameController->getScreen();
   EXPECT_EQ(scene.getRecord().getName(), "Room");
   EXPECT_FALSE(scene.isMenu());
-  EXPECT_TRUE(shows(device->presented, TExpectedScreen(kRoom)));
+  EXPECT_TRUE(shows(device->presented, TExpectedScreen(withCursor(kRoom))));
 }
 
 TEST_F(SceneFrameTest, TheHallComesWithTheGamesTransitionAndItsDoorLeadsBack) {
@@ -258,7 +267,7 @@ TEST_F(SceneFrameTest, TheHallComesWithTheGamesTransitionAndItsDoorLeadsBack) {
 
   game.update();
   game.renderFrame();
-  EXPECT_TRUE(shows(device->presented, hall));
+  EXPECT_TRUE(shows(device->presented, TExpectedScreen(withCursor(kHall))));
 
   // Over the hall's door and clicked: its action starts; hovering alone
   // starts nothing.

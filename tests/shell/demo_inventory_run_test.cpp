@@ -1,8 +1,9 @@
 // The demo game's start action played on the OpenGL device in a real
 // window, 40 ms a frame: the hero walks round the crate, is given the gem,
 // its bags show its commands and its three items, and the camera moves over
-// to the flickering lamp, whose frames follow each other; each frame is
-// read back where the hero, the items and the lamp should be.
+// to the flickering lamp, whose frames follow each other; then the game is
+// the player's.  Each frame is read back where the hero, the items and the
+// lamp should be.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/game/game_controller.h"
+#include "player/game/running_action.h"
 #include "player/game/table_ids.h"
 #include "player/graphics/graphics_opengl.h"
 #include "player/platform/clock.h"
@@ -127,6 +129,10 @@ class DemoInventoryRunTest : public GlGameTest {
     ASSERT_TRUE(gGameController->playIntro(false));
     gNow = platform::milliseconds();
     platform::setClockSource(testClock);
+    // The mouse rests on the floor's far corner, where the frames are not
+    // looked at: the cursor is drawn there.
+    gWindowState.mouseX = 600;
+    gWindowState.mouseY = 470;
     gGameController->enterFirstScreen();
     gGameController->runStartAction();
     gGameController->update();
@@ -274,13 +280,15 @@ TEST_F(DemoInventoryRunTest, TheHeroWalksIsGivenTheGemShowsItsBagsAndTheCameraFi
   ASSERT_GE(shown.size(), 6u);
   for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], (shown[i - 1] + 1) % 4) << "change " << i;
 
-  // A last look, and the game ends by itself.
+  // A last look, and the start action ends; the game goes on.
   frames = 0;
-  while (!gGameController->isQuitRequested() && frames < 100) {
+  while (!gRunningActions.empty() && frames < 100) {
     nextFrame();
     ++frames;
   }
-  EXPECT_TRUE(gGameController->isQuitRequested());
+  EXPECT_TRUE(gRunningActions.empty());
+  for (int more = 0; more < 25; ++more) nextFrame();
+  EXPECT_FALSE(gGameController->isQuitRequested());
 }
 
 }  // namespace

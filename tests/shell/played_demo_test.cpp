@@ -1,6 +1,9 @@
 // The demo game played as a person plays it: the player program in a
 // window of the test's X server, the mouse and keys driven through the
-// server, the window's pixels read back after each step.
+// server, the window's pixels read back after each step.  After the start
+// action's tour the hero walks where the floor is clicked, takes the
+// crowbar, pries the door open with it and goes through to the hall; the
+// menu ends the game.  The same game packed into a program file plays too.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/graphics/image_files.h"
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
 #include "tests/support/temp_folder.h"
@@ -23,6 +27,44 @@ constexpr int kStepMilliseconds = 20000;
 
 // The colour of the crate's front face in the room's background.
 constexpr uint32_t kCrateFront = 0x8A5A2A;
+// The cursors' colours ten pixels left of the pointer: the eye's white of
+// the Look cursor and the palm of the Use cursor, pale over nothing and
+// bright over something to look at or use.
+constexpr uint32_t kLookCursor = 0xE0E0E0;
+constexpr uint32_t kLookCursorActive = 0xFFE040;
+constexpr uint32_t kUseCursorActive = 0x60E060;
+constexpr uint32_t kHeroShirt = 0x3060C0;
+constexpr uint32_t kCrowbarRed = 0xD05010;
+// The crowbar's picture is 40 x 40; its bar covers more than a hundred of
+// the pixels within 20 of its centre.
+constexpr int kCrowbarHalf = 20;
+constexpr int kCrowbarShown = 100;
+
+// Places in the window: the Use command, the inventory's fourth slot (the
+// hero's three items fill the first three) with the centre of the item in
+// it,
+// the menu button in the corner, the menu's Quit button, and a place on the
+// floor that the tests never look at, for the pointer to rest.
+constexpr int kUseX = 86, kUseY = 30;
+constexpr int kFourthSlotX = 348, kFourthSlotY = 30;
+constexpr int kCrowbarInSlotX = 348, kCrowbarInSlotY = 30;
+constexpr int kMenuButtonX = 610, kMenuButtonY = 25;
+constexpr int kQuitX = 320, kQuitY = 360;
+constexpr int kRestX = 600, kRestY = 470;
+
+// The player's window goes to the screen's top right, clear of the windows
+// that tests running beside these open at the top left (up to 1280 wide).
+constexpr int kWindowPlaceX = 1280;
+constexpr int kWindowPlaceY = 0;
+
+// Where in the room things are: the door, the crowbar lying on the floor,
+// where the floor is clicked, where the hero stands after the start action.
+constexpr int kDoorLeft = 520;
+constexpr int kDoorTop = 180;
+constexpr int kCrowbarLeft = 700;
+constexpr int kCrowbarTop = 420;
+constexpr int kFloorX = 760, kFloorY = 360;
+constexpr int kHeroAfterTourX = 540, kHeroAfterTourY = 400;
 
 bool near(uint32_t a, uint32_t b, int tolerance = 6) {
   for (int shift = 0; shift < 24; shift += 8) {
@@ -31,6 +73,29 @@ bool near(uint32_t a, uint32_t b, int tolerance = 6) {
     if (std::abs(da - db) > tolerance) return false;
   }
   return true;
+}
+
+// A pixel of a picture of the demo, as 0xRRGGBB.
+uint32_t pictureColour(const std::string& file, int x, int y) {
+  TPngContents picture;
+  if (!readPngFile(std::string(DEMO_GAME_DIR) + file, picture)) return 0xFFFFFFFF;
+  return picture.pixel(x, y) & 0xFFFFFF;
+}
+
+// How many pixels of the box round (x, y) reaching `reach` each way show
+// the colour.
+int countNear(const X11PlayerWindow& window, const std::vector<uint32_t>& frame, int x, int y, int reach,
+              uint32_t colour) {
+  int count = 0;
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const int px = x + dx;
+      const int py = y + dy;
+      if (px < 0 || py < 0 || px >= window.width() || py >= window.height()) continue;
+      if (near(window.pixel(frame, px, py), colour, 12)) ++count;
+    }
+  }
+  return count;
 }
 
 class PlayedDemoTest : public testing::Test {
@@ -54,6 +119,124 @@ class PlayedDemoTest : public testing::Test {
     return false;
   }
 
+  // The camera's left edge in the room, from where the closed door shows
+  // in the frame's row 250; -1 when it does not show whole.
+  int scrollOf(const X11PlayerWindow& window, const std::vector<uint32_t>& frame) const {
+    constexpr int kRow = 250;
+    const uint32_t door = pictureColour("pictures/door.png", 40, kRow - kDoorTop);
+    for (int x = 1; x + 79 < window.width(); ++x) {
+      if (near(window.pixel(frame, x, kRow), door) && !near(window.pixel(frame, x - 1, kRow), door) &&
+          near(window.pixel(frame, x + 79, kRow), door)) {
+        return kDoorLeft - x;
+      }
+    }
+    return -1;
+  }
+
+  bool pixelNear(X11PlayerWindow& window, int x, int y, uint32_t colour, int milliseconds = kStepMilliseconds) {
+    return waitForFrame(
+        window, [&](const std::vector<uint32_t>& frame) { return near(window.pixel(frame, x, y), colour); },
+        milliseconds);
+  }
+
+  // Waits until the flickering lamp has shown two more frames: the window
+  // has been drawn again since, so the player has taken the last click.  A
+  // click acts where the mouse is when the player takes it, so the pointer
+  // stays until then.
+  bool waitForTwoLampFrames(X11PlayerWindow& window, int scroll) {
+    const int x = 809 - scroll;
+    constexpr int kY = 146;
+    uint32_t shown = window.pixel(window.capture(), x, kY);
+    int changes = 0;
+    return waitForFrame(
+        window,
+        [&](const std::vector<uint32_t>& frame) {
+          const uint32_t now = window.pixel(frame, x, kY);
+          if (!near(now, shown)) {
+            shown = now;
+            ++changes;
+          }
+          return changes >= 2;
+        },
+        kStepMilliseconds);
+  }
+
+  // Waits for the start action's tour to end: the bags shown and the
+  // camera over at the lamp.  Gives the camera's left edge.
+  int waitForTour(X11PlayerWindow& window) {
+    window.moveTo(kRestX, kRestY);
+    const uint32_t lookButton = pictureColour("pictures/look_selected.png", 1, 1);
+    int scroll = -1;
+    waitForFrame(
+        window,
+        [&](const std::vector<uint32_t>& frame) {
+          scroll = scrollOf(window, frame);
+          return scroll >= 320 && near(window.pixel(frame, 6 + 1, 6 + 1), lookButton);
+        },
+        kStartMilliseconds);
+    return scroll;
+  }
+
+  // The game played from the end of the tour until the hero has taken the
+  // crowbar, asserting each step; the camera's left edge in scroll.
+  void playToTheCrowbar(X11PlayerWindow& window, int& scroll) {
+    scroll = waitForTour(window);
+    ASSERT_GE(scroll, 320) << "the tour did not end with the bags shown and the camera at the lamp";
+    const int floorX = kFloorX - scroll;
+    const int doorX = kDoorLeft + 40 - scroll;
+    constexpr int kDoorY = 280;
+
+    // The cursor is pale over the bare floor and bright over the door.
+    ASSERT_TRUE(window.moveTo(floorX, kFloorY));
+    EXPECT_TRUE(pixelNear(window, floorX - 10, kFloorY, kLookCursor)) << "no pale cursor over the floor";
+    ASSERT_TRUE(window.moveTo(doorX, kDoorY));
+    EXPECT_TRUE(pixelNear(window, doorX - 10, kDoorY, kLookCursorActive)) << "no bright cursor over the door";
+
+    // A click on the floor walks the hero there.
+    ASSERT_TRUE(window.moveTo(floorX, kFloorY));
+    ASSERT_TRUE(window.click(1));
+    const auto heroAt = [&](const std::vector<uint32_t>& frame, int x, int y) {
+      return countNear(window, frame, x, y - 42, 7, kHeroShirt) > 40;
+    };
+    EXPECT_TRUE(waitForFrame(
+        window,
+        [&](const std::vector<uint32_t>& frame) {
+          return heroAt(frame, floorX, kFloorY) && !heroAt(frame, kHeroAfterTourX - scroll, kHeroAfterTourY);
+        },
+        kStepMilliseconds))
+        << "the hero did not walk to the floor's clicked point";
+
+    // Used, the crowbar is taken from the floor into the bag's free slot.
+    const int crowbarX = kCrowbarLeft + kCrowbarHalf - scroll;
+    const int crowbarY = kCrowbarTop + kCrowbarHalf;
+    const auto crowbarAt = [&](const std::vector<uint32_t>& frame, int x, int y) {
+      return countNear(window, frame, x, y, kCrowbarHalf, kCrowbarRed);
+    };
+    ASSERT_GT(crowbarAt(window.capture(), crowbarX, crowbarY), kCrowbarShown) << "no crowbar on the floor";
+    ASSERT_LT(crowbarAt(window.capture(), kCrowbarInSlotX, kCrowbarInSlotY), 10) << "a crowbar in the bag";
+    ASSERT_TRUE(window.moveTo(kUseX, kUseY));
+    ASSERT_TRUE(window.click(1));
+    EXPECT_TRUE(pixelNear(window, 62 + 1, 6 + 1, pictureColour("pictures/use_selected.png", 1, 1)))
+        << "the Use command is not selected";
+    ASSERT_TRUE(window.moveTo(crowbarX, crowbarY));
+    EXPECT_TRUE(pixelNear(window, crowbarX - 10, crowbarY, kUseCursorActive)) << "no bright cursor over the crowbar";
+    ASSERT_TRUE(window.click(1));
+    // The hero sets off before the pointer moves out of the way.
+    EXPECT_TRUE(waitForFrame(
+        window, [&](const std::vector<uint32_t>& frame) { return !heroAt(frame, floorX, kFloorY); },
+        kStepMilliseconds))
+        << "the hero did not set off to the crowbar";
+    ASSERT_TRUE(window.moveTo(kRestX, kRestY));
+    EXPECT_TRUE(waitForFrame(
+        window,
+        [&](const std::vector<uint32_t>& frame) {
+          return crowbarAt(frame, crowbarX, crowbarY) < 10 &&
+                 crowbarAt(frame, kCrowbarInSlotX, kCrowbarInSlotY) > kCrowbarShown;
+        },
+        kStepMilliseconds))
+        << "the crowbar did not go from the floor into the bag";
+  }
+
   TempFolder folder;
 };
 
@@ -62,11 +245,73 @@ TEST_F(PlayedDemoTest, TheWindowShowsTheRoom) {
   ASSERT_TRUE(player.started());
   X11PlayerWindow window(player.pid(), kTitle);
   ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+  ASSERT_TRUE(window.placeAt(kWindowPlaceX, kWindowPlaceY));
   EXPECT_EQ(window.width(), 640);
   EXPECT_TRUE(waitForFrame(
       window, [&](const std::vector<uint32_t>& frame) { return near(window.pixel(frame, 320, 340), kCrateFront); },
       kStepMilliseconds))
       << "the crate is not drawn";
+  closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
+  EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+}
+
+TEST_F(PlayedDemoTest, TheHeroTakesTheCrowbarPriesTheDoorOpenAndGoesThroughThenTheMenuEndsTheGame) {
+  PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {});
+  ASSERT_TRUE(player.started());
+  X11PlayerWindow window(player.pid(), kTitle);
+  ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+  ASSERT_TRUE(window.placeAt(kWindowPlaceX, kWindowPlaceY));
+  int scroll = 0;
+  ASSERT_NO_FATAL_FAILURE(playToTheCrowbar(window, scroll));
+
+  // The crowbar chosen in the bag and used with the door opens it.
+  const int doorX = kDoorLeft + 40 - scroll;
+  constexpr int kDoorY = 280;
+  ASSERT_TRUE(window.moveTo(kUseX, kUseY));
+  ASSERT_TRUE(window.click(1));
+  EXPECT_TRUE(pixelNear(window, 62 + 1, 6 + 1, pictureColour("pictures/use_selected.png", 1, 1)));
+  ASSERT_TRUE(window.moveTo(kFourthSlotX, kFourthSlotY));
+  ASSERT_TRUE(window.click(1));
+  ASSERT_TRUE(waitForTwoLampFrames(window, scroll));
+  ASSERT_TRUE(window.moveTo(doorX, kDoorY));
+  ASSERT_TRUE(window.click(1));
+  const int insideX = kDoorLeft + 60 - scroll;
+  constexpr int kInsideY = 230;
+  EXPECT_TRUE(pixelNear(window, insideX, kInsideY, pictureColour("pictures/opendoor.png", 60, kInsideY - kDoorTop)))
+      << "the door did not open";
+
+  // Through the open door to the hall.
+  ASSERT_TRUE(window.click(1));
+  EXPECT_TRUE(pixelNear(window, 320, 100, pictureColour("pictures/hall.png", 320, 100))) << "the hall is not shown";
+
+  // Back in the room, whose menu button keeps to the window's corner, the
+  // menu's Quit button ends the game.
+  ASSERT_TRUE(window.moveTo(80, 280));
+  ASSERT_TRUE(window.click(1));
+  EXPECT_TRUE(pixelNear(window, kMenuButtonX, kMenuButtonY, pictureColour("pictures/menubutton.png", 20, 15)))
+      << "the room is not shown again";
+  ASSERT_TRUE(window.moveTo(kMenuButtonX, kMenuButtonY));
+  ASSERT_TRUE(window.click(1));
+  EXPECT_TRUE(pixelNear(window, 320, 250, pictureColour("pictures/menu.png", 320, 250))) << "the menu is not shown";
+  ASSERT_TRUE(window.moveTo(kQuitX, kQuitY));
+  ASSERT_TRUE(window.click(1));
+  EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+}
+
+TEST_F(PlayedDemoTest, TheGamePackedIntoAProgramFilePlaysAsWell) {
+  // The player program with the demo's archive appended, as a game's
+  // Windows release comes.
+  ASSERT_EQ(std::system((std::string(QAR_TOOL) + " append " + QUELP_PROGRAM + " " + folder.file("demo/demo.qar") +
+                         " " + folder.file("GAME.exe") + " >/dev/null")
+                            .c_str()),
+            0);
+  PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "GAME.exe"}, folder.path(), {});
+  ASSERT_TRUE(player.started());
+  X11PlayerWindow window(player.pid(), kTitle);
+  ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+  ASSERT_TRUE(window.placeAt(kWindowPlaceX, kWindowPlaceY));
+  int scroll = 0;
+  ASSERT_NO_FATAL_FAILURE(playToTheCrowbar(window, scroll));
   closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
   EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
 }

@@ -110,8 +110,8 @@ class ResizedWindowTest : public GlGameTest {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
   }
 
-  // The room as its pictures make it (the lamp and the menu button are left
-  // out: the points compared avoid them), with the hero standing at its
+  // The room as its pictures make it (the lamp, the menu button and the
+  // cursor are left out: the points compared avoid them), with the hero standing at its
   // start, its picture keyed by its top-left pixel.
   uint32_t roomAt(int x, int y) const {
     const int hx = x - (100 - 24);
@@ -144,7 +144,10 @@ class ResizedWindowTest : public GlGameTest {
         const int gx = (x - left) * 640 / width;
         const int gy = (y - top) * 480 / height;
         const bool lampOrButton = (gx >= 60 && gx < 200 && gy >= 80 && gy < 300) || (gx >= 570 && gy < 80);
-        if (lampOrButton || gx < 1 || gy < 1 || gx > 638 || gy > 478 || !flatAround(gx, gy)) continue;
+        // The cursor's picture, its hotspot (16, 16) on the mouse.
+        const bool underCursor = gx >= gWindowState.mouseX - 16 && gx < gWindowState.mouseX + 16 &&
+                                 gy >= gWindowState.mouseY - 16 && gy < gWindowState.mouseY + 16;
+        if (lampOrButton || underCursor || gx < 1 || gy < 1 || gx > 638 || gy > 478 || !flatAround(gx, gy)) continue;
         if (!nearColor(frame.at(x, y) & 0xFFFFFF, roomAt(gx, gy))) {
           return testing::AssertionFailure() << "at " << x << "," << y << " (game " << gx << "," << gy
                                              << "): " << std::hex << (frame.at(x, y) & 0xFFFFFF) << " instead of "

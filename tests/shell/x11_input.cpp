@@ -55,6 +55,20 @@ bool X11PlayerWindow::waitShown(int milliseconds) {
   return true;
 }
 
+bool X11PlayerWindow::placeAt(int x, int y) {
+  Display* display = mConnection->display;
+  if (!display || !mWindow) return false;
+  XMoveWindow(display, mWindow, x, y);
+  XRaiseWindow(display, mWindow);
+  XSync(display, False);
+  // The server moves the window at once; the window keeps its place.
+  int rootX = -1;
+  int rootY = -1;
+  Window child = 0;
+  return XTranslateCoordinates(display, mWindow, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child) &&
+         rootX == x && rootY == y;
+}
+
 bool X11PlayerWindow::moveTo(int x, int y) {
   Display* display = mConnection->display;
   if (!display || !mWindow) return false;

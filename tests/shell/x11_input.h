@@ -20,6 +20,11 @@ class X11PlayerWindow {
   int width() const { return mWidth; }
   int height() const { return mHeight; }
 
+  // The window placed with its top-left corner at the screen point and
+  // raised over the others: windows of tests running beside this one open
+  // at the screen's top left and would hide it.
+  bool placeAt(int x, int y);
+
   // Window coordinates.
   bool moveTo(int x, int y);
   // 1 left, 3 right; pressed and released where the pointer is.

@@ -2,6 +2,7 @@
 
 #include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
+#include "tools/gamebuilder/demo_cursors.h"
 #include "tools/gamebuilder/game_builder.h"
 #include "tools/gamebuilder/keyed_picture.h"
 #include "tools/gamebuilder/picture_shapes.h"
@@ -208,7 +209,7 @@ bool writeBagPictures(const std::string& folder, std::vector<std::string>& writt
     painted.paint(canvas);
     if (!savePictureListed(canvas, folder + painted.picture.file, written)) return false;
   }
-  return true;
+  return writeCursorPictures(folder, written);
 }
 
 TDemoItems addHeroBags(TGameBuilder& demo, const std::string& folder, const TDataHandle& hero,
@@ -217,9 +218,11 @@ TDemoItems addHeroBags(TGameBuilder& demo, const std::string& folder, const TDat
   const TDataHandle look = addCommand(demo, commandBag, folder, "Look", kLook, kLookSelected, kLookAt, language);
   // Looking works on persons as well as objects.
   look.setInt(kElemButtonUse, 0);
+  addCommandCursor(demo, folder, look, true);
   const TDataHandle use = addCommand(demo, commandBag, folder, "Use", kUse, kUseSelected, kUseAt, language);
   // An item used is taken in hand, to be used with what is clicked next.
   use.setInt(kElemButtonType, 1);
+  addCommandCursor(demo, folder, use, false);
   const TDataHandle with = demo.create(table::kTexts, use, kElemButtonConjunction, "UseConjunction");
   demo.setText(with, language, "with");
   demo.link(commandBag, kElemBagStandardCommand, look);
@@ -252,5 +255,5 @@ TDemoItems addHeroBags(TGameBuilder& demo, const std::string& folder, const TDat
     object.setBool(kElemObjectIsFixture, true);
     return object;
   };
-  return TDemoItems{item("Key", kKey), item("Apple", kApple), item("Gem", kGem)};
+  return TDemoItems{item("Key", kKey), item("Apple", kApple), item("Gem", kGem), use};
 }

@@ -7,14 +7,17 @@
 class TGameBuilder;
 
 // The things the demo's hero carries: three items, objects of the game
-// outside every screen, and the two bags it shows them and its commands in.
+// outside every screen, and the two bags it shows them and its commands in;
+// and the command that uses an item with something.
 struct TDemoItems {
   TDataHandle key;
   TDataHandle apple;
   TDataHandle gem;
+  TDataHandle use;
 };
 
-// Writes the pictures of the bags, their buttons and the items into folder
+// Writes the pictures of the bags, their buttons, their commands' cursors
+// and the items into folder
 // and appends their paths to written.  False, with the reason logged, when
 // one cannot be written.
 bool writeBagPictures(const std::string& folder, std::vector<std::string>& written);

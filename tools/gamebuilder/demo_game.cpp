@@ -10,6 +10,7 @@
 #include "player/files/log.h"
 #include "player/game/table_ids.h"
 #include "tools/gamebuilder/demo_bags.h"
+#include "tools/gamebuilder/demo_crowbar.h"
 #include "tools/gamebuilder/demo_lamp.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
@@ -40,6 +41,11 @@ void paintCrate(TPictureCanvas& room) {
   room.fillRect(270, 300, 275, 410, 0x5A3A1A);
   room.fillRect(365, 300, 370, 410, 0x5A3A1A);
 }
+// The open door: the dark hall behind it and the door's edge, swung in.
+void paintOpenDoor(TPictureCanvas& door) {
+  door.fillRect(0, 0, 11, 199, 0xC08040);
+  door.fillRect(12, 0, 13, 199, 0x6B3A1E);
+}
 const std::vector<TPoint> kCrateBorder = {{250, 370}, {390, 370}, {390, 430}, {250, 430}};
 // The floor the hero walks on, along the whole room.
 const std::vector<TPoint> kFloorBorder = {{20, 330}, {1260, 330}, {1260, 475}, {20, 475}};
@@ -50,14 +56,16 @@ constexpr TDemoPicture kRoom = {"pictures/room.png", 1280, 480, 0x28408C, 0xF0C8
 constexpr TDemoPicture kLoading = {"pictures/loading.png", 320, 120, 0x202020, 0x6070A0, true};
 constexpr TDemoPicture kLoadingBar = {"pictures/loadingbar.png", 205, 12, 0x40A040, 0xC0F0C0, false};
 constexpr TDemoPicture kDoor = {"pictures/door.png", 80, 200, 0x6B3A1E, 0xC08040, true};
+constexpr TDemoPicture kOpenDoor = {"pictures/opendoor.png", 80, 200, 0x141008, 0x382818, true, paintOpenDoor};
 constexpr TDemoPicture kLamp = {"pictures/lamp.png", 60, 90, 0xF0E070, 0x806020, true};
 constexpr TDemoPicture kMenuButton = {"pictures/menubutton.png", 40, 30, 0xD0D0D0, 0x505050, true};
 constexpr TDemoPicture kHall = {"pictures/hall.png", 640, 480, 0x304830, 0xA0C090, false};
 constexpr TDemoPicture kHallDoor = {"pictures/halldoor.png", 80, 200, 0x3A2A6B, 0x8070C0, true};
 constexpr TDemoPicture kMenu = {"pictures/menu.png", 640, 480, 0x101018, 0x404060, true};
 constexpr TDemoPicture kResume = {"pictures/resume.png", 160, 40, 0x40A0C0, 0x205060, false};
-constexpr const TDemoPicture* kPictures[] = {&kRoom, &kLoading, &kLoadingBar, &kDoor,    &kLamp,
-                                             &kMenuButton, &kHall, &kHallDoor, &kMenu, &kResume};
+constexpr TDemoPicture kQuit = {"pictures/quit.png", 160, 40, 0xC04040, 0x602020, false};
+constexpr const TDemoPicture* kPictures[] = {&kRoom,       &kLoading, &kLoadingBar, &kDoor, &kOpenDoor, &kLamp,
+                                             &kMenuButton, &kHall,    &kHallDoor,   &kMenu, &kResume,   &kQuit};
 
 // The hero's pictures: per direction the standing figure and two walk
 // frames, each with the angle of its walk animation, in ascending angles:
@@ -84,8 +92,12 @@ std::string heroPicture(const THeroDirection& direction, const THeroPose& pose) 
 // The command that changes the screen: its link is the Screen, its number
 // 1 for a fade.
 constexpr int kChangeScreenCommand = 46;
+constexpr int kQuitCommand = 55;
 // An action that runs on a left click of its object.
 constexpr int kLeftClickAction = 7;
+// An action that runs when the hero has reached its object, with whatever
+// command.
+constexpr int kReachedAction = 8;
 
 // The whole picture, opaque, at position.
 TNamedSprite spriteOf(const std::string& folder, const TDemoPicture& picture, const std::string& name,
@@ -122,12 +134,12 @@ TDataHandle pictureObject(TGameBuilder& demo, const std::string& folder, const T
   return object;
 }
 
-// A left click on the object changes to the screen, with a transition
-// when fading.
+// A left click on the object (or, of another type, the hero arriving at
+// it) changes to the screen, with a transition when fading.
 void changeScreenOnClick(TGameBuilder& demo, const TDataHandle& object, const std::string& name,
-                         const TDataHandle& screen, bool fade) {
+                         const TDataHandle& screen, bool fade, int type = kLeftClickAction) {
   const TDataHandle action = demo.create(table::kActions, object, kElemObjectActions, name);
-  action.setInt(kElemActionExecutionType, kLeftClickAction);
+  action.setInt(kElemActionExecutionType, type);
   const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, name + "Change");
   part.setInt(kElemActionPartCommand, kChangeScreenCommand);
   demo.link(part, kElemActionPartLink, screen);
@@ -255,8 +267,8 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   // The start action gives the hero two items while its bags are hidden,
   // plays with the values for about two seconds, lets the hero say two
   // lines, walks it round the crate, gives it a third item, shows its bags
-  // and moves the camera over to the flickering lamp; a last look, and the
-  // game ends.
+  // and moves the camera over to the flickering lamp, where the player
+  // takes over.
   const TDataHandle action = demo.create(table::kActions, game, kElemGameStartAction, "Start");
   const auto addPart = [&](const char* name, int command, const TDataHandle& link, int number, int altNumber) {
     const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, name);
@@ -311,11 +323,12 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   addPart("ShowInventory", 57, none, 1, 0);
   // The camera's left edge: the hero stays clear of it, the lamp in view.
   addPart("ScrollToLamp", 49, none, 320, 0);
-  addPart("LookAtLamp", 30, none, 3000, 0);
-  addPart("Quit", 55, none, 0, 0);
+  addPart("LookAtLamp", 30, none, 1500, 0);
 
-  // The room's door leads to the hall and the hall's door back, each with
-  // the game's transition; a button in the corner opens the menu.
+  // The room's door is shut until the hero pries it open with the crowbar;
+  // open, it leads to the hall, and the hall's door back, each with the
+  // game's transition.  A button in the corner opens the menu, which ends
+  // the game or goes back to the room.
   const TDataHandle hall = demo.create(table::kScreens, game, kElemScreenLinks, "Hall");
   hall.setNamedSprite(kElemScreenSprite, spriteOf(folder, kHall, "hall", TPoint(0, 0)));
   const TDataHandle menu = demo.create(table::kScreens, game, kElemScreenLinks, "Menu");
@@ -325,19 +338,39 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
                    {TRect(60, 80, 219, 199), TRect(240, 80, 399, 199), TRect(420, 80, 579, 199)});
   menu.setInt(kElemScreenSavegameScrollStep, 3);
 
-  const TDataHandle door = pictureObject(demo, folder, room, "Door", kDoor, TPoint(520, 180), 380, english);
-  door.setPoint(kElemObjectPosition, TPoint(560, 400));
-  changeScreenOnClick(demo, door, "GoToHall", hall, true);
+  // The room draws its objects last made first: they are made from the
+  // front backwards.
+  const TDemoCrowbar crowbar = addCrowbar(demo, folder, {room, hero, items.use, english});
+  const TPoint doorway(520, 180);
+  const TPoint atTheDoor(560, 400);
+  const TDataHandle door = pictureObject(demo, folder, room, "Door", kDoor, doorway, 380, english);
+  door.setPoint(kElemObjectPosition, atTheDoor);
+  demo.link(door, kElemObjectCondition, doorOpen);
+  door.setBool(kElemObjectConditionNegate, true);
+  const TDataHandle openDoor = pictureObject(demo, folder, room, "OpenDoor", kOpenDoor, doorway, 380, english);
+  openDoor.setPoint(kElemObjectPosition, atTheDoor);
+  demo.link(openDoor, kElemObjectCondition, doorOpen);
+  changeScreenOnClick(demo, openDoor, "GoToHall", hall, true, kReachedAction);
+  pryOpenWithCrowbar(demo, crowbar, items.use, door, doorOpen);
   pictureObject(demo, folder, room, "Lamp", kLamp, TPoint(80, 100), 190, english);
   addFlickeringLamp(demo, folder, room, english);
   const TDataHandle menuButton =
       pictureObject(demo, folder, room, "MenuButton", kMenuButton, TPoint(590, 10), 40, english);
+  // It keeps its place in the window while the camera moves.
+  menuButton.setInt(kElemScrollFactorX, 0);
+  menuButton.setInt(kElemScrollFactorY, 0);
   changeScreenOnClick(demo, menuButton, "OpenMenu", menu, false);
   const TDataHandle hallDoor = pictureObject(demo, folder, hall, "HallDoor", kHallDoor, TPoint(40, 180), 380, english);
   hallDoor.setPoint(kElemObjectPosition, TPoint(80, 400));
   changeScreenOnClick(demo, hallDoor, "GoToRoom", room, true);
   const TDataHandle resume = pictureObject(demo, folder, menu, "Resume", kResume, TPoint(240, 400), 440, english);
   changeScreenOnClick(demo, resume, "CloseMenu", room, false);
+  const TDataHandle quit = pictureObject(demo, folder, menu, "Quit", kQuit, TPoint(240, 340), 380, english);
+  const TDataHandle ending = demo.create(table::kActions, quit, kElemObjectActions, "EndGame");
+  ending.setInt(kElemActionExecutionType, kLeftClickAction);
+  const TDataHandle end = demo.create(table::kActionParts, ending, kElemActionActionParts, "EndGameQuit");
+  end.getLinkTarget(kElemActionPartLink).deleteObject();
+  end.setInt(kElemActionPartCommand, kQuitCommand);
 }
 
 }  // namespace
@@ -366,7 +399,10 @@ bool buildDemoGame(const std::string& folder) {
       if (!written(path, writeFigurePicture(path, direction.facing, pose.pose))) return false;
     }
   }
-  if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures)) return false;
+  if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) ||
+      !writeCrowbarPicture(folder, pictures)) {
+    return false;
+  }
   TGameBuilder demo;
   describeGame(demo, folder);
   if (!demo.writeGameData(folder + "demo.qdt")) return false;
