@@ -1,7 +1,6 @@
 // The commands of control flow, conditions, values and the running of
 // other actions.  The scene commands have their own module; media and text
-// commands are run by theirs, and until they are there their parts do
-// nothing.
+// commands are run by theirs.
 #include "player/game/action_part_commands.h"
 
 #include <climits>
@@ -17,6 +16,7 @@
 #include "player/game/running_action.h"
 #include "player/game/scene_commands.h"
 #include "player/game/table_ids.h"
+#include "player/game/text_commands.h"
 #include "player/scene/person.h"
 
 namespace {
@@ -209,11 +209,17 @@ TRunningAction::TStep TRunningAction::runPart(TCall& call, const TDataHandle& pa
     case kPauseForValue:
       return valuePause(call, args.link);
     default:
-      // The scene commands; end if met while running, numbers without a
-      // command and the commands of the modules still to come pass.
-      return runSceneCommand(*this, part, command, call.skipMode, call.skip) == TSceneStep::kWait ? TStep::kWait
-                                                                                                   : TStep::kNext;
+      break;
   }
+  switch (runTextCommand(*this, part, command, call.skipMode)) {
+    case TTextStep::kWait: return TStep::kWait;
+    case TTextStep::kNext: return TStep::kNext;
+    case TTextStep::kNotMine: break;
+  }
+  // The scene commands; end if met while running, numbers without a
+  // command and the commands of the modules still to come pass.
+  return runSceneCommand(*this, part, command, call.skipMode, call.skip) == TSceneStep::kWait ? TStep::kWait
+                                                                                               : TStep::kNext;
 }
 
 TRunningAction::TStep TRunningAction::timedPause(TCall& call, int milliseconds) {

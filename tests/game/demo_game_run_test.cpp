@@ -210,16 +210,17 @@ TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndHandsTheGameOver) {
     EXPECT_EQ(gRunningActions.size(), 1u) << "frame " << frame;
     ++frame;
   }
-  // Then, after a walk of a few seconds at the most and a last look, the
-  // start action ends and the game goes on; the values stay.
-  while (!gRunningActions.empty() && frame < 120) {
+  // Then, after the hero's lines (seven and a half seconds), a walk of a
+  // few seconds at the most and a last look, the start action ends and the
+  // game goes on; the values stay.
+  while (!gRunningActions.empty() && frame < 200) {
     gNow += 100;
     game->update();
     game->renderFrame();
     ++frame;
   }
   EXPECT_TRUE(gRunningActions.empty());
-  EXPECT_GE(frame, 35);
+  EXPECT_GE(frame, 110);
   for (int more = 0; more < 50; ++more, ++frame) {
     gNow += 100;
     game->update();

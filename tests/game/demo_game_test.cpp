@@ -193,11 +193,12 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(log.all(), "");
 
   const std::pair<int, int> counts[] = {
-      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 3},      {table::kObjects, 14},
-      {table::kActions, 8},  {table::kActionParts, 39}, {table::kAnimations, 5},   {table::kSprites, 21},
-      {table::kTexts, 20},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 19},
-      {table::kValues, 3},   {table::kConditions, 4},  {table::kBags, 2},         {table::kButtons, 8},
-      {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2}};
+      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 3},      {table::kObjects, 15},
+      {table::kActions, 14}, {table::kActionParts, 47}, {table::kAnimations, 5},   {table::kSprites, 22},
+      {table::kTexts, 28},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 27},
+      {table::kValues, 4},   {table::kConditions, 4},  {table::kBags, 2},         {table::kButtons, 8},
+      {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2},
+      {table::kFonts, 2},    {table::kDialogs, 2},     {table::kDialogParts, 5}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
 
   const TDataHandle& root = game.getRoot();
@@ -347,7 +348,8 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   // lines and its end, a wait that leaves the game to the player.
   ASSERT_EQ(parts.size(), 31u);
   EXPECT_EQ(parts.at(30).getInt(kElemActionPartCommand), 30);
-  const char* const lines[] = {"Welcome to Quillarden.", "This is the demo game."};
+  const char* const lines[] = {"Welcome to Quillarden.<p1500ms>Have a look around.<p1500ms>",
+                               "This is the demo game.<pt>"};
   for (size_t i = 0; i < 2; ++i) {
     const TDataHandle& part = parts.at(23 + i);
     EXPECT_EQ(part.getParent(), action);

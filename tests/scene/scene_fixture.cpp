@@ -22,8 +22,10 @@ void TSceneTestController::useSoundManager(std::unique_ptr<TSoundManager> manage
   mSoundManager = std::move(manager);
 }
 
-void TSceneTestController::startText(const TDataHandle& text, TPerson* speaker, const TDataHandle&, const TPoint&) {
+void TSceneTestController::startText(const TDataHandle& text, TPerson* speaker, const TDataHandle& font,
+                                     const TPoint& position) {
   spoken.push_back(TSpoken{text, speaker});
+  if (showsTexts) TGameController::startText(text, speaker, font, position);
 }
 
 SceneTest::SceneTest() {

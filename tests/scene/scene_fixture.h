@@ -25,6 +25,8 @@ class TSceneTestController : public TGameController {
     TPerson* speaker = nullptr;
   };
   std::vector<TSpoken> spoken;
+  // The noted texts are shown too.
+  bool showsTexts = false;
 };
 
 // A game controller on the recording device and the fake clock, 640 x 480,

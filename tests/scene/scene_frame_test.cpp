@@ -123,7 +123,9 @@ const std::vector<TPlaced> kRoom = {{"pictures/room.png", {0, 0}},
                                     {"pictures/opendoor.png", {520, 180}},
                                     // The hero stands at its start, facing the viewer, at full size.
                                     {"pictures/hero_front.png", {100 - 24, 400 - 95}, true}};
-const std::vector<TPlaced> kHall = {{"pictures/hall.png", {0, 0}}, {"pictures/halldoor.png", {40, 180}}};
+const std::vector<TPlaced> kHall = {{"pictures/hall.png", {0, 0}},
+                                    {"pictures/halldoor.png", {40, 180}},
+                                    {"pictures/portrait.png", {280, 60}, true}};
 
 // The frame shown in the window: the scene and over it the cursor of the
 // standard command, pale over nothing, at the mouse's place (the window's

@@ -24,24 +24,9 @@
 #include "tests/game/game_test_support.h"
 #include "tests/graphics/image_files.h"
 #include "tests/graphics/mesa_driver_pin.h"
-#include "tests/shell/gl_game_fixture.h"
+#include "tests/shell/demo_gl_fixture.h"
 
 namespace {
-
-const std::string kDemo = DEMO_GAME_DIR;
-
-uint32_t gNow = 0;
-uint32_t testClock() { return gNow; }
-
-// The OpenGL device, keeping the last frame it presented.
-class PresentingOpenGL : public TGraphicsOpenGL {
- public:
-  bool endScene() override {
-    presented = readBackFrame(getWidth(), getHeight());
-    return TGraphicsOpenGL::endScene();
-  }
-  TFrame presented;
-};
 
 // Every pixel of the picture that is not its key colour (when keyed) and
 // lies amid pixels of its own colour is in the frame where the picture,
@@ -109,56 +94,13 @@ TRect areaOf(const TDataHandle& button) {
   return boundingRect(points);
 }
 
-class DemoInventoryRunTest : public GlGameTest {
+class DemoInventoryRunTest : public DemoGlTest {
  protected:
-  TGraphics* makeDevice() override {
-    device = new PresentingOpenGL();
-    return device;
-  }
-  void TearDown() override {
-    platform::setClockSource(nullptr);
-    GlGameTest::TearDown();
-  }
-
-  // The game started as the player starts it, with its start action, on a
-  // clock of the test's from here on.
-  void startDemo() {
-    ASSERT_TRUE(gGameController->openGame(&gWindowState, kDemo + "demo.qar", false));
-    ASSERT_TRUE(gGameController->initialize(nullptr, ""));
-    keepMesaDriverLoaded();
-    ASSERT_TRUE(gGameController->playIntro(false));
-    gNow = platform::milliseconds();
-    platform::setClockSource(testClock);
-    // The mouse rests on the floor's far corner, where the frames are not
-    // looked at: the cursor is drawn there.
-    gWindowState.mouseX = 600;
-    gWindowState.mouseY = 470;
-    gGameController->enterFirstScreen();
-    gGameController->runStartAction();
-    gGameController->update();
-    gGameController->renderFrame();
-  }
-  void nextFrame() {
-    gNow += 40;
-    gGameController->update();
-    gGameController->renderFrame();
-  }
-  TDataHandle named(int tableId, const std::string& name) {
-    TDataList objects;
-    gGameController->getAdventure().getObjects(tableId, objects, false);
-    for (const TDataListEntry& entry : objects.entries()) {
-      if (entry.handle.getName() == name) return entry.handle;
-    }
-    return TDataHandle();
-  }
   std::vector<std::string> itemsOf(const TPerson& person) {
     std::vector<std::string> names;
     for (const TItem* item : person.getItems()) names.push_back(item->getRecord().getName());
     return names;
   }
-  TPoint scroll() { return gGameController->getScreen().getScrollPosition(); }
-
-  PresentingOpenGL* device = nullptr;
 };
 
 TEST_F(DemoInventoryRunTest, TheHeroWalksIsGivenTheGemShowsItsBagsAndTheCameraFindsTheFlickeringLamp) {
@@ -180,15 +122,15 @@ TEST_F(DemoInventoryRunTest, TheHeroWalksIsGivenTheGemShowsItsBagsAndTheCameraFi
         << bag.getName();
   }
 
-  // The values take more than one and a half seconds; then the walk starts.
-  const uint32_t started = gNow;
+  // The values take more than one and a half seconds, the hero's lines
+  // more than seven; then the walk starts.
   int frames = 0;
-  while (!hero->isWalking() && frames < 150) {
+  while (!hero->isWalking() && frames < 400) {
     nextFrame();
     ++frames;
   }
-  ASSERT_TRUE(hero->isWalking());
-  EXPECT_GE(gNow - started, 1500u);
+  ASSERT_TRUE(hero->isWalking()) << gGameController->getSpeechText().getCurrent() << " " << frames;
+  EXPECT_GE(frames * 40, 1500 + 7000);
 
   // Frame by frame round the crate to (540, 400), shown where it is, the
   // camera following it or not.

@@ -2,8 +2,8 @@
 // window of the test's X server, the mouse and keys driven through the
 // server, the window's pixels read back after each step.  After the start
 // action's tour the hero walks where the floor is clicked, takes the
-// crowbar, pries the door open with it and goes through to the hall; the
-// menu ends the game.  The same game packed into a program file plays too.
+// crowbar, pries the door open with it and goes through to the hall, where
+// it talks to the portrait; the menu ends the game.  The same game packed into a program file plays too.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -255,7 +255,7 @@ TEST_F(PlayedDemoTest, TheWindowShowsTheRoom) {
   EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
 }
 
-TEST_F(PlayedDemoTest, TheHeroTakesTheCrowbarPriesTheDoorOpenAndGoesThroughThenTheMenuEndsTheGame) {
+TEST_F(PlayedDemoTest, TheHeroTakesTheCrowbarPriesTheDoorOpenGoesThroughAndTalksThenTheMenuEndsTheGame) {
   PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {});
   ASSERT_TRUE(player.started());
   X11PlayerWindow window(player.pid(), kTitle);
@@ -282,11 +282,35 @@ TEST_F(PlayedDemoTest, TheHeroTakesTheCrowbarPriesTheDoorOpenAndGoesThroughThenT
 
   // Through the open door to the hall.
   ASSERT_TRUE(window.click(1));
-  EXPECT_TRUE(pixelNear(window, 320, 100, pictureColour("pictures/hall.png", 320, 100))) << "the hall is not shown";
+  EXPECT_TRUE(pixelNear(window, 500, 100, pictureColour("pictures/hall.png", 500, 100))) << "the hall is not shown";
+
+  // The portrait talks: its conversation's panel at the bottom, the choice
+  // under the pointer lit; "Goodbye." said, the panel goes.
+  ASSERT_TRUE(window.moveTo(325, 120));
+  ASSERT_TRUE(window.click(1));
+  const uint32_t panel = pictureColour("pictures/dialogpanel.png", 580, 80);
+  EXPECT_TRUE(pixelNear(window, 600, 452, panel)) << "the conversation did not open";
+  constexpr int kGoodbyeY = 380 + 2 * (17 + 6) + 8;
+  ASSERT_TRUE(window.moveTo(60, kGoodbyeY));
+  EXPECT_TRUE(waitForFrame(
+      window, [&](const std::vector<uint32_t>& frame) { return countNear(window, frame, 40, kGoodbyeY, 10, 0xFFE040) > 20; },
+      kStepMilliseconds))
+      << "the choice under the pointer is not lit";
+  ASSERT_TRUE(window.click(1));
+  EXPECT_TRUE(pixelNear(window, 600, 452, pictureColour("pictures/hall.png", 600, 452))) << "the conversation did not end";
 
   // Back in the room, whose menu button keeps to the window's corner, the
-  // menu's Quit button ends the game.
+  // menu's Quit button ends the game.  The cursor comes back over the
+  // hall's door once the hero has said its goodbye.
   ASSERT_TRUE(window.moveTo(80, 280));
+  EXPECT_TRUE(waitForFrame(
+      window,
+      [&](const std::vector<uint32_t>& frame) {
+        const uint32_t cursor = window.pixel(frame, 70, 280);
+        return near(cursor, kUseCursorActive) || near(cursor, kLookCursorActive);
+      },
+      kStepMilliseconds))
+      << "no cursor over the hall's door";
   ASSERT_TRUE(window.click(1));
   EXPECT_TRUE(pixelNear(window, kMenuButtonX, kMenuButtonY, pictureColour("pictures/menubutton.png", 20, 15)))
       << "the room is not shown again";

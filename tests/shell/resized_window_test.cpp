@@ -147,7 +147,9 @@ class ResizedWindowTest : public GlGameTest {
         // The cursor's picture, its hotspot (16, 16) on the mouse.
         const bool underCursor = gx >= gWindowState.mouseX - 16 && gx < gWindowState.mouseX + 16 &&
                                  gy >= gWindowState.mouseY - 16 && gy < gWindowState.mouseY + 16;
-        if (lampOrButton || underCursor || gx < 1 || gy < 1 || gx > 638 || gy > 478 || !flatAround(gx, gy)) continue;
+        // The action text, in the row beside the cursor.
+        const bool actionText = gy >= gWindowState.mouseY - 1 && gy < gWindowState.mouseY + 20;
+        if (lampOrButton || underCursor || actionText || gx < 1 || gy < 1 || gx > 638 || gy > 478 || !flatAround(gx, gy)) continue;
         if (!nearColor(frame.at(x, y) & 0xFFFFFF, roomAt(gx, gy))) {
           return testing::AssertionFailure() << "at " << x << "," << y << " (game " << gx << "," << gy
                                              << "): " << std::hex << (frame.at(x, y) & 0xFFFFFF) << " instead of "

@@ -10,7 +10,9 @@
 #include "player/files/log.h"
 #include "player/game/table_ids.h"
 #include "tools/gamebuilder/demo_bags.h"
+#include "tools/gamebuilder/demo_conversation.h"
 #include "tools/gamebuilder/demo_crowbar.h"
+#include "tools/gamebuilder/demo_font.h"
 #include "tools/gamebuilder/demo_lamp.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
@@ -248,6 +250,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   demo.link(hero, kElemPersonStartObject, start);
   demo.link(game, kElemGameFirstPerson, hero);
   const TDemoItems items = addHeroBags(demo, folder, hero, english);
+  const TDemoFonts fonts = addDemoFonts(demo, folder, hero);
 
   // The room's state: a score, a counter and a door, a light and whether
   // both are so.
@@ -309,7 +312,9 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   addPart("EndIfHighScore", 6, none, 0, 0);
   addPart("CloseDoor", 2, doorOpen, 0, 0);
   addPart("WaitAgain", 30, none, 400, 0);
-  const char* const kLines[][2] = {{"Greeting", "Welcome to Quillarden."}, {"Introduction", "This is the demo game."}};
+  // The first line shows in two parts, each for a second and a half.
+  const char* const kLines[][2] = {{"Greeting", "Welcome to Quillarden.<p1500ms>Have a look around.<p1500ms>"},
+                                   {"Introduction", "This is the demo game.<pt>"}};
   for (const auto& line : kLines) {
     const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, line[0]);
     const TDataHandle text = part.getLinkTarget(kElemActionPartLink);
@@ -363,6 +368,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDataHandle hallDoor = pictureObject(demo, folder, hall, "HallDoor", kHallDoor, TPoint(40, 180), 380, english);
   hallDoor.setPoint(kElemObjectPosition, TPoint(80, 400));
   changeScreenOnClick(demo, hallDoor, "GoToRoom", room, true);
+  addPortraitConversation(demo, folder, {hall, hero, english, fonts});
   const TDataHandle resume = pictureObject(demo, folder, menu, "Resume", kResume, TPoint(240, 400), 440, english);
   changeScreenOnClick(demo, resume, "CloseMenu", room, false);
   const TDataHandle quit = pictureObject(demo, folder, menu, "Quit", kQuit, TPoint(240, 340), 380, english);
@@ -400,7 +406,8 @@ bool buildDemoGame(const std::string& folder) {
     }
   }
   if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) ||
-      !writeCrowbarPicture(folder, pictures)) {
+      !writeCrowbarPicture(folder, pictures) || !writeFontPictures(folder, pictures) ||
+      !writeConversationPictures(folder, pictures)) {
     return false;
   }
   TGameBuilder demo;

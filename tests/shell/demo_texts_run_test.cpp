@@ -1,0 +1,171 @@
+// The demo game's texts on the OpenGL device in a real window: the hero's
+// lines above its head in the demo's font, the second part of the first
+// line after its pause, and the portrait's conversation in its panel with
+// the choice under the mouse lit.  Letters are counted pixel by pixel
+// against the font's picture.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "player/data/game_element_ids.h"
+#include "player/game/dialog_box.h"
+#include "player/game/game_controller.h"
+#include "player/game/running_action.h"
+#include "player/game/table_ids.h"
+#include "player/scene/person.h"
+#include "player/scene/screen.h"
+#include "player/shell/window_state.h"
+#include "tests/graphics/image_files.h"
+#include "tests/shell/demo_gl_fixture.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kYellow = 0xFFE040;
+
+// The pixels of that colour the font's letters of the text hold in the
+// font's picture: what drawing the text adds to a frame without it.
+int letterPixels(const std::string& text, const std::string& fontName, const std::string& picture, uint32_t colour) {
+  const TDataHandle font = DemoGlTest::named(table::kFonts, fontName);
+  std::vector<TRect> glyphs;
+  font.getRectList(kElemFontLetters, glyphs);
+  const std::string alphabet = font.getString(kElemFontAlphabet);
+  TPngContents letters;
+  if (!readPngFile(kDemo + picture, letters)) return -1;
+  int count = 0;
+  for (char c : text) {
+    const size_t index = alphabet.find(c);
+    if (c == ' ' || index == std::string::npos) continue;
+    const TRect& glyph = glyphs.at(index);
+    for (int y = glyph.top; y <= glyph.bottom; ++y) {
+      for (int x = glyph.left; x <= glyph.right; ++x) {
+        if ((letters.pixel(x, y) & 0xFFFFFF) == colour) ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// The pixels of that colour in the rectangle of the frame, and the
+// rectangle they span.
+struct TInk {
+  int count = 0;
+  TRect span{10000, 10000, -1, -1};
+};
+TInk inkIn(const TFrame& frame, const TRect& area, uint32_t colour) {
+  TInk ink;
+  for (int y = std::max(area.top, 0); y <= std::min(area.bottom, frame.height - 1); ++y) {
+    for (int x = std::max(area.left, 0); x <= std::min(area.right, frame.width - 1); ++x) {
+      if (!nearColor(frame.at(x, y) & 0xFFFFFF, colour)) continue;
+      ++ink.count;
+      ink.span = TRect(std::min(ink.span.left, x), std::min(ink.span.top, y), std::max(ink.span.right, x),
+                       std::max(ink.span.bottom, y));
+    }
+  }
+  return ink;
+}
+
+class DemoTextsRunTest : public DemoGlTest {
+ protected:
+  // Frames until the hero's speech shows the words; false after 20 s.
+  bool untilSaid(const std::string& words) {
+    for (int frame = 0; frame < 500; ++frame) {
+      const TDisplayText& said = gGameController->getSpeechText();
+      if (said.isRunning() && said.getCurrent() == words) return true;
+      nextFrame();
+    }
+    return false;
+  }
+};
+
+TEST_F(DemoTextsRunTest, TheHeroSaysItsLinesAboveItsHeadTheSecondPartAfterThePause) {
+  ASSERT_NO_FATAL_FAILURE(startDemo());
+  TPerson* hero = gGameController->getCurrentPerson();
+  ASSERT_NE(hero, nullptr);
+  const TRect aboveTheHead(0, 0, 639, hero->getPosition().y - 96);
+
+  ASSERT_TRUE(untilSaid("Welcome to Quillarden."));
+  nextFrame();
+  const TInk welcome = inkIn(device->presented, aboveTheHead, kWhite);
+  EXPECT_EQ(welcome.count, letterPixels("Welcome to Quillarden.", "Letters", "pictures/font.png", kWhite));
+  // Too wide to stand centred over the hero at the room's left, the line
+  // keeps inside the window.
+  EXPECT_GE(welcome.span.left, 0);
+  EXPECT_LE(welcome.span.left, 12);
+  EXPECT_GT(welcome.span.right, hero->getPosition().x);
+
+  // One and a half seconds on, the second part.
+  int frames = 0;
+  while (gGameController->getSpeechText().getCurrent() == "Welcome to Quillarden." && frames < 100) {
+    nextFrame();
+    ++frames;
+  }
+  // The frame that drew the first part counts too.
+  EXPECT_GE((frames + 1) * 40, 1500);
+  EXPECT_LE((frames + 1) * 40, 1500 + 80);
+  EXPECT_EQ(gGameController->getSpeechText().getCurrent(), "Have a look around.");
+  nextFrame();
+  EXPECT_EQ(inkIn(device->presented, aboveTheHead, kWhite).count,
+            letterPixels("Have a look around.", "Letters", "pictures/font.png", kWhite));
+
+  ASSERT_TRUE(untilSaid("This is the demo game."));
+  nextFrame();
+  EXPECT_EQ(inkIn(device->presented, aboveTheHead, kWhite).count,
+            letterPixels("This is the demo game.", "Letters", "pictures/font.png", kWhite));
+  // Said, the text goes and the walk begins.
+  frames = 0;
+  while (!hero->isWalking() && frames < 200) {
+    nextFrame();
+    ++frames;
+  }
+  EXPECT_TRUE(hero->isWalking());
+  EXPECT_EQ(inkIn(device->presented, aboveTheHead, kWhite).count, 0);
+}
+
+TEST_F(DemoTextsRunTest, TheConversationShowsItsThreeChoicesInThePanelTheOneUnderTheMouseLit) {
+  ASSERT_NO_FATAL_FAILURE(startDemo());
+  // The start action is cut short: the hall at once.
+  for (const auto& running : gRunningActions) running->setFinished(true);
+  purgeFinishedActions();
+  gGameController->stopAllTexts();
+  gGameController->getScreen().changeScreen(named(table::kScreens, "Hall"), false, false, true);
+  nextFrame();
+  gGameController->startDialog(named(table::kDialogs, "PortraitTalk"));
+  TDialogBox& box = gGameController->getDialogBox();
+  ASSERT_TRUE(box.isOpen());
+  EXPECT_EQ(box.getChoiceTexts(),
+            (std::vector<std::string>{"Who are you?", "Tell me about the house.", "Goodbye."}));
+
+  // The mouse over the second choice.
+  const TRect second = box.getLineRects().at(1);
+  gWindowState.mouseX = (second.left + second.right) / 2;
+  gWindowState.mouseY = (second.top + second.bottom) / 2;
+  gGameController->onMouseMove(gWindowState.mouseX, gWindowState.mouseY);
+  nextFrame();
+  EXPECT_EQ(box.getHighlighted(), 1);
+
+  const TFrame& frame = device->presented;
+  const TRect& first = box.getLineRects().at(0);
+  const TRect& third = box.getLineRects().at(2);
+  EXPECT_EQ(inkIn(frame, first, kWhite).count, letterPixels("Who are you?", "Letters", "pictures/font.png", kWhite));
+  EXPECT_EQ(inkIn(frame, third, kWhite).count, letterPixels("Goodbye.", "Letters", "pictures/font.png", kWhite));
+  EXPECT_EQ(inkIn(frame, second, kYellow).count,
+            letterPixels("Tell me about the house.", "LitLetters", "pictures/font_lit.png", kYellow));
+  EXPECT_EQ(inkIn(frame, second, kWhite).count, 0);
+  // The lines stand on the panel.
+  TPngContents panel;
+  ASSERT_TRUE(readPngFile(kDemo + "pictures/dialogpanel.png", panel));
+  EXPECT_TRUE(nearColor(frame.at(600, 460) & 0xFFFFFF, panel.pixel(580, 88) & 0xFFFFFF));
+
+  // A click on it opens the second level once the hero has said it.
+  gGameController->onMouseClick(gWindowState.mouseX, gWindowState.mouseY, 0);
+  EXPECT_FALSE(box.isOpen());
+  for (int wait = 0; wait < 200 && !box.isOpen(); ++wait) nextFrame();
+  ASSERT_TRUE(box.isOpen());
+  EXPECT_EQ(box.getChoiceTexts(),
+            (std::vector<std::string>{"What lies beyond the hall?", "Let us talk of something else."}));
+}
+
+}  // namespace
