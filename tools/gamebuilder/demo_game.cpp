@@ -12,6 +12,7 @@
 #include "tools/gamebuilder/demo_bags.h"
 #include "tools/gamebuilder/demo_crowbar.h"
 #include "tools/gamebuilder/demo_lamp.h"
+#include "tools/gamebuilder/demo_launcher.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -400,7 +401,7 @@ bool buildDemoGame(const std::string& folder) {
     }
   }
   if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) ||
-      !writeCrowbarPicture(folder, pictures)) {
+      !writeCrowbarPicture(folder, pictures) || !writeLauncherFiles(folder)) {
     return false;
   }
   TGameBuilder demo;
