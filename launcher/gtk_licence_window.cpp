@@ -1,5 +1,7 @@
 #include "launcher/gtk_licence_window.h"
 
+#include "launcher/gtk_fixed_size.h"
+
 namespace {
 
 constexpr int kWidth = 390;
@@ -43,7 +45,7 @@ TForm3::TForm3(GtkWindow* owner) {
   gtk_container_add(GTK_CONTAINER(scrolled), mTextView);
   gtk_fixed_put(GTK_FIXED(fixed), scrolled, 0, 0);
   mOkButton = gtk_button_new_with_label("OK");
-  gtk_widget_set_size_request(mOkButton, 75, 25);
+  setFixedSize(mOkButton, 75, 25);
   gtk_fixed_put(GTK_FIXED(fixed), mOkButton, 312, 312);
   g_signal_connect(mOkButton, "clicked", G_CALLBACK(Button1Click), this);
   gtk_container_add(GTK_CONTAINER(mWindow), fixed);

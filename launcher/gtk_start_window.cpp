@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "launcher/gtk_fixed_size.h"
 #include "launcher/jpeg_picture.h"
 
 namespace {
@@ -79,7 +80,6 @@ void freeButtonClick(gpointer data, GClosure*) { delete static_cast<TButtonClick
 }  // namespace
 
 TGtkStartWindow::TGtkStartWindow(TProgramStarter& starter, const std::string& artwork) : mForm(*this, starter) {
-  g_set_application_name(kTitle);
   mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(mWindow);
   gtk_window_set_title(window, kTitle);
@@ -87,8 +87,8 @@ TGtkStartWindow::TGtkStartWindow(TProgramStarter& starter, const std::string& ar
   gtk_window_set_keep_above(window, TRUE);
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-  gtk_widget_add_events(mWindow, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                     GDK_KEY_PRESS_MASK);
+  gtk_widget_add_events(mWindow,
+                        GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK | GDK_KEY_PRESS_MASK);
   g_signal_connect(mWindow, "key-press-event", G_CALLBACK(onKeyPress), this);
   g_signal_connect(mWindow, "button-press-event", G_CALLBACK(onButtonPress), this);
   g_signal_connect(mWindow, "motion-notify-event", G_CALLBACK(onMotion), this);
@@ -167,7 +167,7 @@ void TGtkStartWindow::addMenuPanels(GtkWidget* fixed) {
 void TGtkStartWindow::addButtons(GtkWidget* fixed) {
   for (size_t i = 0; i < std::size(kButtons); ++i) {
     GtkWidget* button = gtk_button_new_with_label(kButtons[i].caption);
-    gtk_widget_set_size_request(button, kButtonWidth, kButtonHeight);
+    setFixedSize(button, kButtonWidth, kButtonHeight);
     g_signal_connect_data(button, "clicked", G_CALLBACK(onButtonClicked), new TButtonClick{&mForm, kButtons[i].click},
                           freeButtonClick, GConnectFlags(0));
     gtk_fixed_put(GTK_FIXED(fixed), button, kButtonX, kButtons[i].y);
@@ -179,9 +179,9 @@ void TGtkStartWindow::showPanelLooks() {
   for (int n = 0; n < TMenuPanels::kCount; ++n) {
     const TPanelLook& look = mForm.panels().look(n);
     const std::string css = std::string("* { background-color: ") + cssColour(look.colour) +
-                            "; color: " + cssColour(look.fontColour) + "; font-weight: " +
-                            (look.bold ? "bold" : "normal") + "; border: 1px " + cssBevel(look.outerBevel) +
-                            "; outline: 1px " + cssBevel(look.innerBevel) + "; }";
+                            "; color: " + cssColour(look.fontColour) +
+                            "; font-weight: " + (look.bold ? "bold" : "normal") + "; border: 1px " +
+                            cssBevel(look.outerBevel) + "; outline: 1px " + cssBevel(look.innerBevel) + "; }";
     gtk_css_provider_load_from_data(mPanelStyles[static_cast<size_t>(n)], css.c_str(), -1, nullptr);
   }
 }

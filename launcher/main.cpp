@@ -23,6 +23,7 @@ std::string artworkBeside(const char* argv0) {
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  g_set_application_name("Quelp Start");
   ignoreChildExits();
   TSpawnStarter starter;
   TGtkStartWindow window(starter, artworkBeside(argv[0]));

@@ -8,11 +8,34 @@
 namespace {
 
 // Control words that open a destination whose text is not shown.
-constexpr std::string_view kSkippedDestinations[] = {
-    "fonttbl", "colortbl", "stylesheet", "listtable", "listoverridetable", "revtbl", "rsidtbl", "info",
-    "pict",    "object",   "header",     "headerl",   "headerr",           "headerf", "footer",  "footerl",
-    "footerr", "footerf",  "footnote",   "xmlnstbl",  "generator",         "themedata", "colorschememapping",
-    "datastore", "latentstyles", "fldinst", "filetbl", "pgdsctbl"};
+constexpr std::string_view kSkippedDestinations[] = {"fonttbl",
+                                                     "colortbl",
+                                                     "stylesheet",
+                                                     "listtable",
+                                                     "listoverridetable",
+                                                     "revtbl",
+                                                     "rsidtbl",
+                                                     "info",
+                                                     "pict",
+                                                     "object",
+                                                     "header",
+                                                     "headerl",
+                                                     "headerr",
+                                                     "headerf",
+                                                     "footer",
+                                                     "footerl",
+                                                     "footerr",
+                                                     "footerf",
+                                                     "footnote",
+                                                     "xmlnstbl",
+                                                     "generator",
+                                                     "themedata",
+                                                     "colorschememapping",
+                                                     "datastore",
+                                                     "latentstyles",
+                                                     "fldinst",
+                                                     "filetbl",
+                                                     "pgdsctbl"};
 
 constexpr char32_t kReplacement = 0xFFFD;
 

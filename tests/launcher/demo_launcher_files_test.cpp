@@ -7,24 +7,11 @@
 
 #include "launcher/jpeg_picture.h"
 #include "launcher/rtf_reader.h"
+#include "tests/launcher/picture_colours.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/demo_launcher.h"
 
 namespace {
-
-bool near(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
-      return false;
-    }
-  }
-  return true;
-}
-
-uint32_t pixelOf(const TRgbPicture& picture, int x, int y) {
-  const uint8_t* p = &picture.pixels[(static_cast<size_t>(y) * static_cast<size_t>(picture.width) + x) * 3];
-  return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-}
 
 TEST(DemoLauncherFilesTest, TheArtworkIsA300By450JpegOfTheDemo) {
   TRgbPicture picture;
@@ -32,7 +19,7 @@ TEST(DemoLauncherFilesTest, TheArtworkIsA300By450JpegOfTheDemo) {
   EXPECT_EQ(picture.width, 300);
   EXPECT_EQ(picture.height, 450);
   for (const TArtworkArea& area : {kArtworkMoon, kArtworkDoor, kArtworkFloor}) {
-    EXPECT_TRUE(near(pixelOf(picture, area.x, area.y), area.colour, 6))
+    EXPECT_TRUE(nearColour(pixelOf(picture, area.x, area.y), area.colour, 6))
         << std::hex << pixelOf(picture, area.x, area.y) << " at " << std::dec << area.x << "," << area.y;
   }
 }

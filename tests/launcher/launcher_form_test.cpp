@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,9 @@ struct TButtonCase {
   std::vector<std::string> programs;
   int closes;
 };
+
+// Cases are named by their names in test listings.
+void PrintTo(const TButtonCase& c, std::ostream* out) { *out << c.name; }
 
 class LauncherButtonTest : public LauncherFormTest, public testing::WithParamInterface<TButtonCase> {};
 

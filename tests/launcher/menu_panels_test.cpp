@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,9 @@ struct THighlightCase {
   // The panels that were lit and are plain again.
   std::vector<int> plain;
 };
+
+// Cases are named by their names in test listings.
+void PrintTo(const THighlightCase& c, std::ostream* out) { *out << c.name; }
 
 class MenuHighlightTest : public testing::TestWithParam<THighlightCase> {};
 

@@ -1,6 +1,7 @@
 #include "launcher/program_starter.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -39,6 +40,9 @@ TEST(SpawnStarterTest, StartsTheProgramOfTheCurrentFolderWithoutWaitingForIt) {
   folder.write("quelp", kWaitingProgram);
   ::chmod(folder.file("quelp").c_str(), 0755);
   CurrentFolder inside(folder.path());
+  // As the launcher does; the test process gets its own handling back.
+  struct sigaction before {};
+  sigaction(SIGCHLD, nullptr, &before);
   ignoreChildExits();
   TSpawnStarter().start("quelp");
   ASSERT_TRUE(waitFor(folder, "started"));
@@ -51,6 +55,7 @@ TEST(SpawnStarterTest, StartsTheProgramOfTheCurrentFolderWithoutWaitingForIt) {
   EXPECT_EQ(ignored & (1ul << (SIGCHLD - 1)), 0u) << folder.read("ignored");
   folder.write("go", "");
   EXPECT_TRUE(waitFor(folder, "finished"));
+  sigaction(SIGCHLD, &before, nullptr);
 }
 
 TEST(SpawnStarterTest, AMissingProgramSimplyDoesNotStart) {
