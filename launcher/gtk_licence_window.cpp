@@ -37,6 +37,8 @@ TForm3::TForm3(GtkWindow* owner) {
   gtk_widget_set_size_request(fixed, kWidth, kHeight);
   GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
+  // A scroll bar that is always there, not one that shows while scrolling.
+  gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled), FALSE);
   gtk_widget_set_size_request(scrolled, kWidth, kTextHeight);
   mTextView = gtk_text_view_new();
   gtk_text_view_set_editable(GTK_TEXT_VIEW(mTextView), FALSE);

@@ -22,6 +22,10 @@ std::string artworkBeside(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The window places itself (at the screen's centre, where it is dragged)
+  // and stays above the others, which Wayland leaves to the compositor:
+  // on Wayland desktops it runs through XWayland where there is one.
+  gdk_set_allowed_backends("x11,*");
   gtk_init(&argc, &argv);
   g_set_application_name("Quelp Start");
   ignoreChildExits();
