@@ -13,7 +13,9 @@ struct TRgbPicture {
 // The launcher's artwork, beside the program.
 constexpr const char* kArtworkFile = "start.jpg";
 
-// Decodes the JPEG file; false (and no picture) when it cannot be read or
-// decoded.  Pictures larger than the limit are refused.
+// The largest width and height a picture may have.
 constexpr int kMaxPictureSide = 8192;
+
+// Decodes the JPEG file; false (and no picture) when it cannot be read or
+// decoded, or is larger than the limit.
 bool readJpegPicture(const std::string& path, TRgbPicture& picture);
