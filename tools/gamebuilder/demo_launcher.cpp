@@ -1,10 +1,10 @@
 #include "tools/gamebuilder/demo_launcher.h"
 
+#include <jpeglib.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "player/files/log.h"
 
@@ -109,7 +109,8 @@ bool writeLauncherFiles(const std::string& folder) {
     const char* name;
     bool (*write)(const std::string&);
   };
-  for (const TLauncherFile& file : {TLauncherFile{kLauncherArtwork, writeArtwork}, TLauncherFile{kLauncherLicence, writeLicence}}) {
+  for (const TLauncherFile& file :
+       {TLauncherFile{kLauncherArtwork, writeArtwork}, TLauncherFile{kLauncherLicence, writeLicence}}) {
     const std::string name = file.name;
     if (!file.write(folder + name)) {
       logLine(std::string("The launcher's file ") + folder + name + " cannot be written.");
