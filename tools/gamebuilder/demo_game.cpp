@@ -14,6 +14,7 @@
 #include "tools/gamebuilder/demo_crowbar.h"
 #include "tools/gamebuilder/demo_font.h"
 #include "tools/gamebuilder/demo_lamp.h"
+#include "tools/gamebuilder/demo_launcher.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -407,7 +408,7 @@ bool buildDemoGame(const std::string& folder) {
   }
   if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) ||
       !writeCrowbarPicture(folder, pictures) || !writeFontPictures(folder, pictures) ||
-      !writeConversationPictures(folder, pictures)) {
+      !writeConversationPictures(folder, pictures) || !writeLauncherFiles(folder)) {
     return false;
   }
   TGameBuilder demo;
