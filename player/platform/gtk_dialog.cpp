@@ -85,13 +85,11 @@ class GtkSetupView final : public SetupDialogView {
 
   ~GtkSetupView() override {
     gtk_widget_destroy(mWindow);
-    // The dialog leaves nothing behind: its events are handled and the
-    // display connection is closed before the game opens its window.
+    // No window of the dialog is left and no event of it waits once the
+    // game opens its window.  The display connection stays: closing it
+    // makes GTK 3 unref its settings twice.
     while (gtk_events_pending()) gtk_main_iteration();
-    if (GdkDisplay* display = gdk_display_get_default()) {
-      gdk_display_flush(display);
-      gdk_display_close(display);
-    }
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
   }
 
   int run(DialogCommands& commands) override {
@@ -410,7 +408,8 @@ class GtkSetupView final : public SetupDialogView {
 std::unique_ptr<SetupDialogView> openGtkSetupDialog() {
   // The player reads and writes numbers in the C locale; GTK must not
   // switch it to the user's.
-  gtk_disable_setlocale();
+  static const bool localeKept = (gtk_disable_setlocale(), true);
+  (void)localeKept;
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   return std::make_unique<GtkSetupView>();
 }

@@ -78,8 +78,8 @@ class SetupDialogView {
 
 
 // The GTK 3 view.  GTK is set up on the first call; nullptr when it
-// cannot be (no display).  Every window of it is gone, and its events
-// handled, once the view is destroyed.
+// cannot be (no display).  Every window of it is gone from the display,
+// and its events handled, once the view is destroyed.
 std::unique_ptr<SetupDialogView> openGtkSetupDialog();
 
 // Run once each time one of the dialogs has been shown, with its dialog id

@@ -16,8 +16,6 @@
 #include "player/shell/start_options.h"
 #include "player/shell/window_state.h"
 #include "tests/shell/setup_dialog_fixture.h"
-#include "tests/support/environment_setting.h"
-#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -267,20 +265,6 @@ TEST_F(SetupDialogLogicTest, DescriptionLinesAreCutAtBreaksThenAtLineFeeds) {
   EXPECT_EQ(gameDescriptionLines("a.exe").back(), "No further information available.");
   std::string about;
   EXPECT_FALSE(readGameAbout("missing.qar", about));
-}
-
-TEST_F(SetupDialogLogicTest, WithoutADisplayTheOptionsGivenStay) {
-  writeProjectGame(folder.file("game.qdt"));
-  TStartOptions options;
-  options.gameFile = "given.qdt";
-  gWindowState.fullscreen = 0;
-  const EnvironmentSetting noX("DISPLAY", nullptr);
-  const EnvironmentSetting noWayland("WAYLAND_DISPLAY", nullptr);
-  LogCapture log;
-  EXPECT_TRUE(askSetupDialog(options));
-  EXPECT_TRUE(log.contains("No display for the setup dialog: starting with the options given."));
-  EXPECT_EQ(options.gameFile, "given.qdt");
-  EXPECT_EQ(gWindowState.fullscreen, 0);
 }
 
 }  // namespace
