@@ -54,6 +54,28 @@ std::string rowOf(GtkTreeModel* model, int index) {
   return result;
 }
 
+// 0xAARRGGBB pixels as a pixbuf; nullptr for none.
+GdkPixbuf* newPixbuf(const WindowIcon* picture) {
+  if (!picture || picture->width <= 0 || picture->height <= 0 ||
+      picture->pixels.size() != static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
+    return nullptr;
+  }
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, picture->width, picture->height);
+  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+  guchar* rows = gdk_pixbuf_get_pixels(pixbuf);
+  for (int y = 0; y < picture->height; ++y) {
+    for (int x = 0; x < picture->width; ++x) {
+      const uint32_t argb = picture->pixels[static_cast<size_t>(y) * static_cast<size_t>(picture->width) + x];
+      guchar* pixel = rows + y * stride + x * 4;
+      pixel[0] = static_cast<guchar>(argb >> 16);
+      pixel[1] = static_cast<guchar>(argb >> 8);
+      pixel[2] = static_cast<guchar>(argb);
+      pixel[3] = static_cast<guchar>(argb >> 24);
+    }
+  }
+  return pixbuf;
+}
+
 // Runs a dialog's script once, after the dialog is on the screen.
 struct PendingScript {
   SetupDialogView* view;
@@ -81,10 +103,11 @@ void scriptWhenShown(GtkWidget* window, int dialogId, SetupDialogView* view) {
 
 class GtkSetupView final : public SetupDialogView {
  public:
-  GtkSetupView() { build(); }
+  explicit GtkSetupView(const WindowIcon* picture) : mPicture(newPixbuf(picture)) { build(); }
 
   ~GtkSetupView() override {
     gtk_widget_destroy(mWindow);
+    if (mPicture) g_object_unref(mPicture);
     // No window of the dialog is left and no event of it waits once the
     // game opens its window.  The display connection stays: closing it
     // makes GTK 3 unref its settings twice.
@@ -200,6 +223,7 @@ class GtkSetupView final : public SetupDialogView {
     GtkWidget* list = newTextList(store, GTK_SELECTION_NONE);
     GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
     gtk_container_set_border_width(GTK_CONTAINER(content), 8);
+    if (mPicture) gtk_box_pack_start(GTK_BOX(content), gtk_image_new_from_pixbuf(mPicture), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(content), scrolled(list, 420, 260), TRUE, TRUE, 0);
     mDescription = dialog;
     mDescriptionList = list;
@@ -351,6 +375,10 @@ class GtkSetupView final : public SetupDialogView {
     }
 
     GtkWidget* left = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    if (mPicture) {
+      gtk_window_set_icon(GTK_WINDOW(mWindow), mPicture);
+      gtk_box_pack_start(GTK_BOX(left), gtk_image_new_from_pixbuf(mPicture), FALSE, FALSE, 0);
+    }
     gtk_box_pack_start(GTK_BOX(left), modes, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(left), extras, FALSE, FALSE, 0);
     GtkWidget* right = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
@@ -392,6 +420,7 @@ class GtkSetupView final : public SetupDialogView {
                      this);
   }
 
+  GdkPixbuf* mPicture;
   GtkWidget* mWindow = nullptr;
   std::map<int, GtkWidget*> mControls;
   GtkWidget* mDescription = nullptr;
@@ -405,13 +434,13 @@ class GtkSetupView final : public SetupDialogView {
 
 }  // namespace
 
-std::unique_ptr<SetupDialogView> openGtkSetupDialog() {
+std::unique_ptr<SetupDialogView> openGtkSetupDialog(const WindowIcon* picture) {
   // The player reads and writes numbers in the C locale; GTK must not
   // switch it to the user's.
   static const bool localeKept = (gtk_disable_setlocale(), true);
   (void)localeKept;
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
-  return std::make_unique<GtkSetupView>();
+  return std::make_unique<GtkSetupView>(picture);
 }
 
 void setGtkDialogScript(DialogScript script) { gScript = std::move(script); }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "player/platform/window.h"
+
 namespace platform {
 
 // The dialogs' ids and their controls' ids.
@@ -77,10 +79,11 @@ class SetupDialogView {
 };
 
 
-// The GTK 3 view.  GTK is set up on the first call; nullptr when it
-// cannot be (no display).  Every window of it is gone from the display,
-// and its events handled, once the view is destroyed.
-std::unique_ptr<SetupDialogView> openGtkSetupDialog();
+// The GTK 3 view; both dialogs show the picture (and take it as their
+// window icon) when one is given.  GTK is set up on the first call; nullptr
+// when it cannot be (no display).  Every window of it is gone from the
+// display, and its events handled, once the view is destroyed.
+std::unique_ptr<SetupDialogView> openGtkSetupDialog(const WindowIcon* picture = nullptr);
 
 // Run once each time one of the dialogs has been shown, with its dialog id
 // (tests drive the real dialog through it); nullptr removes it.

@@ -15,6 +15,7 @@
 #include "player/platform/native_files.h"
 #include "player/platform/text_encoding.h"
 #include "player/shell/game_description.h"
+#include "player/shell/game_icon.h"
 #include "player/shell/start_options.h"
 #include "player/shell/window_state.h"
 
@@ -187,7 +188,7 @@ void TSetupDialog::onCommand(int control, int notification) {
 }
 
 bool askSetupDialog(TStartOptions& options) {
-  const std::unique_ptr<platform::SetupDialogView> view = platform::openGtkSetupDialog();
+  const std::unique_ptr<platform::SetupDialogView> view = platform::openGtkSetupDialog(&gameWindowIcon());
   if (!view) {
     logLine("No display for the setup dialog: starting with the options given.");
     return true;
