@@ -10,6 +10,7 @@
 #include "tests/shell/player_process.h"
 #include "tests/shell/setup_dialog_fixture.h"
 #include "tests/shell/setup_dialog_x11.h"
+#include "tests/shell/x11_input.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -47,13 +48,28 @@ TEST_F(SetupDialogProgramTest, OptionsLeavingSomethingOpenShowTheDialogAndEscape
 }
 
 TEST_F(SetupDialogProgramTest, PlayStartsTheChosenGameOnceTheDialogIsGone) {
-  PlayerProcess player(QUELP_PROGRAM, {"-w"}, folder.path(), environment());
-  ASSERT_TRUE(player.started());
-  ASSERT_TRUE(tapKeyInWindow(player.pid(), kDialogTitle, "Return", kStartMilliseconds)) << "no setup dialog";
-  EXPECT_TRUE(closeWindowTitled(player.pid(), kGameTitle, kStartMilliseconds)) << "the game window did not appear";
-  EXPECT_FALSE(processShowsWindow(player.pid(), kDialogTitle));
-  EXPECT_EQ(player.waitForExit(kStartMilliseconds), 0);
-  EXPECT_FALSE(folder.exists("boxes.txt"));
+  struct Case {
+    std::vector<std::string> arguments;
+    int width;  // of the game window: the game's own in a window, the screen's in fullscreen
+    int height;
+  };
+  int screenWidth = 0;
+  int screenHeight = 0;
+  ASSERT_TRUE(screenSize(screenWidth, screenHeight));
+  for (const Case& c : {Case{{"-w"}, 640, 480}, Case{{}, screenWidth, screenHeight}}) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    PlayerProcess player(QUELP_PROGRAM, c.arguments, folder.path(), environment());
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(tapKeyInWindow(player.pid(), kDialogTitle, "Return", kStartMilliseconds)) << "no setup dialog";
+    X11PlayerWindow game(player.pid(), kGameTitle);
+    ASSERT_TRUE(game.waitShown(kStartMilliseconds)) << "the game window did not appear";
+    EXPECT_FALSE(processShowsWindow(player.pid(), kDialogTitle));
+    EXPECT_EQ(game.width(), c.width);
+    EXPECT_EQ(game.height(), c.height);
+    EXPECT_TRUE(closeWindowTitled(player.pid(), kGameTitle, kStartMilliseconds));
+    EXPECT_EQ(player.waitForExit(kStartMilliseconds), 0);
+    EXPECT_FALSE(folder.exists("boxes.txt"));
+  }
 }
 
 TEST_F(SetupDialogProgramTest, WithoutADisplayTheOptionsGivenAreUsedAndLogged) {

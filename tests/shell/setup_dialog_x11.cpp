@@ -45,3 +45,11 @@ bool tapKeyInWindow(int pid, const std::string& title, const std::string& key, i
   XSync(display, False);
   return sent;
 }
+
+bool screenSize(int& width, int& height) {
+  const Connection connection;
+  if (!connection.display) return false;
+  width = DisplayWidth(connection.display, DefaultScreen(connection.display));
+  height = DisplayHeight(connection.display, DefaultScreen(connection.display));
+  return true;
+}

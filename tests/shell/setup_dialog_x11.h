@@ -8,3 +8,6 @@ bool processShowsWindow(int pid, const std::string& title);
 // taps the key (an X key name) through the XTest extension; false when no
 // such window appeared in time.
 bool tapKeyInWindow(int pid, const std::string& title, const std::string& key, int milliseconds);
+
+// The test display's screen size; false without a display.
+bool screenSize(int& width, int& height);
