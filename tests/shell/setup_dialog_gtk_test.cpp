@@ -14,6 +14,7 @@
 #include "player/shell/window_state.h"
 #include "tests/shell/setup_dialog_fixture.h"
 #include "tests/shell/setup_dialog_x11.h"
+#include "tests/support/environment_setting.h"
 
 namespace {
 
@@ -93,6 +94,21 @@ TEST_F(SetupDialogGtkTest, ExitOrClosingTheWindowCancels) {
     EXPECT_FALSE(askSetupDialog(options));
     EXPECT_EQ(options.gameFile, "");
   }
+}
+
+TEST_F(SetupDialogGtkTest, ARefusedPlayShowsItsBoxAndKeepsTheDialogOpen) {
+  // No game here.  The boxes go to the file the player's tests read.
+  const EnvironmentSetting boxes("QUELP_MESSAGE_BOX_LOG", folder.file("boxes.txt"));
+  bool stillOpen = false;
+  platform::setGtkDialogScript([&](platform::SetupDialogView& view, int) {
+    view.press(id::kPlay);
+    stillOpen = processShowsWindow(getpid(), "Dorvimatic");
+    view.press(id::kExit);
+  });
+  TStartOptions options;
+  EXPECT_FALSE(askSetupDialog(options));
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(folder.read("boxes.txt"), "Dorvimatic Information|Please select a game file.|3\n");
 }
 
 }  // namespace
