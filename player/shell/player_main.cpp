@@ -11,6 +11,7 @@
 #include "player/platform/message_queue.h"
 #include "player/platform/window.h"
 #include "player/shell/game_window.h"
+#include "player/shell/setup_dialog.h"
 #include "player/shell/start_options.h"
 #include "player/shell/window_state.h"
 
@@ -95,7 +96,8 @@ int playerMain(const std::string& commandLine) {
   TStartOptions options;
   detectEmbeddedGame(options);
   settleOptions(commandLine, options);
-  if (options.showSetupDialog) logLine("No setup dialog: starting with the options given.");
+  // The dialog is gone, with GTK's windows, before any game window opens.
+  if (options.showSetupDialog && !askSetupDialog(options)) return -1;
   settleTempFolder();
 
   // Only the OpenGL device exists: a game asking for Direct3D (a carried
