@@ -194,7 +194,7 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
 
   const std::pair<int, int> counts[] = {
       {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 3},      {table::kObjects, 14},
-      {table::kActions, 8},  {table::kActionParts, 39}, {table::kAnimations, 5},   {table::kSprites, 21},
+      {table::kActions, 8},  {table::kActionParts, 39}, {table::kAnimations, 5},   {table::kSprites, 20},
       {table::kTexts, 20},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 19},
       {table::kValues, 3},   {table::kConditions, 4},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2}};
