@@ -305,4 +305,28 @@ TEST_F(GameDataUpgrade, AnOlderSaveGameLoadsIntoTheCurrentGame) {
   EXPECT_TRUE(game.getRoot().getBool(kElemGameScrollCenterPerson));
 }
 
+TEST_F(GameDataUpgrade, AMirroredAnimationTakesItsSourceSeenFromTheOtherSide) {
+  LogCapture log;
+  ASSERT_TRUE(load("versions56and57.qdt", kAsVersion57)) << log.all();
+  // The animation that mirrored "Walks right" (id 2) took its name and
+  // pictures, kept its own direction, and shows the pictures mirrored
+  // about the first one: the centre moved from 5 to 20 + 2 * 10 - 5.
+  TDataList animations;
+  game.getObjects(table::kAnimations, animations, false);
+  ASSERT_EQ(animations.size(), 3u);
+  const TDataHandle mirrored = animations.at(2);
+  EXPECT_EQ(mirrored.getName(), "Walks right");
+  EXPECT_EQ(mirrored.getInt(kElemAnimationDirection), 180);
+  EXPECT_EQ(mirrored.getPoint(kElemAnimationCenter), TPoint(35, 30));
+  std::vector<TNamedSprite> sprites;
+  ASSERT_EQ(mirrored.getNamedSpriteList(kElemAnimationSprites, sprites), 1);
+  EXPECT_TRUE(sprites.front().isMirrored());
+  EXPECT_EQ(sprites.front().getPosition(), TPoint(10, 0));
+  // The source itself is unchanged.
+  const TDataHandle source = animations.at(1);
+  ASSERT_EQ(source.getNamedSpriteList(kElemAnimationSprites, sprites), 1);
+  EXPECT_FALSE(sprites.front().isMirrored());
+  EXPECT_EQ(source.getPoint(kElemAnimationCenter), TPoint(5, 30));
+}
+
 }  // namespace
