@@ -5,8 +5,8 @@
 #include <string>
 
 #include "player/data/quillarden_adventure.h"
-#include "player/files/file_path.h"
 #include "player/files/xml_file.h"
+#include "fuzz/fuzz_adventure_loads.h"
 #include "fuzz/fuzz_input_file.h"
 #include "player/game/adventure_table_definitions.h"
 
@@ -20,14 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (input.empty()) return 0;
   const std::string demo = std::string(DEMO_GAME_DIR) + "demo.qdt";
 
-  {
-    TQuillardenAdventure game;
-    game.load(input, "");
-  }
-  {
-    TQuillardenAdventure game;
-    if (game.load(demo, "")) game.loadSavegame(input, TFilePath(demo), nullptr, "", false);
-  }
+  loadAsGameAndAsSavegame(input, demo);
   setXMLWriteMode(true, true);
   std::remove(input.c_str());
   return 0;

@@ -8,6 +8,7 @@
 #include "player/data/data_store.h"
 #include "player/data/game_element_ids.h"
 #include "player/data/game_element_names.h"
+#include "player/data/upgrade_hook.h"
 #include "player/files/log.h"
 #include "player/files/xml_names.h"
 
@@ -115,6 +116,7 @@ bool TQuillardenAdventure::loadSavegame(const std::string& pathText, const TFile
 }
 
 bool TQuillardenAdventure::upgrade(int version) {
+  if (TDataUpgrade steps = getGameDataUpgrade()) return steps(*this, version);
   if (version < kDataVersion) {
     logLine("TQuillardenAdventure: game data of version " + std::to_string(version) + " was not upgraded");
   }
@@ -122,6 +124,7 @@ bool TQuillardenAdventure::upgrade(int version) {
 }
 
 bool TQuillardenAdventure::upgradeSavegame(int version) {
+  if (TDataUpgrade steps = getSavegameUpgrade()) return steps(*this, version);
   if (version < kDataVersion) {
     logLine("TQuillardenAdventure: save game of version " + std::to_string(version) + " was not upgraded");
   }

@@ -31,7 +31,8 @@ class TQuillardenAdventure : public TDataDocument {
                     const std::string& key, bool rootOnly);
 
  protected:
-  // Brings older data up to the current version; the steps come later.
+  // Brings older data up to the current version through the steps the
+  // game layer registered; without them older data is only logged.
   virtual bool upgrade(int version);
   virtual bool upgradeSavegame(int version);
 

@@ -13,6 +13,7 @@
 #include "player/game/dialog_table.h"
 #include "player/game/font_table.h"
 #include "player/game/game_table.h"
+#include "player/game/game_upgrade.h"
 #include "player/game/language_table.h"
 #include "player/game/loading_table.h"
 #include "player/game/sprite_table.h"
@@ -51,4 +52,5 @@ void registerAdventureTableDefinitions() {
     setAdventureTableDefinition(tableId, &kTables[tableId]());
   }
   setGameRootDefinition(&getGameTableDefinition());
+  registerDataUpgrades();
 }

@@ -194,7 +194,7 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
 
   const std::pair<int, int> counts[] = {
       {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 3},      {table::kObjects, 15},
-      {table::kActions, 14}, {table::kActionParts, 47}, {table::kAnimations, 5},   {table::kSprites, 22},
+      {table::kActions, 14}, {table::kActionParts, 47}, {table::kAnimations, 5},   {table::kSprites, 21},
       {table::kTexts, 28},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 27},
       {table::kValues, 4},   {table::kConditions, 4},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2},

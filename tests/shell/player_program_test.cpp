@@ -40,6 +40,8 @@ void writeStillGame(const std::string& folder) {
   bar.setTransparent(TPoint(-1, -1));
   loading.getLinkTarget(kElemLoadingStatusSpriteLink).setNamedSprite(kElemSpriteSprite, bar);
   game.link(root, kElemFirstScreen, game.create(table::kScreens, root, kElemScreenLinks, "Room"));
+  // A game with screens is refused without a first person.
+  game.link(root, kElemGameFirstPerson, game.create(table::kPersons, root, kElemPersonLinks, "Hero"));
   writeGameArchive(game, folder + "still.qar", {pictures + "loading.png", pictures + "loadingbar.png"});
   game.writeGameData(folder + "still.qdt");
 }

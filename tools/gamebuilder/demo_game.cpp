@@ -8,6 +8,7 @@
 #include "player/data/game_element_ids.h"
 #include "player/files/file_path.h"
 #include "player/files/log.h"
+#include "player/game/game_upgrade.h"
 #include "player/game/table_ids.h"
 #include "tools/gamebuilder/demo_bags.h"
 #include "tools/gamebuilder/demo_conversation.h"
@@ -413,6 +414,9 @@ bool buildDemoGame(const std::string& folder) {
   }
   TGameBuilder demo;
   describeGame(demo, folder);
+  // Written as the player holds it once loaded: reading it and writing it
+  // again changes nothing.
+  upgradeGameData(demo.document(), TQuillardenAdventure::kDataVersion);
   if (!demo.writeGameData(folder + "demo.qdt")) return false;
   return writeGameArchive(demo, folder + "demo.qar", pictures);
 }
