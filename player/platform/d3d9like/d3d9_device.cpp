@@ -514,6 +514,15 @@ HResult Direct3DDevice::draw(D3DPRIMITIVETYPE type, uint32_t count, const uint8_
     vertexCount = 0;
     for (uint32_t i = 0; i < needed; ++i) vertexCount = std::max<uint32_t>(vertexCount, indices[i] + 1u);
   }
+  if (script_->journaling) {
+    RecordedDraw& kept = script_->draws.emplace_back();
+    kept.type = type;
+    kept.primitives = count;
+    kept.fvf = state_.fvf;
+    kept.stride = stride;
+    kept.vertices.assign(vertices, vertices + size_t{vertexCount} * stride);
+    if (indices) kept.indices.assign(indices, indices + needed);
+  }
   backend_->draw(state_, type, count, vertices, vertexCount, stride, indices);
   return D3D_OK;
 }

@@ -23,8 +23,19 @@ class Direct3DDevice;
 // What tests set up before the entry point runs: a journal of calls, the
 // results some calls give (by call name, first in first out) and what the
 // adapter reports.
+// One draw as the device handed it to the backend.
+struct RecordedDraw {
+  D3DPRIMITIVETYPE type = D3DPT_POINTLIST;
+  uint32_t primitives = 0;
+  uint32_t fvf = 0;
+  uint32_t stride = 0;
+  std::vector<uint8_t> vertices;
+  std::vector<uint16_t> indices;
+};
+
 struct Direct3DScript {
   std::vector<std::string> journal;
+  std::vector<RecordedDraw> draws;  // kept while journaling
   bool journaling = false;
   std::map<std::string, std::deque<HResult>> results;
   D3DCAPS9 caps{D3DFVFCAPS_PSIZE, 256.0f};
