@@ -5,6 +5,21 @@
 #include "player/graphics/graphics_d3d_render_state.h"
 #include "player/platform/d3d9like/d3d9like.h"
 
+// What the device reads of a particle system to draw it.
+struct TD3DParticleBatch {
+  int liveCount = 0;
+  const float* vertices = nullptr;
+  int floatsPerVertex = 5;
+  int renderKind = 0;
+  int materialMode = 0;
+  int tilesX = 1;
+  int tilesY = 1;
+  // Float offsets of the particles in ascending depth (quads of material
+  // mode 0, drawn farthest first); null: array order.
+  const int* sortedOffsets = nullptr;
+};
+TD3DParticleBatch particleBatchOf(const TParticleSystem& system);
+
 // The graphics device on the Direct3D-9-like layer: images in tiles of
 // shared texture pages, sprites as pre-transformed quads drawn from user
 // memory, particles written into dynamic buffers, a lost device reset at the
@@ -47,6 +62,9 @@ class TGraphicsD3D : public TGraphics {
   void getSnapshot(TSprite& out) override;
   void freeSnapshot() override;
 
+  // One system's particles with the texture image (or null); tileAspect is
+  // the system's, set from the texture when there is one.
+  bool drawParticleBatch(const TD3DParticleBatch& batch, TImageHandle texture, float& tileAspect);
   void applyRenderState(const TD3DRenderState& state);
   void setTransformMode(int mode, float x = 0.0f, float y = 0.0f, float z = 0.0f, float zoom = 1.0f);
   void setTexture(platform::Direct3DTexture* texture, uint32_t stage);
@@ -73,6 +91,8 @@ class TGraphicsD3D : public TGraphics {
   enum TBuffer { kSpriteBuffer, kPointBuffer, kQuadBuffer, kBlendedBuffer, kLineBuffer, kBufferCount };
 
   bool failInitialize();
+  bool drawParticleRange(const TD3DParticleBatch& batch, const TTiledSprite* image, float tileAspect, int first,
+                         int count);
   bool createUnmanagedResources();
   void releaseUnmanagedResources();
   void setRenderState(platform::D3DRENDERSTATETYPE state, uint32_t value, const char* text);
