@@ -56,7 +56,8 @@ void Direct3DScript::record(const std::string& line) {
   if (journaling) journal.push_back(line);
 }
 
-HResult Direct3DScript::take(const std::string& call) {
+HResult Direct3DScript::take(const char* call) {
+  if (results.empty()) return D3D_OK;
   auto found = results.find(call);
   if (found == results.end() || found->second.empty()) return D3D_OK;
   const HResult result = found->second.front();
@@ -95,9 +96,8 @@ Direct3DBuffer::Direct3DBuffer(Direct3DDevice& device, uint32_t length, uint32_t
     : Direct3DResource(device, pool, std::move(description)), bytes_(length), usage_(usage) {}
 
 HResult Direct3DBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
-  if (HResult r = device_.begin(format("Lock(%s, %u, %u, %s)", describe().c_str(), offset, size,
-                                       lockName(flags).c_str()),
-                                "Lock");
+  if (HResult r = device_.begin("Lock", [&] { return std::string(format("Lock(%s, %u, %u, %s)", describe().c_str(), offset, size,
+                                       lockName(flags).c_str())); });
       failed(r))
     return r;
   if (!data || locked_) return D3DERR_INVALIDCALL;
@@ -112,7 +112,7 @@ HResult Direct3DBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32
 }
 
 HResult Direct3DBuffer::Unlock() {
-  if (HResult r = device_.begin(format("Unlock(%s)", describe().c_str()), "Unlock"); failed(r)) return r;
+  if (HResult r = device_.begin("Unlock", [&] { return std::string(format("Unlock(%s)", describe().c_str())); }); failed(r)) return r;
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
   return D3D_OK;
@@ -136,9 +136,8 @@ Direct3DSurface::Direct3DSurface(Direct3DDevice& device, int width, int height, 
 HResult Direct3DSurface::LockRect(D3DLOCKED_RECT* locked, const D3DRECT* area, uint32_t flags) {
   const D3DRECT whole{0, 0, width_, height_};
   const D3DRECT& r = area ? *area : whole;
-  if (HResult result = device_.begin(format("LockRect(%s, %d, %d, %d, %d, %s)", describe().c_str(), r.left, r.top,
-                                            r.right, r.bottom, lockName(flags).c_str()),
-                                     "LockRect");
+  if (HResult result = device_.begin("LockRect", [&] { return std::string(format("LockRect(%s, %d, %d, %d, %d, %s)", describe().c_str(), r.left, r.top,
+                                            r.right, r.bottom, lockName(flags).c_str())); });
       failed(result))
     return result;
   if (!locked || locked_) return D3DERR_INVALIDCALL;
@@ -152,7 +151,7 @@ HResult Direct3DSurface::LockRect(D3DLOCKED_RECT* locked, const D3DRECT* area, u
 }
 
 HResult Direct3DSurface::UnlockRect() {
-  if (HResult r = device_.begin(format("UnlockRect(%s)", describe().c_str()), "UnlockRect"); failed(r)) return r;
+  if (HResult r = device_.begin("UnlockRect", [&] { return std::string(format("UnlockRect(%s)", describe().c_str())); }); failed(r)) return r;
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
   return D3D_OK;
@@ -171,9 +170,8 @@ Direct3DTexture::~Direct3DTexture() { delete backend_; }
 HResult Direct3DTexture::LockRect(uint32_t level, D3DLOCKED_RECT* locked, const D3DRECT* area, uint32_t flags) {
   const D3DRECT whole{0, 0, width_, height_};
   const D3DRECT& r = area ? *area : whole;
-  if (HResult result = device_.begin(format("LockRect(%s, level %u, %d, %d, %d, %d, %s)", describe().c_str(), level,
-                                            r.left, r.top, r.right, r.bottom, lockName(flags).c_str()),
-                                     "LockRect");
+  if (HResult result = device_.begin("LockRect", [&] { return std::string(format("LockRect(%s, level %u, %d, %d, %d, %d, %s)", describe().c_str(), level,
+                                            r.left, r.top, r.right, r.bottom, lockName(flags).c_str())); });
       failed(result))
     return result;
   if (!locked || locked_ || level != 0) return D3DERR_INVALIDCALL;
@@ -188,7 +186,7 @@ HResult Direct3DTexture::LockRect(uint32_t level, D3DLOCKED_RECT* locked, const 
 }
 
 HResult Direct3DTexture::UnlockRect(uint32_t level) {
-  if (HResult r = device_.begin(format("UnlockRect(%s, level %u)", describe().c_str(), level), "UnlockRect");
+  if (HResult r = device_.begin("UnlockRect", [&] { return std::string(format("UnlockRect(%s, level %u)", describe().c_str(), level)); });
       failed(r))
     return r;
   if (!locked_ || level != 0) return D3DERR_INVALIDCALL;
@@ -210,10 +208,6 @@ Direct3DDevice::Direct3DDevice(std::shared_ptr<Direct3DScript> script, std::uniq
 
 Direct3DDevice::~Direct3DDevice() = default;
 
-HResult Direct3DDevice::begin(const std::string& line, const std::string& call) {
-  script_->record(line);
-  return script_->take(call);
-}
 
 void Direct3DDevice::forget(Direct3DResource* resource) {
   resources_.erase(resource);
@@ -259,7 +253,7 @@ void Direct3DDevice::injectDeviceLoss() {
 }
 
 HResult Direct3DDevice::TestCooperativeLevel() {
-  if (HResult r = begin("TestCooperativeLevel", "TestCooperativeLevel"); failed(r)) return r;
+  if (HResult r = begin("TestCooperativeLevel", [&] { return std::string("TestCooperativeLevel"); }); failed(r)) return r;
   switch (loss_) {
     case Loss::None: return D3D_OK;
     case Loss::Lost:
@@ -272,7 +266,7 @@ HResult Direct3DDevice::TestCooperativeLevel() {
 }
 
 HResult Direct3DDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
-  if (HResult r = begin("Reset", "Reset"); failed(r)) return r;
+  if (HResult r = begin("Reset", [&] { return std::string("Reset"); }); failed(r)) return r;
   if (!parameters) return D3DERR_INVALIDCALL;
   if (loss_ == Loss::Lost) return D3DERR_DEVICELOST;
   // Every default-pool object must be gone: their contents cannot be kept.
@@ -300,9 +294,8 @@ HResult Direct3DDevice::Reset(D3DPRESENT_PARAMETERS* parameters) {
 
 HResult Direct3DDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, D3DPOOL pool,
                                            Direct3DVertexBuffer** buffer) {
-  if (HResult r = begin(format("CreateVertexBuffer(%u, %s, %s, %s)", length, usageName(usage).c_str(),
-                               fvfName(fvf).c_str(), poolName(pool)),
-                        "CreateVertexBuffer");
+  if (HResult r = begin("CreateVertexBuffer", [&] { return std::string(format("CreateVertexBuffer(%u, %s, %s, %s)", length, usageName(usage).c_str(),
+                               fvfName(fvf).c_str(), poolName(pool))); });
       failed(r))
     return r;
   if (!buffer || length == 0) return D3DERR_INVALIDCALL;
@@ -312,9 +305,8 @@ HResult Direct3DDevice::CreateVertexBuffer(uint32_t length, uint32_t usage, uint
 
 HResult Direct3DDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT indexFormat, D3DPOOL pool,
                                           Direct3DIndexBuffer** buffer) {
-  if (HResult r = begin(format("CreateIndexBuffer(%u, %s, %s, %s)", length, usageName(usage).c_str(),
-                               formatName(indexFormat), poolName(pool)),
-                        "CreateIndexBuffer");
+  if (HResult r = begin("CreateIndexBuffer", [&] { return std::string(format("CreateIndexBuffer(%u, %s, %s, %s)", length, usageName(usage).c_str(),
+                               formatName(indexFormat), poolName(pool))); });
       failed(r))
     return r;
   if (!buffer || length == 0 || indexFormat != D3DFMT_INDEX16) return D3DERR_INVALIDCALL;
@@ -324,9 +316,8 @@ HResult Direct3DDevice::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFO
 
 HResult Direct3DDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                                       D3DFORMAT textureFormat, D3DPOOL pool, Direct3DTexture** texture) {
-  if (HResult r = begin(format("CreateTexture(%u, %u, %u, %s, %s, %s)", width, height, levels,
-                               usageName(usage).c_str(), formatName(textureFormat), poolName(pool)),
-                        "CreateTexture");
+  if (HResult r = begin("CreateTexture", [&] { return std::string(format("CreateTexture(%u, %u, %u, %s, %s, %s)", width, height, levels,
+                               usageName(usage).c_str(), formatName(textureFormat), poolName(pool))); });
       failed(r))
     return r;
   if (!texture || width == 0 || height == 0 || width > 8192 || height > 8192 || levels > 1 ||
@@ -338,9 +329,8 @@ HResult Direct3DDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t 
 
 HResult Direct3DDevice::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, D3DFORMAT surfaceFormat,
                                                     D3DPOOL pool, Direct3DSurface** surface) {
-  if (HResult r = begin(format("CreateOffscreenPlainSurface(%u, %u, %s, %s)", width, height,
-                               formatName(surfaceFormat), poolName(pool)),
-                        "CreateOffscreenPlainSurface");
+  if (HResult r = begin("CreateOffscreenPlainSurface", [&] { return std::string(format("CreateOffscreenPlainSurface(%u, %u, %s, %s)", width, height,
+                               formatName(surfaceFormat), poolName(pool))); });
       failed(r))
     return r;
   if (!surface || width == 0 || height == 0 || width > 16384 || height > 16384 || surfaceFormat != D3DFMT_A8R8G8B8)
@@ -350,21 +340,21 @@ HResult Direct3DDevice::CreateOffscreenPlainSurface(uint32_t width, uint32_t hei
 }
 
 HResult Direct3DDevice::GetRenderTarget(uint32_t index, Direct3DSurface** surface) {
-  if (HResult r = begin(format("GetRenderTarget(%u)", index), "GetRenderTarget"); failed(r)) return r;
+  if (HResult r = begin("GetRenderTarget", [&] { return std::string(format("GetRenderTarget(%u)", index)); }); failed(r)) return r;
   if (!surface || index != 0) return D3DERR_INVALIDCALL;
   *surface = new Direct3DSurface(*this, width_, height_, D3DPOOL_DEFAULT, true);
   return D3D_OK;
 }
 
 HResult Direct3DDevice::SetRenderTarget(uint32_t index, Direct3DSurface* surface) {
-  if (HResult r = begin(format("SetRenderTarget(%u)", index), "SetRenderTarget"); failed(r)) return r;
+  if (HResult r = begin("SetRenderTarget", [&] { return std::string(format("SetRenderTarget(%u)", index)); }); failed(r)) return r;
   // The back buffer is the only target this layer draws into.
   if (index != 0 || !surface || !surface->isBackBuffer()) return D3DERR_INVALIDCALL;
   return D3D_OK;
 }
 
 HResult Direct3DDevice::GetBackBuffer(uint32_t swapChain, uint32_t index, uint32_t type, Direct3DSurface** surface) {
-  if (HResult r = begin(format("GetBackBuffer(%u, %u, %u)", swapChain, index, type), "GetBackBuffer"); failed(r))
+  if (HResult r = begin("GetBackBuffer", [&] { return std::string(format("GetBackBuffer(%u, %u, %u)", swapChain, index, type)); }); failed(r))
     return r;
   if (!surface || swapChain != 0 || index != 0) return D3DERR_INVALIDCALL;
   if (!(parameters_.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER)) return D3DERR_INVALIDCALL;
@@ -373,7 +363,7 @@ HResult Direct3DDevice::GetBackBuffer(uint32_t swapChain, uint32_t index, uint32
 }
 
 HResult Direct3DDevice::GetFrontBufferData(uint32_t swapChain, Direct3DSurface* surface) {
-  if (HResult r = begin(format("GetFrontBufferData(%u)", swapChain), "GetFrontBufferData"); failed(r)) return r;
+  if (HResult r = begin("GetFrontBufferData", [&] { return std::string(format("GetFrontBufferData(%u)", swapChain)); }); failed(r)) return r;
   // The front buffer is the last presented back buffer, of its size.
   if (swapChain != 0 || !surface || surface->isBackBuffer() || surface->width() != width_ ||
       surface->height() != height_)
@@ -385,9 +375,8 @@ HResult Direct3DDevice::GetFrontBufferData(uint32_t swapChain, Direct3DSurface* 
 
 HResult Direct3DDevice::Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, uint32_t colour, float z,
                               uint32_t stencil) {
-  if (HResult r = begin(format("Clear(%u, 0x%X, 0x%08X, %g, %u)", count, flags, colour, static_cast<double>(z),
-                               stencil),
-                        "Clear");
+  if (HResult r = begin("Clear", [&] { return std::string(format("Clear(%u, 0x%X, 0x%08X, %g, %u)", count, flags, colour, static_cast<double>(z),
+                               stencil)); });
       failed(r))
     return r;
   if (count != 0 || rects) return D3DERR_INVALIDCALL;
@@ -396,21 +385,21 @@ HResult Direct3DDevice::Clear(uint32_t count, const D3DRECT* rects, uint32_t fla
 }
 
 HResult Direct3DDevice::BeginScene() {
-  if (HResult r = begin("BeginScene", "BeginScene"); failed(r)) return r;
+  if (HResult r = begin("BeginScene", [&] { return std::string("BeginScene"); }); failed(r)) return r;
   if (inScene_) return D3DERR_INVALIDCALL;
   inScene_ = true;
   return D3D_OK;
 }
 
 HResult Direct3DDevice::EndScene() {
-  if (HResult r = begin("EndScene", "EndScene"); failed(r)) return r;
+  if (HResult r = begin("EndScene", [&] { return std::string("EndScene"); }); failed(r)) return r;
   if (!inScene_) return D3DERR_INVALIDCALL;
   inScene_ = false;
   return D3D_OK;
 }
 
 HResult Direct3DDevice::Present(const D3DRECT* source, const D3DRECT* destination, WindowHandle, const void*) {
-  if (HResult r = begin("Present", "Present"); failed(r)) return r;
+  if (HResult r = begin("Present", [&] { return std::string("Present"); }); failed(r)) return r;
   if (source || destination || inScene_) return D3DERR_INVALIDCALL;
   if (loss_ != Loss::None) return D3DERR_DEVICELOST;
   backend_->present();
@@ -418,7 +407,7 @@ HResult Direct3DDevice::Present(const D3DRECT* source, const D3DRECT* destinatio
 }
 
 HResult Direct3DDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) {
-  if (HResult r = begin(format("SetRenderState(%s, %u)", renderStateName(state), value), "SetRenderState");
+  if (HResult r = begin("SetRenderState", [&] { return std::string(format("SetRenderState(%s, %u)", renderStateName(state), value)); });
       failed(r))
     return r;
   if (state >= kRenderStateCount) return D3DERR_INVALIDCALL;
@@ -427,8 +416,7 @@ HResult Direct3DDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value)
 }
 
 HResult Direct3DDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) {
-  if (HResult r = begin(format("SetSamplerState(%u, %s, %u)", sampler, samplerStateName(type), value),
-                        "SetSamplerState");
+  if (HResult r = begin("SetSamplerState", [&] { return std::string(format("SetSamplerState(%u, %s, %u)", sampler, samplerStateName(type), value)); });
       failed(r))
     return r;
   if (sampler >= kStageCount || type >= 8) return D3DERR_INVALIDCALL;
@@ -437,8 +425,7 @@ HResult Direct3DDevice::SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE ty
 }
 
 HResult Direct3DDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) {
-  if (HResult r = begin(format("SetTextureStageState(%u, %s, %u)", stage, stageStateName(type), value),
-                        "SetTextureStageState");
+  if (HResult r = begin("SetTextureStageState", [&] { return std::string(format("SetTextureStageState(%u, %s, %u)", stage, stageStateName(type), value)); });
       failed(r))
     return r;
   if (stage >= kStageCount || type >= 32) return D3DERR_INVALIDCALL;
@@ -447,8 +434,7 @@ HResult Direct3DDevice::SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTAT
 }
 
 HResult Direct3DDevice::SetTexture(uint32_t stage, Direct3DTexture* texture) {
-  if (HResult r = begin(format("SetTexture(%u, %s)", stage, texture ? texture->describe().c_str() : "null"),
-                        "SetTexture");
+  if (HResult r = begin("SetTexture", [&] { return std::string(format("SetTexture(%u, %s)", stage, texture ? texture->describe().c_str() : "null")); });
       failed(r))
     return r;
   if (stage >= kStageCount) return D3DERR_INVALIDCALL;
@@ -457,7 +443,7 @@ HResult Direct3DDevice::SetTexture(uint32_t stage, Direct3DTexture* texture) {
 }
 
 HResult Direct3DDevice::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix) {
-  if (HResult r = begin(format("SetTransform(%s)", transformName(type)), "SetTransform"); failed(r)) return r;
+  if (HResult r = begin("SetTransform", [&] { return std::string(format("SetTransform(%s)", transformName(type))); }); failed(r)) return r;
   if (!matrix) return D3DERR_INVALIDCALL;
   switch (type) {
     case D3DTS_WORLD: state_.world = *matrix; break;
@@ -469,14 +455,14 @@ HResult Direct3DDevice::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX
 }
 
 HResult Direct3DDevice::SetMaterial(const D3DMATERIAL9* material) {
-  if (HResult r = begin("SetMaterial", "SetMaterial"); failed(r)) return r;
+  if (HResult r = begin("SetMaterial", [&] { return std::string("SetMaterial"); }); failed(r)) return r;
   if (!material) return D3DERR_INVALIDCALL;
   state_.material = *material;
   return D3D_OK;
 }
 
 HResult Direct3DDevice::SetFVF(uint32_t fvf) {
-  if (HResult r = begin(format("SetFVF(%s)", fvfName(fvf).c_str()), "SetFVF"); failed(r)) return r;
+  if (HResult r = begin("SetFVF", [&] { return std::string(format("SetFVF(%s)", fvfName(fvf).c_str())); }); failed(r)) return r;
   if (vertexSize(fvf) == 0) return D3DERR_INVALIDCALL;
   state_.fvf = fvf;
   return D3D_OK;
@@ -484,9 +470,8 @@ HResult Direct3DDevice::SetFVF(uint32_t fvf) {
 
 HResult Direct3DDevice::SetStreamSource(uint32_t stream, Direct3DVertexBuffer* buffer, uint32_t offset,
                                         uint32_t stride) {
-  if (HResult r = begin(format("SetStreamSource(%u, %s, %u, %u)", stream, buffer ? buffer->describe().c_str() : "null",
-                               offset, stride),
-                        "SetStreamSource");
+  if (HResult r = begin("SetStreamSource", [&] { return std::string(format("SetStreamSource(%u, %s, %u, %u)", stream, buffer ? buffer->describe().c_str() : "null",
+                               offset, stride)); });
       failed(r))
     return r;
   if (stream != 0) return D3DERR_INVALIDCALL;
@@ -497,7 +482,7 @@ HResult Direct3DDevice::SetStreamSource(uint32_t stream, Direct3DVertexBuffer* b
 }
 
 HResult Direct3DDevice::SetIndices(Direct3DIndexBuffer* buffer) {
-  if (HResult r = begin(buffer ? "SetIndices(indices)" : "SetIndices(null)", "SetIndices"); failed(r)) return r;
+  if (HResult r = begin("SetIndices", [&] { return std::string(buffer ? "SetIndices(indices)" : "SetIndices(null)"); }); failed(r)) return r;
   indices_ = buffer;
   return D3D_OK;
 }
@@ -529,7 +514,7 @@ HResult Direct3DDevice::draw(D3DPRIMITIVETYPE type, uint32_t count, const uint8_
 
 HResult Direct3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t count, const void* vertices,
                                         uint32_t stride) {
-  if (HResult r = begin(format("DrawPrimitiveUP(%s, %u, %u)", primitiveName(type), count, stride), "DrawPrimitiveUP");
+  if (HResult r = begin("DrawPrimitiveUP", [&] { return std::string(format("DrawPrimitiveUP(%s, %u, %u)", primitiveName(type), count, stride)); });
       failed(r))
     return r;
   if (!vertices || verticesFor(type, count) == 0) return D3DERR_INVALIDCALL;
@@ -537,8 +522,7 @@ HResult Direct3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t count, c
 }
 
 HResult Direct3DDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t count) {
-  if (HResult r = begin(format("DrawPrimitive(%s, %u, %u)", primitiveName(type), startVertex, count),
-                        "DrawPrimitive");
+  if (HResult r = begin("DrawPrimitive", [&] { return std::string(format("DrawPrimitive(%s, %u, %u)", primitiveName(type), startVertex, count)); });
       failed(r))
     return r;
   const uint64_t needed = verticesFor(type, count);
@@ -551,9 +535,8 @@ HResult Direct3DDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVerte
 
 HResult Direct3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, uint32_t minIndex,
                                              uint32_t vertexCount, uint32_t startIndex, uint32_t count) {
-  if (HResult r = begin(format("DrawIndexedPrimitive(%s, %d, %u, %u, %u, %u)", primitiveName(type), baseVertex,
-                               minIndex, vertexCount, startIndex, count),
-                        "DrawIndexedPrimitive");
+  if (HResult r = begin("DrawIndexedPrimitive", [&] { return std::string(format("DrawIndexedPrimitive(%s, %d, %u, %u, %u, %u)", primitiveName(type), baseVertex,
+                               minIndex, vertexCount, startIndex, count)); });
       failed(r))
     return r;
   const uint64_t needed = verticesFor(type, count);

@@ -5,10 +5,12 @@
 // moving every vertex half a pixel.
 #include <GL/glew.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/platform/d3d9like/d3d9_backend.h"
@@ -211,9 +213,6 @@ class OpenGlBackend : public Direct3DBackend {
     for (auto& [key, program] : programs_) glDeleteProgram(program.name);
     glDeleteSamplers(kStageCount, samplers_);
     glDeleteTextures(1, &white_);
-    glDeleteBuffers(1, &vertexBuffer_);
-    glDeleteBuffers(1, &indexBuffer_);
-    glDeleteVertexArrays(1, &vertexArray_);
     glDeleteShader(vertexShader_);
     deleteGlContext(context_);
   }
@@ -229,6 +228,8 @@ class OpenGlBackend : public Direct3DBackend {
     height_ = height;
     back_.make(width, height);
     front_.make(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    backBufferBound_ = false;
     return true;
   }
 
@@ -253,7 +254,7 @@ class OpenGlBackend : public Direct3DBackend {
   }
 
   void clear(uint32_t colour) override {
-    glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
+    useBackBuffer();
     glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
                  static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>(colour >> 24) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -261,8 +262,7 @@ class OpenGlBackend : public Direct3DBackend {
 
   void draw(const DrawState& s, D3DPRIMITIVETYPE type, uint32_t primitives, const uint8_t* vertices,
             uint32_t vertexCount, uint32_t stride, const uint16_t* indices) override {
-    glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
-    glViewport(0, 0, width_, height_);
+    useBackBuffer();
     const uint32_t* rs = s.renderStates;
     const bool pointSprite = type == D3DPT_POINTLIST && rs[D3DRS_POINTSPRITEENABLE];
     const Program& program = programFor(s, pointSprite);
@@ -286,9 +286,7 @@ class OpenGlBackend : public Direct3DBackend {
                            : type == D3DPT_TRIANGLELIST ? primitives * 3
                                                         : primitives + 2;
     if (indices) {
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 2, indices, GL_STREAM_DRAW);
-      glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, nullptr);
+      glDrawElements(mode, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT, indices);
     } else {
       glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     }
@@ -297,17 +295,21 @@ class OpenGlBackend : public Direct3DBackend {
   void present() override {
     const Viewport v = window_->presentViewport();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Bars around a scaled picture; an unscaled one covers the window.
+    if (v.x != 0 || v.y != 0) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, back_.framebuffer);
     const bool sameSize = v.width == width_ && v.height == height_;
     glBlitFramebuffer(0, 0, width_, height_, v.x, v.y, v.x + v.width, v.y + v.height, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, front_.framebuffer);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    backBufferBound_ = false;
     swapBuffers(window_);
+    // The shown frame stays as the front buffer; the other target becomes
+    // the back buffer (every frame begins with a clear).
+    std::swap(back_, front_);
   }
 
   void readBackBuffer(uint8_t* pixels) override { read(back_, pixels); }
@@ -327,11 +329,11 @@ class OpenGlBackend : public Direct3DBackend {
     setSwapInterval(0);
     window_ = window;
     vertexShader_ = compile(GL_VERTEX_SHADER, kVertexSource);
-    glGenVertexArrays(1, &vertexArray_);
-    glBindVertexArray(vertexArray_);
-    glGenBuffers(1, &vertexBuffer_);
-    glGenBuffers(1, &indexBuffer_);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glGenSamplers(kStageCount, samplers_);
+    for (uint32_t stage = 0; stage < kStageCount; ++stage) glBindSampler(stage, samplers_[stage]);
     const uint32_t white = 0xFFFFFFFFu;
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
@@ -343,10 +345,25 @@ class OpenGlBackend : public Direct3DBackend {
     return true;
   }
 
+  // The stage states a fragment program is made from.
+  using ProgramKey = std::array<uint32_t, kStageCount * 8 + 1>;
+  static ProgramKey keyOf(const DrawState& s, bool pointSprite) {
+    static constexpr uint32_t kTypes[8] = {D3DTSS_COLOROP,   D3DTSS_COLORARG0, D3DTSS_COLORARG1, D3DTSS_COLORARG2,
+                                           D3DTSS_ALPHAOP,   D3DTSS_ALPHAARG0, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2};
+    ProgramKey key{};
+    for (uint32_t stage = 0; stage < kStageCount; ++stage) {
+      if (s.stageStates[stage][D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+      for (int t = 0; t < 8; ++t) key[stage * 8 + t] = s.stageStates[stage][kTypes[t]];
+    }
+    key[kStageCount * 8] = pointSprite ? 1 : 0;
+    return key;
+  }
+
   const Program& programFor(const DrawState& s, bool pointSprite) {
-    const std::string source = fragmentSource(s, pointSprite);
-    auto found = programs_.find(source);
+    const ProgramKey key = keyOf(s, pointSprite);
+    auto found = programs_.find(key);
     if (found != programs_.end()) return found->second;
+    const std::string source = fragmentSource(s, pointSprite);
     Program p;
     p.name = glCreateProgram();
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, source);
@@ -370,7 +387,7 @@ class OpenGlBackend : public Direct3DBackend {
       const std::string name = "sampler" + std::to_string(unit);
       glUniform1i(glGetUniformLocation(p.name, name.c_str()), unit);
     }
-    return programs_.emplace(source, p).first->second;
+    return programs_.emplace(key, p).first->second;
   }
 
   void applyBlendAndCull(const uint32_t* rs) {
@@ -393,32 +410,36 @@ class OpenGlBackend : public Direct3DBackend {
 
   void bindTextures(const DrawState& s) {
     for (uint32_t stage = 0; stage < kStageCount; ++stage) {
+      if (s.stageStates[stage][D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
       glActiveTexture(GL_TEXTURE0 + stage);
       const auto* texture = static_cast<const GlTexture*>(s.textures[stage]);
       glBindTexture(GL_TEXTURE_2D, texture ? texture->name : white_);
       const uint32_t* ss = s.samplerStates[stage];
-      const GLuint sampler = samplers_[stage];
-      glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, ss[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-      glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, ss[D3DSAMP_MINFILTER] == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S,
-                          ss[D3DSAMP_ADDRESSU] == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-      glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T,
-                          ss[D3DSAMP_ADDRESSV] == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-      glBindSampler(stage, sampler);
+      const GLint values[4] = {ss[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST,
+                               ss[D3DSAMP_MINFILTER] == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST,
+                               ss[D3DSAMP_ADDRESSU] == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT,
+                               ss[D3DSAMP_ADDRESSV] == D3DTADDRESS_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT};
+      static constexpr GLenum kNames[4] = {GL_TEXTURE_MAG_FILTER, GL_TEXTURE_MIN_FILTER, GL_TEXTURE_WRAP_S,
+                                           GL_TEXTURE_WRAP_T};
+      // Only changes: a sampler change makes the driver check its state again.
+      for (int i = 0; i < 4; ++i) {
+        if (samplerValues_[stage][i] == values[i]) continue;
+        glSamplerParameteri(samplers_[stage], kNames[i], values[i]);
+        samplerValues_[stage][i] = values[i];
+      }
     }
     glActiveTexture(GL_TEXTURE0);
   }
 
   // The attributes of the format, in Direct3D's order within a vertex.
-  void setVertexLayout(uint32_t fvf, uint32_t stride, const uint8_t* vertices, uint32_t vertexCount) {
-    glBindVertexArray(vertexArray_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
+  // Client arrays: the driver copies what a draw reads as it draws, so a
+  // draw never waits for the ones before it as a rewritten buffer would.
+  void setVertexLayout(uint32_t fvf, uint32_t stride, const uint8_t* vertices, uint32_t) {
     const auto s = static_cast<GLsizei>(stride);
-    size_t offset = 0;
+    const uint8_t* next = vertices;
     const auto at = [&](size_t bytes) {
-      const void* pointer = reinterpret_cast<const void*>(offset);
-      offset += bytes;
+      const void* pointer = next;
+      next += bytes;
       return pointer;
     };
     const auto off = [](GLuint slot, float x, float y, float z, float w) {
@@ -462,6 +483,15 @@ class OpenGlBackend : public Direct3DBackend {
     }
   }
 
+  // Binding the frame buffer again, even the same one, makes the driver
+  // finish what it has queued: it is bound once until something else is.
+  void useBackBuffer() {
+    if (backBufferBound_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, back_.framebuffer);
+    glViewport(0, 0, width_, height_);
+    backBufferBound_ = true;
+  }
+
   // The target's pixels top row first, as A8R8G8B8 with an opaque X byte.
   void read(const Target& target, uint8_t* pixels) {
     const size_t row = static_cast<size_t>(width_) * 4;
@@ -469,7 +499,8 @@ class OpenGlBackend : public Direct3DBackend {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, upsideDown.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    backBufferBound_ = false;
     for (int y = 0; y < height_; ++y)
       std::memcpy(pixels + y * row, upsideDown.data() + (height_ - 1 - y) * row, row);
     for (size_t i = 3; i < row * height_; i += 4) pixels[i] = 0xFF;
@@ -481,13 +512,13 @@ class OpenGlBackend : public Direct3DBackend {
   int height_ = 0;
   Target back_;
   Target front_;
+  bool backBufferBound_ = false;
   GLuint vertexShader_ = 0;
-  GLuint vertexArray_ = 0;
-  GLuint vertexBuffer_ = 0;
-  GLuint indexBuffer_ = 0;
   GLuint samplers_[kStageCount] = {};
   GLuint white_ = 0;
-  std::map<std::string, Program> programs_;
+  std::map<ProgramKey, Program> programs_;
+  // The sampler parameters last set, per sampler: mag, min, wrap s, wrap t.
+  GLint samplerValues_[kStageCount][4] = {};
 };
 
 }  // namespace

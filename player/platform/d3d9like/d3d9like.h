@@ -44,7 +44,7 @@ struct Direct3DScript {
   // Writes one journal line when journaling.
   void record(const std::string& line);
   // The scripted result of the next call by this name, D3D_OK when none.
-  HResult take(const std::string& call);
+  HResult take(const char* call);
   // Journal lines beginning with the prefix.
   std::vector<std::string> linesStartingWith(const std::string& prefix) const;
 };
@@ -211,7 +211,13 @@ class Direct3DDevice : public Direct3DUnknown {
   Direct3DBackend& backend() { return *backend_; }
   void adopt(Direct3DResource* resource) { resources_.insert(resource); }
   void forget(Direct3DResource* resource);
-  HResult begin(const std::string& line, const std::string& call);
+  // Journals the call (its line is made only while journaling) and gives
+  // its scripted result.
+  template <class Line>
+  HResult begin(const char* call, const Line& line) {
+    if (script_->journaling) script_->record(line());
+    return script_->take(call);
+  }
 
  private:
   ~Direct3DDevice() override;
