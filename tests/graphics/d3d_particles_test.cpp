@@ -257,13 +257,7 @@ class D3DParticlePixelsTest : public ::testing::Test {
       EXPECT_TRUE(device->drawParticleBatch(batch, texture, aspect));
     }
     EXPECT_TRUE(device->endScene());
-    device->makeSnapshot();
-    TSprite shown;
-    device->getSnapshot(shown);
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 64; ++x) pixels.push_back(argbAt(shown.getImageBuffer(), x, y) & 0xFFFFFF);
-    return pixels;
+    return shownPixels(*device, 64, 48);
   }
   std::unique_ptr<TGraphicsD3D> device;
   platform::WindowHandle window = nullptr;

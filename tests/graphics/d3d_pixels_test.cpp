@@ -17,6 +17,7 @@
 #include "player/platform/clock.h"
 #include "player/platform/display.h"
 #include "player/platform/window.h"
+#include "tests/graphics/d3d_test_support.h"
 #include "tests/graphics/device_window.h"
 #include "tests/graphics/image_files.h"
 #include "tests/support/temp_folder.h"
@@ -33,17 +34,6 @@ uint32_t steppingClock() {
   return now;
 }
 
-// The frame on the screen, 0xRRGGBB, top row first.
-std::vector<uint32_t> shownPixels(TGraphics& device) {
-  device.makeSnapshot();
-  TSprite shown;
-  device.getSnapshot(shown);
-  std::vector<uint32_t> pixels;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) pixels.push_back(argbAt(shown.getImageBuffer(), x, y) & 0xFFFFFF);
-  return pixels;
-}
-
 // Keeps the first frame shown once the clock has reached catchAt (a grab
 // ends a scene on one device and not on the other, so frames are not
 // counted).
@@ -57,7 +47,7 @@ class FrameCatcher : public Device, public FrameCatching {
  public:
   bool endScene() override {
     const bool shown = Device::endScene();
-    if (gNow >= catchAt && caught.empty()) caught = shownPixels(*this);
+    if (gNow >= catchAt && caught.empty()) caught = shownPixels(*this, kWidth, kHeight);
     return shown;
   }
 };
@@ -181,7 +171,7 @@ class D3DPixelsTest : public ::testing::Test {
       {
         SceneKit kit(*device, *catcher, folder);
         scene(kit);
-        pixels = catcher->caught.empty() ? shownPixels(*device) : catcher->caught;
+        pixels = catcher->caught.empty() ? shownPixels(*device, kWidth, kHeight) : catcher->caught;
         device->freePictureCache();
       }
     } else {
@@ -286,6 +276,38 @@ TEST_F(D3DPixelsTest, TransitionsLookTheSame) {
       {"iris", kTransitionIris},
   };
   for (const auto& [name, type] : types) expectSameFrames(name, transition(type), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(D3DPixelsTest, AfterADeviceLossTheResetDeviceDrawsTheSameFrame) {
+  const auto scene = [](SceneKit& kit) {
+    TImageHandle block = kit.block(0x3080C0);
+    TSprite& picture = kit.picture("alpha.png", 5, 6);
+    const auto draw = [&] {
+      kit.fill(block, TRect(0, 0, 63, 23));
+      EXPECT_TRUE(picture.draw(1.0f, 0x00FF80FFu));
+    };
+    ASSERT_TRUE(kit.device.beginScene());
+    draw();
+    ASSERT_TRUE(kit.device.endScene());
+    const std::vector<uint32_t> before = shownPixels(kit.device, kWidth, kHeight);
+    auto& d3d = dynamic_cast<TGraphicsD3D&>(kit.device);
+    d3d.getDirect3DDevice()->injectDeviceLoss();
+    ASSERT_TRUE(d3d.beginScene());
+    EXPECT_TRUE(d3d.endScene());
+    EXPECT_TRUE(d3d.isLost());
+    EXPECT_FALSE(d3d.beginScene());
+    // The textures of the block and the picture were kept through the reset.
+    ASSERT_TRUE(d3d.beginScene());
+    EXPECT_FALSE(d3d.isLost());
+    draw();
+    ASSERT_TRUE(d3d.endScene());
+    EXPECT_EQ(shownPixels(kit.device, kWidth, kHeight), before);
+  };
+  EXPECT_FALSE(render(true, scene).empty());
 }
 
 }  // namespace

@@ -2,14 +2,26 @@
 
 #include <cstring>
 
+#include "player/graphics/sprite.h"
 #include "player/graphics/texture_pages.h"
 #include "player/platform/null_window.h"
+#include "tests/graphics/image_files.h"
 
 using namespace platform;
 
 namespace {
 MessageResult quietProcedure(WindowHandle, uint32_t, WParam, LParam) { return 0; }
 }  // namespace
+
+std::vector<uint32_t> shownPixels(TGraphics& device, int width, int height) {
+  device.makeSnapshot();
+  TSprite shown;
+  device.getSnapshot(shown);
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(argbAt(shown.getImageBuffer(), x, y) & 0xFFFFFF);
+  return pixels;
+}
 
 void D3DRecordingTest::SetUp() { restart(); }
 
