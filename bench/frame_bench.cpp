@@ -1,7 +1,8 @@
 // The time of one frame of 200 sprites of 64 x 64 pixels in a 640 x 480
 // window: one pass of the player's main loop (input events, the game's
 // update, the engine's frame with the sprites as its scene layer, the
-// message pump) on the OpenGL device drawing decoded PNG pictures,
+// message pump) on the OpenGL device and on the Direct3D device drawing
+// decoded PNG pictures,
 // against a bare SDL2 + OpenGL program drawing the same quads from the
 // same textures in immediate mode.  Both sides swap without waiting for
 // the display refresh.  Prints the ratio device / bare at the end.
@@ -20,6 +21,7 @@
 #include "player/files/file_path.h"
 #include "player/game/game_controller.h"
 #include "player/graphics/current_view.h"
+#include "player/graphics/graphics_d3d.h"
 #include "player/graphics/graphics_opengl.h"
 #include "player/graphics/sprite.h"
 #include "player/platform/display.h"
@@ -101,7 +103,8 @@ class TSpriteLayer : public TView {
   TSprites& mSprites;
 };
 
-// The OpenGL device on the game window, driven by the main loop.
+// A device (OpenGL or Direct3D) on the game window, driven by the main loop.
+template <class TDevice>
 class TDeviceScene {
  public:
   TDeviceScene() : mLayer(mSprites) {
@@ -148,7 +151,7 @@ class TDeviceScene {
   void frame() { runMainLoopPass(); }
 
  private:
-  TGraphicsOpenGL mDevice;
+  TDevice mDevice;
   platform::WindowHandle mWindow = nullptr;
   TSprites mSprites;
   TSpriteLayer mLayer;
@@ -250,10 +253,12 @@ void runFrames(benchmark::State& state) {
 }
 
 void BM_BareFrame(benchmark::State& state) { runFrames<TBareScene>(state); }
-void BM_DeviceFrame(benchmark::State& state) { runFrames<TDeviceScene>(state); }
+void BM_DeviceFrame(benchmark::State& state) { runFrames<TDeviceScene<TGraphicsOpenGL>>(state); }
+void BM_Direct3DFrame(benchmark::State& state) { runFrames<TDeviceScene<TGraphicsD3D>>(state); }
 
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_DeviceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Direct3DFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
@@ -272,6 +277,10 @@ int main(int argc, char** argv) {
               gDeviceSwapInterval, gBareSwapInterval);
   const double ratio = reporter.ratio("BM_DeviceFrame", "BM_BareFrame");
   if (ratio > 0) std::printf("ratio device/bare frame: %.3f (goal: at most 1.5)\n", ratio);
+  const double direct3D = reporter.ratio("BM_Direct3DFrame", "BM_DeviceFrame");
+  if (direct3D > 0) std::printf("ratio Direct3D device/OpenGL device frame: %.3f (goal: at most 1.2)\n", direct3D);
+  const double direct3DBare = reporter.ratio("BM_Direct3DFrame", "BM_BareFrame");
+  if (direct3DBare > 0) std::printf("ratio Direct3D device/bare frame: %.3f\n", direct3DBare);
   removePictures();
   platform::stopVideo();
   return 0;

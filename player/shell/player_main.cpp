@@ -5,7 +5,6 @@
 #include "player/files/log.h"
 #include "player/game/game_controller.h"
 #include "player/graphics/graphics.h"
-#include "player/graphics/graphics_opengl.h"
 #include "player/graphics/renderer_kind.h"
 #include "player/platform/message_box.h"
 #include "player/platform/message_queue.h"
@@ -100,10 +99,7 @@ int playerMain(const std::string& commandLine) {
   if (options.showSetupDialog && !askSetupDialog(options)) return -1;
   settleTempFolder();
 
-  // Only the OpenGL device exists: a game asking for Direct3D (a carried
-  // game does) is drawn with OpenGL, fullscreen included.
-  if (gRendererKind == kRendererDirect3D) gRendererKind = kRendererOpenGL;
-  gGraphicsDevice = new TGraphicsOpenGL();
+  gGraphicsDevice = createGraphicsDevice();
   setGameWindowCreator(makeGameWindow);
 
   gGameController = new TGameController();

@@ -237,6 +237,9 @@ class PlayedDemoTest : public testing::Test {
         << "the crowbar did not go from the floor into the bag";
   }
 
+  // Plays the demo through with the device the option chooses.
+  void playThrough(const char* renderer);
+
   TempFolder folder;
 };
 
@@ -256,7 +259,13 @@ TEST_F(PlayedDemoTest, TheWindowShowsTheRoom) {
 }
 
 TEST_F(PlayedDemoTest, TheHeroTakesTheCrowbarPriesTheDoorOpenGoesThroughAndTalksThenTheMenuEndsTheGame) {
-  PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {});
+  playThrough("-gl");
+}
+
+TEST_F(PlayedDemoTest, OnTheDirect3DDeviceTheDemoPlaysFromStartToEnd) { playThrough("-d3d"); }
+
+void PlayedDemoTest::playThrough(const char* renderer) {
+  PlayerProcess player(QUELP_PROGRAM, {renderer, "-w", "demo.qdt"}, folder.file("demo"), {});
   ASSERT_TRUE(player.started());
   X11PlayerWindow window(player.pid(), kTitle);
   ASSERT_TRUE(window.waitShown(kStartMilliseconds));

@@ -1,0 +1,313 @@
+// The same scenes drawn by the OpenGL device and by the Direct3D device in a
+// real window of Xvfb's Mesa: the frames on the screen must match.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/graphics/current_view.h"
+#include "player/graphics/graphics_d3d.h"
+#include "player/graphics/graphics_opengl.h"
+#include "player/graphics/sprite.h"
+#include "player/graphics/texture_pages.h"
+#include "player/platform/clock.h"
+#include "player/platform/display.h"
+#include "player/platform/window.h"
+#include "tests/graphics/d3d_test_support.h"
+#include "tests/graphics/device_window.h"
+#include "tests/graphics/image_files.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+uint32_t gNow = 0;
+uint32_t steppingClock() {
+  const uint32_t now = gNow;
+  gNow += 10;
+  return now;
+}
+
+// Keeps the first frame shown once the clock has reached catchAt (a grab
+// ends a scene on one device and not on the other, so frames are not
+// counted).
+struct FrameCatching {
+  uint32_t catchAt = UINT32_MAX;
+  std::vector<uint32_t> caught;
+};
+
+template <class Device>
+class FrameCatcher : public Device, public FrameCatching {
+ public:
+  bool endScene() override {
+    const bool shown = Device::endScene();
+    if (gNow >= catchAt && caught.empty()) caught = shownPixels(*this, kWidth, kHeight);
+    return shown;
+  }
+};
+
+// What a scene draws with: the device and pictures of the test's folder.
+class SceneKit {
+ public:
+  SceneKit(TGraphics& device, FrameCatching& catcher, const TempFolder& folder)
+      : device(device), catcher(catcher), folder_(folder) {}
+  ~SceneKit() {
+    for (TImageHandle image : images_) device.releaseSprite(image);
+  }
+
+  // A picture at (x, y); `transparent` (0, 0) keys it by its first pixel.
+  TSprite& picture(const std::string& name, int x, int y, const TPoint& transparent = TPoint(-3, -3)) {
+    TNamedSprite description(folder_.file(name));
+    description.getMotiv().setPosition(TPoint(x, y), 100);
+    description.getMotiv().setTransparent(transparent);
+    sprites_.push_back(std::make_unique<TSprite>(description));
+    return *sprites_.back();
+  }
+
+  // A 4 x 4 image of one colour, 0xRRGGBB, in the device's own layout.
+  TImageHandle block(uint32_t rgb) {
+    TMotiv motiv;
+    motiv.setRect(TRect(0, 0, 3, 3));
+    TImageBuffer buffer = device.createImageBuffer(motiv, false);
+    for (int y = 0; y < 4; ++y) {
+      uint8_t* p = TGraphics::getRowPointer(buffer, y);
+      for (int x = 0; x < 4; ++x)
+        p = TGraphics::putPixel(buffer, p, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                                static_cast<uint8_t>(rgb), 255);
+    }
+    TImageHandle handle = nullptr;
+    EXPECT_TRUE(device.createSprite(handle, buffer, false, false));
+    freeImageBytes(buffer.pixels);
+    images_.push_back(handle);
+    return handle;
+  }
+
+  void fill(TImageHandle image, const TRect& where, float alpha = 1.0f, TColorWord tint = kNoTint) {
+    EXPECT_TRUE(device.drawSprite(image, TRect(0, 0, 3, 3), where, alpha, &tint));
+  }
+
+  TGraphics& device;
+  FrameCatching& catcher;
+
+ private:
+  const TempFolder& folder_;
+  std::vector<std::unique_ptr<TSprite>> sprites_;
+  std::vector<TImageHandle> images_;
+};
+
+using Scene = std::function<void(SceneKit&)>;
+
+class D3DPixelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!platform::startVideo()) {
+      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+      GTEST_SKIP() << "no display";
+    }
+    writePictures();
+  }
+  void TearDown() override {
+    platform::setClockSource(nullptr);
+    platform::stopVideo();
+  }
+
+  // A picture with see-through, half see-through and opaque parts, and a
+  // picture keyed by magenta.
+  void writePictures() {
+    TPngPicture plan;
+    plan.width = 20;
+    plan.height = 12;
+    plan.colorType = 6;
+    for (int y = 0; y < plan.height; ++y) {
+      for (int x = 0; x < plan.width; ++x) {
+        const uint32_t alpha = x < 3 ? 0 : (x < 8 ? 128 : 255);
+        plan.samples.insert(plan.samples.end(), {x * 12u + 3, y * 20u, (x * y * 7u) % 256, alpha});
+      }
+    }
+    writePngFile(folder.file("alpha.png"), plan);
+    TPngPicture keyed;
+    keyed.width = 16;
+    keyed.height = 10;
+    keyed.colorType = 2;
+    for (int y = 0; y < keyed.height; ++y) {
+      for (int x = 0; x < keyed.width; ++x) {
+        const bool hole = x < 2 || y < 2 || (x > 6 && x < 10);
+        if (hole)
+          keyed.samples.insert(keyed.samples.end(), {255u, 0u, 255u});
+        else
+          keyed.samples.insert(keyed.samples.end(), {200u, 120u + y * 10u, 16u * x});
+      }
+    }
+    writePngFile(folder.file("keyed.png"), keyed);
+  }
+
+  // The frame on the screen after the scene, 0xRRGGBB, top row first.
+  std::vector<uint32_t> render(bool direct3D, const Scene& scene, int minFilter = 1, int magFilter = 1) {
+    std::vector<uint32_t> pixels;
+    std::unique_ptr<TGraphics> device;
+    FrameCatching* catcher = nullptr;
+    if (direct3D) {
+      auto* d3d = new FrameCatcher<TGraphicsD3D>();
+      catcher = d3d;
+      device.reset(d3d);
+    } else {
+      auto* gl = new FrameCatcher<TGraphicsOpenGL>();
+      catcher = gl;
+      device.reset(gl);
+    }
+    gGraphicsDevice = device.get();
+    gCurrentView = wholeWindowView(kWidth, kHeight);
+    device->setTextureFilters(minFilter, magFilter);
+    platform::WindowHandle window = nullptr;
+    gNow = 0;
+    platform::setClockSource(steppingClock);
+    if (openDeviceWindow(*device, kWidth, kHeight, kWidth, kHeight, window)) {
+      {
+        SceneKit kit(*device, *catcher, folder);
+        scene(kit);
+        pixels = catcher->caught.empty() ? shownPixels(*device, kWidth, kHeight) : catcher->caught;
+        device->freePictureCache();
+      }
+    } else {
+      ADD_FAILURE() << "no device window";
+    }
+    device->cleanup();
+    device.reset();
+    resetGraphicsDevicesForTests();
+    resetTexturePagesForTests();
+    resetCurrentViewForTests();
+    if (window) platform::destroyWindow(window);
+    return pixels;
+  }
+
+  // Both devices draw the scene alike, up to `tolerance` in every channel;
+  // the scene must draw something.
+  void expectSameFrames(const std::string& name, const Scene& scene, int tolerance, int minFilter = 1,
+                        int magFilter = 1) {
+    const std::vector<uint32_t> gl = render(false, scene, minFilter, magFilter);
+    const std::vector<uint32_t> d3d = render(true, scene, minFilter, magFilter);
+    ASSERT_EQ(gl.size(), d3d.size()) << name;
+    int wrong = 0;
+    int lit = 0;
+    for (size_t i = 0; i < gl.size(); ++i) {
+      if (gl[i] != 0) ++lit;
+      bool near = true;
+      for (int shift : {16, 8, 0}) {
+        const int difference = static_cast<int>((gl[i] >> shift) & 0xFF) - static_cast<int>((d3d[i] >> shift) & 0xFF);
+        near = near && std::abs(difference) <= tolerance;
+      }
+      if (!near && ++wrong <= 5)
+        ADD_FAILURE() << name << ": pixel (" << i % kWidth << ", " << i / kWidth << ") " << std::hex << d3d[i]
+                      << " on Direct3D, " << gl[i] << " on OpenGL";
+    }
+    EXPECT_EQ(wrong, 0) << name;
+    EXPECT_GT(lit, kWidth * kHeight / 10) << name << " draws too little to compare";
+  }
+
+  TempFolder folder;
+};
+
+// One frame: begin, the draws, end.
+Scene frame(const std::function<void(SceneKit&)>& draws) {
+  return [draws](SceneKit& kit) {
+    ASSERT_TRUE(kit.device.beginScene());
+    draws(kit);
+    EXPECT_TRUE(kit.device.endScene());
+  };
+}
+
+TEST_F(D3DPixelsTest, SpritesWithAlphaTintsAndKeysLookTheSame) {
+  const std::pair<const char*, Scene> scenes[] = {
+      {"alpha picture over a block, plain and tinted", frame([](SceneKit& kit) {
+         kit.fill(kit.block(0x3080C0), TRect(0, 0, 63, 23));
+         EXPECT_TRUE(kit.picture("alpha.png", 5, 6).draw(1.0f, kNoTint));
+         EXPECT_TRUE(kit.picture("alpha.png", 40, 28).draw(1.0f, 0x00FF00FFu));
+       })},
+      {"half see-through blocks and tints", frame([](SceneKit& kit) {
+         TImageHandle white = kit.block(0xFFFFFF);
+         kit.fill(kit.block(0xC04020), TRect(0, 0, 63, 47));
+         kit.fill(white, TRect(4, 4, 30, 20), 0.5f);
+         kit.fill(white, TRect(20, 14, 60, 40), 0.25f, 0x0000FF80u);
+         kit.fill(white, TRect(2, 30, 12, 46), 1.0f, 0x00402010u);
+       })},
+      {"keyed picture, and stretched with nearest pixels", frame([](SceneKit& kit) {
+         kit.fill(kit.block(0x208040), TRect(0, 0, 63, 47));
+         EXPECT_TRUE(kit.picture("keyed.png", 3, 3, TPoint(0, 0)).draw(1.0f, kNoTint));
+         TSprite& big = kit.picture("keyed.png", 24, 20, TPoint(0, 0));
+         big.getMotiv().setPosition(TPoint(24, 20), 200);
+         EXPECT_TRUE(big.draw(0.75f, kNoTint));
+       })},
+  };
+  for (const auto& [name, scene] : scenes) expectSameFrames(name, scene, 2);
+}
+
+TEST_F(D3DPixelsTest, TransitionsLookTheSame) {
+  // The two screens a transition goes between, grabbed as a screen does.
+  const auto transition = [](TTransitionType type) {
+    return [type](SceneKit& kit) {
+      TImageHandle from = nullptr;
+      TImageHandle to = nullptr;
+      ASSERT_TRUE(kit.device.beginScene());
+      kit.fill(kit.block(0xE0A040), TRect(0, 0, 63, 47));
+      kit.fill(kit.block(0x2040A0), TRect(10, 10, 40, 30));
+      ASSERT_TRUE(kit.device.grabBackBuffer(from));
+      kit.device.endScene();
+      ASSERT_TRUE(kit.device.beginScene());
+      kit.fill(kit.block(0x30C060), TRect(0, 0, 63, 47));
+      EXPECT_TRUE(kit.picture("alpha.png", 30, 20).draw(1.0f, kNoTint));
+      ASSERT_TRUE(kit.device.grabBackBuffer(to));
+      kit.device.endScene();
+      // A frame in the middle of the transition.
+      kit.catcher.catchAt = gNow + 60;
+      kit.device.playTransition(type, 125.0, from, to, nullptr);
+    };
+  };
+  const std::pair<const char*, TTransitionType> types[] = {
+      {"cross-fade", kTransitionCrossFade},
+      {"fade out then in", kTransitionFadeOutIn},
+      {"slide to the left", kTransitionSlideLeft},
+      {"slide to the right", kTransitionSlideRight},
+      {"iris", kTransitionIris},
+  };
+  for (const auto& [name, type] : types) expectSameFrames(name, transition(type), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(D3DPixelsTest, AfterADeviceLossTheResetDeviceDrawsTheSameFrame) {
+  const auto scene = [](SceneKit& kit) {
+    TImageHandle block = kit.block(0x3080C0);
+    TSprite& picture = kit.picture("alpha.png", 5, 6);
+    const auto draw = [&] {
+      kit.fill(block, TRect(0, 0, 63, 23));
+      EXPECT_TRUE(picture.draw(1.0f, 0x00FF80FFu));
+    };
+    ASSERT_TRUE(kit.device.beginScene());
+    draw();
+    ASSERT_TRUE(kit.device.endScene());
+    const std::vector<uint32_t> before = shownPixels(kit.device, kWidth, kHeight);
+    auto& d3d = dynamic_cast<TGraphicsD3D&>(kit.device);
+    d3d.getDirect3DDevice()->injectDeviceLoss();
+    ASSERT_TRUE(d3d.beginScene());
+    EXPECT_TRUE(d3d.endScene());
+    EXPECT_TRUE(d3d.isLost());
+    EXPECT_FALSE(d3d.beginScene());
+    // The textures of the block and the picture were kept through the reset.
+    ASSERT_TRUE(d3d.beginScene());
+    EXPECT_FALSE(d3d.isLost());
+    draw();
+    ASSERT_TRUE(d3d.endScene());
+    EXPECT_EQ(shownPixels(kit.device, kWidth, kHeight), before);
+  };
+  EXPECT_FALSE(render(true, scene).empty());
+}
+
+}  // namespace
