@@ -12,6 +12,7 @@
 #include "tools/gamebuilder/demo_bags.h"
 #include "tools/gamebuilder/demo_crowbar.h"
 #include "tools/gamebuilder/demo_lamp.h"
+#include "tools/gamebuilder/demo_particles.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -363,6 +364,10 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDataHandle hallDoor = pictureObject(demo, folder, hall, "HallDoor", kHallDoor, TPoint(40, 180), 380, english);
   hallDoor.setPoint(kElemObjectPosition, TPoint(80, 400));
   changeScreenOnClick(demo, hallDoor, "GoToRoom", room, true);
+  addForge(demo, folder, hall, english, [&demo](const TDataHandle& object, const std::string& name,
+                                               const TDataHandle& screen) {
+    changeScreenOnClick(demo, object, name, screen, true);
+  });
   const TDataHandle resume = pictureObject(demo, folder, menu, "Resume", kResume, TPoint(240, 400), 440, english);
   changeScreenOnClick(demo, resume, "CloseMenu", room, false);
   const TDataHandle quit = pictureObject(demo, folder, menu, "Quit", kQuit, TPoint(240, 340), 380, english);
@@ -400,7 +405,7 @@ bool buildDemoGame(const std::string& folder) {
     }
   }
   if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) ||
-      !writeCrowbarPicture(folder, pictures)) {
+      !writeCrowbarPicture(folder, pictures) || !writeForgePictures(folder, pictures)) {
     return false;
   }
   TGameBuilder demo;
