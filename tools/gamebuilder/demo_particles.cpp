@@ -44,6 +44,7 @@ std::vector<TPoint> corners(const TRect& area) {
 TDataHandle passage(TGameBuilder& demo, const TDataHandle& screen, const std::string& name, const TRect& area,
                     const TDataHandle& language) {
   const TDataHandle object = demo.create(table::kObjects, screen, kElemScreenObjects, name);
+  demo.document().setName(object.getLinkTarget(kElemObjectSprite), name + "Sprite");
   const TDataHandle text = object.getLinkTarget(kElemObjectName);
   demo.document().setName(text, name + "Name");
   demo.setText(text, language, name);
