@@ -1,10 +1,12 @@
 #include "player/graphics/graphics_opengl.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "player/files/log.h"
+#include "player/graphics/particle_container.h"
 #include "player/graphics/software_device.h"
 #include "player/graphics/sprite.h"
 #include "player/graphics/texture_padding.h"
@@ -225,9 +227,191 @@ bool TGraphicsOpenGL::createSprite(TImageHandle& handle, TImageBuffer& source, b
   return true;
 }
 
-bool TGraphicsOpenGL::drawParticles(const TParticleContainer&) { return true; }
+bool hasParticleMultitexture() {
+  return GLEW_ARB_multitexture && (GLEW_VERSION_1_3 || GLEW_ARB_texture_env_combine) &&
+         (GLEW_VERSION_1_4 || GLEW_ARB_texture_env_crossbar);
+}
 
-bool TGraphicsOpenGL::drawParticleSystem(const TParticleSystem&, TImageHandle) { return true; }
+bool TGraphicsOpenGL::drawParticles(const TParticleContainer& container) {
+  // Each container is seen from its own camera, as the scene's scroll
+  // position places it.
+  mParticleCamera = {container.getOffsetX(), container.getOffsetY(), container.getCameraZ(), container.getZoom()};
+  const auto& systems = container.getSystems();
+  for (size_t i = 0; i < systems.size(); ++i) {
+    const TSprite* texture = container.getTexture(i);
+    const TImageHandle handle =
+        texture && texture->hasImage() && texture->getImageBuffer().device == this ? texture->getImageBuffer().pixels
+                                                                                  : nullptr;
+    if (!drawParticleSystem(*systems[i], handle)) return false;
+  }
+  return true;
+}
+
+void TGraphicsOpenGL::setParticleTransform() {
+  // The projection in row-vector form, P x (S x O) as in the Direct3D
+  // device, then depth from 0..w moved to OpenGL's -w..w; a row-major array
+  // of a row-vector matrix is what glLoadMatrixf takes for the same
+  // transform.
+  const float a = mViewWidth / 2.0f;
+  const float b = mViewHeight / 2.0f;
+  TMatrix4 s;
+  const float sRows[16] = {b / 2, 0, 0, 0, 0, -b / 2, 0, 0, 0, 0, 1, 0, a / 2, b / 2, 0, 1};
+  std::copy(std::begin(sRows), std::end(sRows), s.m);
+  TMatrix4 o;
+  const float oRows[16] = {2 / a, 0, 0, 0, 0, -2 / b, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  std::copy(std::begin(oRows), std::end(oRows), o.m);
+  TMatrix4 p;
+  p.setPerspective(1.0f, 1000.0f, mParticleCamera.zoom);
+  TMatrix4 depth;
+  depth.m[10] = 2.0f;
+  depth.m[14] = -1.0f;
+  TMatrix4 so, sop, projection;
+  s.multiply(so, o);
+  so.multiply(sop, p);
+  sop.multiply(projection, depth);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(projection.m);
+  TMatrix4 view;
+  view.m[12] = -mParticleCamera.x;
+  view.m[13] = -mParticleCamera.y;
+  view.m[14] = -mParticleCamera.z;
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(view.m);
+  mTransformMode = 2;
+}
+
+bool TGraphicsOpenGL::applyParticleMaterial(const TParticleSystem& system, const TTiledSprite* texture) {
+  const int kind = system.getRenderKind();
+  const bool textured = texture && !texture->tiles.empty() && kind != kParticleLines;
+  if (kind == kParticleBlendedQuads && textured) {
+    if (!hasParticleMultitexture()) return false;
+    const GLuint name = *textureNameOf(*gTexturePages[static_cast<size_t>(texture->tiles[0]->pageIndex)]);
+    // Unit 0: the first tile blended toward the next one (unit 1's) by the
+    // constant colour; unit 1: that times the vertex colour.
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    for (const auto [combine, source0, source1, source2] :
+         {std::array<GLenum, 4>{GL_COMBINE_RGB_ARB, GL_SOURCE0_RGB_ARB, GL_SOURCE1_RGB_ARB, GL_SOURCE2_RGB_ARB},
+          std::array<GLenum, 4>{GL_COMBINE_ALPHA_ARB, GL_SOURCE0_ALPHA_ARB, GL_SOURCE1_ALPHA_ARB,
+                                GL_SOURCE2_ALPHA_ARB}}) {
+      glTexEnvi(GL_TEXTURE_ENV, combine, GL_INTERPOLATE_ARB);
+      glTexEnvi(GL_TEXTURE_ENV, source0, GL_TEXTURE1_ARB);
+      glTexEnvi(GL_TEXTURE_ENV, source1, GL_TEXTURE0_ARB);
+      glTexEnvi(GL_TEXTURE_ENV, source2, GL_CONSTANT_ARB);
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND2_RGB_ARB, GL_SRC_ALPHA);
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_MODULATE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_MODULATE);
+    for (GLenum source : {GL_SOURCE0_RGB_ARB, GL_SOURCE0_ALPHA_ARB}) glTexEnvi(GL_TEXTURE_ENV, source, GL_PREVIOUS_ARB);
+    for (GLenum source : {GL_SOURCE1_RGB_ARB, GL_SOURCE1_ALPHA_ARB})
+      glTexEnvi(GL_TEXTURE_ENV, source, GL_PRIMARY_COLOR_ARB);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+  } else if (textured) {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, *textureNameOf(*gTexturePages[static_cast<size_t>(texture->tiles[0]->pageIndex)]));
+  } else {
+    glDisable(GL_TEXTURE_2D);
+  }
+  switch (system.getMaterialMode()) {
+    case 1:
+      glBlendFunc(GL_ONE, GL_ONE);
+      break;
+    case 2:
+      glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+      break;
+    default:
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+  }
+  return true;
+}
+
+void TGraphicsOpenGL::resetParticleBlend() {
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (GLEW_ARB_multitexture) {
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glDisable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+  }
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+void TGraphicsOpenGL::drawBlendedParticleQuads(const TParticleSystem& system, float usedU, float usedV) {
+  using namespace particle_vertex;
+  forEachParticleInDrawingOrder(system, [&](const float* v) {
+    const float blend = static_cast<float>(bitsOf(v[kTileBlend]) & 0xFF) / 255.0f;
+    const GLfloat constant[4] = {blend, blend, blend, blend};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    const TParticleQuad first = particleQuad(system, v, v[kBlendTileColumn], v[kBlendTileRow], usedU, usedV);
+    const TParticleQuad next = particleQuad(system, v, v[kNextTileColumn], v[kNextTileRow], usedU, usedV);
+    const uint32_t colour = particleByteColour(bitsOf(v[kColour]));
+    glColor4ubv(reinterpret_cast<const GLubyte*>(&colour));
+    glBegin(GL_QUADS);
+    for (int k = 0; k < 4; ++k) {
+      glMultiTexCoord2fARB(GL_TEXTURE0_ARB, first.texCoords[k][0], first.texCoords[k][1]);
+      glMultiTexCoord2fARB(GL_TEXTURE1_ARB, next.texCoords[k][0], next.texCoords[k][1]);
+      glVertex3fv(first.positions[k]);
+    }
+    glEnd();
+  });
+}
+
+bool TGraphicsOpenGL::drawParticleSystem(const TParticleSystem& system, TImageHandle handle) {
+  if (system.getLiveCount() <= 0) return true;
+  const auto* texture = static_cast<const TTiledSprite*>(handle);
+  const int kind = system.getRenderKind();
+  glPushMatrix();
+  setParticleTransform();
+  const bool drawn = applyParticleMaterial(system, texture);
+  float usedU = 1.0f;
+  float usedV = 1.0f;
+  if (texture && !texture->tiles.empty() && kind != kParticleLines) {
+    system.setTileAspect((static_cast<float>(texture->width) / static_cast<float>(system.getTilesX())) /
+                         (static_cast<float>(texture->height) / static_cast<float>(system.getTilesY())));
+    // The picture fills only the top-left corner of a power-of-two texture
+    // when its sides are no powers of two.
+    const TSpriteTile& tile = *texture->tiles[0];
+    const TTexturePage& page = *gTexturePages[static_cast<size_t>(tile.pageIndex)];
+    usedU = static_cast<float>(tile.imageRight - tile.imageLeft) /
+            static_cast<float>(textureSide(static_cast<int64_t>(page.width)));
+    usedV = static_cast<float>(tile.imageBottom - tile.imageTop) /
+            static_cast<float>(textureSide(static_cast<int64_t>(page.height)));
+  }
+  if (drawn) {
+    if (kind == kParticleBlendedQuads && texture && !texture->tiles.empty()) {
+      drawBlendedParticleQuads(system, usedU, usedV);
+    } else {
+      if (kind == kParticleLines)
+        fillParticleLines(system, mParticleArrays);
+      else
+        fillParticleQuads(system, usedU, usedV, mParticleArrays);
+      glEnableClientState(GL_COLOR_ARRAY);
+      glEnableClientState(GL_VERTEX_ARRAY);
+      glColorPointer(4, GL_UNSIGNED_BYTE, 0, mParticleArrays.colours.data());
+      glVertexPointer(3, GL_FLOAT, 0, mParticleArrays.positions.data());
+      if (kind != kParticleLines) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, mParticleArrays.texCoords.data());
+      }
+      glDrawArrays(kind == kParticleLines ? GL_LINES : GL_QUADS, 0, mParticleArrays.vertexCount);
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+      glDisableClientState(GL_VERTEX_ARRAY);
+      glDisableClientState(GL_COLOR_ARRAY);
+    }
+  }
+  setScreenTransform();
+  resetParticleBlend();
+  glPopMatrix();
+  return drawn;
+}
 
 bool TGraphicsOpenGL::drawSprite(TImageHandle handle, const TRect& s, const TRect& d, float alpha,
                                  const TColorWord* tint) {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "player/graphics/graphics.h"
+#include "player/graphics/particle_vertex_arrays.h"
 #include "player/graphics/presented_frame.h"
 
 namespace platform {
@@ -50,6 +51,12 @@ class TGraphicsOpenGL : public TGraphics {
   struct TVideoRecord;
 
   void setScreenTransform();
+  // Particles: the camera of the container being drawn, the material of a
+  // system, the state sprites expect afterwards.
+  void setParticleTransform();
+  bool applyParticleMaterial(const TParticleSystem& system, const TTiledSprite* texture);
+  void resetParticleBlend();
+  void drawBlendedParticleQuads(const TParticleSystem& system, float usedU, float usedV);
   void applyPresentViewport();
   // The game picture drawn so far, width x height pixels as OpenGL reads
   // them (bottom row first), format GL_RGB or GL_RGBA; null when there is
@@ -69,7 +76,19 @@ class TGraphicsOpenGL : public TGraphics {
   int mMaxTextureSize = 0;
   TImageBuffer mBuffer;
   TPresentedFrame mPresentedFrame;
+  struct TParticleCamera {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = -3.0f;
+    float zoom = 2.0f / 3.0f;
+  };
+  TParticleCamera mParticleCamera;
+  TParticleVertexArrays mParticleArrays;
 };
+
+// Whether this context draws blended particle quads: two texture units,
+// the combine modes and a unit reading the other unit's texture.
+bool hasParticleMultitexture();
 
 // The side of a texture for an image side: the smallest power of two that
 // holds it, at least 4.

@@ -29,6 +29,7 @@ class TRadixSort {
 
  private:
   void resetOrder(int n);
+  void swapArrays(int*& order, int*& temp);
 
   int mCapacity = 0;
   int mCount = 0;

@@ -4,6 +4,8 @@
 #include "player/game/conditions.h"
 #include "player/game/game_controller.h"
 #include "player/game/running_animation.h"
+#include "player/scene/particle_drawing.h"
+#include "player/scene/particle_loading.h"
 #include "player/scene/person.h"
 
 TSceneObject::TSceneObject(const TDataHandle& object, TGameController* game) : TObjectElement(object), mGame(game) {
@@ -46,7 +48,10 @@ void TSceneObject::setActive(bool active) {
   if (active == mActive) return;
   // The container loads its systems afresh: their time starts now, not
   // when the object was made.
-  if (mHasParticles && active) mParticleClock.restart();
+  if (mHasParticles && active) {
+    loadParticleContainer(mParticles, mRecord.getLink(kElemObjectParticleSystem));
+    mParticleClock.restart();
+  }
   TObjectElement::setActive(active);
   if (mCurrentAnimation && mParallax) mCurrentAnimation->setScrollFactor(mScrollOffsetX, mScrollOffsetY);
 }
@@ -54,7 +59,7 @@ void TSceneObject::setActive(bool active) {
 void TSceneObject::draw() {
   mTint = brightnessTint(mGame ? mGame->getScreen().getBrightness() : 1.0f);
   TElement::draw();
-  // The object's particles are drawn in its place in the draw order; until
-  // particle systems are built only their steps are counted.
-  if (mActive && mHasParticles) mParticleClock.takeSteps();
+  // The object's particles are drawn in its place in the draw order.
+  if (mActive && mHasParticles)
+    stepAndDrawParticles(mParticles, mParticleClock, mGame ? mGame->getScreen().getScrollPosition() : TPoint(0, 0));
 }

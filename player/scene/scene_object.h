@@ -1,4 +1,5 @@
 #pragma once
+#include "player/graphics/particle_container.h"
 #include "player/scene/object_element.h"
 #include "player/scene/particle_step_clock.h"
 
@@ -19,8 +20,10 @@ class TSceneObject : public TObjectElement {
   bool hasParallax() const { return mParallax; }
   bool hasParticles() const { return mHasParticles; }
   const TParticleStepClock& getParticleClock() const { return mParticleClock; }
+  const TParticleContainer& getParticles() const { return mParticles; }
 
  private:
+  TParticleContainer mParticles;
   TParticleStepClock mParticleClock;
   TGameController* mGame = nullptr;
   bool mParallax = false;

@@ -11,6 +11,7 @@
 #include "player/game/running_animation.h"
 #include "player/graphics/graphics.h"
 #include "player/media/sound_manager.h"
+#include "player/scene/particle_drawing.h"
 #include "player/scene/person.h"
 #include "player/scene/savegame_area.h"
 #include "player/scene/scene_object.h"
@@ -196,9 +197,8 @@ void TScreen::draw() {
   mBackground.draw(1.0f, brightnessTint(mBrightness));
   for (TElement* element : mDrawList) element->draw();
   drawSavegamePage();
-  // The particles over the scene are drawn once particle systems exist;
-  // their time is kept already.
-  if (mHasParticles) mParticleClock.takeSteps();
+  // The screen's particles are drawn over everything.
+  if (mHasParticles) stepAndDrawParticles(mParticles, mParticleClock, getScrollPosition());
 }
 
 void TScreen::drawSavegamePage() {

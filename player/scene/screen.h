@@ -5,6 +5,7 @@
 
 #include "player/data/data_handle.h"
 #include "player/graphics/image_buffer.h"
+#include "player/graphics/particle_container.h"
 #include "player/graphics/sprite.h"
 #include "player/scene/particle_step_clock.h"
 #include "player/scene/view.h"
@@ -55,6 +56,7 @@ class TScreen : public TView {
   bool hasLightMap() const { return mLightMap.hasImage(); }
   bool hasParticles() const { return mHasParticles; }
   const TParticleStepClock& getParticleClock() const { return mParticleClock; }
+  const TParticleContainer& getParticles() const { return mParticles; }
 
   void build();
   void clearObjects();
@@ -99,6 +101,7 @@ class TScreen : public TView {
   TGameController* mGame = nullptr;
   TPoint mPendingScroll{-1, -1};
   bool mHasParticles = false;
+  TParticleContainer mParticles;
   TParticleStepClock mParticleClock;
   bool mMenuShown = true;
   TDataHandle mSceneBehindMenu;

@@ -11,6 +11,7 @@
 #include "player/game/table_ids.h"
 #include "player/graphics/graphics.h"
 #include "player/media/sound_manager.h"
+#include "player/scene/particle_loading.h"
 #include "player/scene/person.h"
 #include "player/scene/screen.h"
 
@@ -138,7 +139,12 @@ void TScreen::enter(bool fade, bool scrollToPerson, bool playMusic) {
   }
 
   mHasParticles = !mRecord.getLink(kElemScreenParticleSystem).isEmpty();
-  if (mHasParticles) mParticleClock.restart();
+  if (mHasParticles) {
+    loadParticleContainer(mParticles, mRecord.getLink(kElemScreenParticleSystem));
+    mParticleClock.restart();
+  } else {
+    mParticles.clear();
+  }
 
   tickAnimations();
   if (gGraphicsDevice) gGraphicsDevice->beginScene();

@@ -16,6 +16,7 @@
 #include "tools/gamebuilder/demo_font.h"
 #include "tools/gamebuilder/demo_lamp.h"
 #include "tools/gamebuilder/demo_launcher.h"
+#include "tools/gamebuilder/demo_particles.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -371,6 +372,10 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   hallDoor.setPoint(kElemObjectPosition, TPoint(80, 400));
   changeScreenOnClick(demo, hallDoor, "GoToRoom", room, true);
   addPortraitConversation(demo, folder, {hall, hero, english, fonts});
+  addForge(demo, folder, hall, english, [&demo](const TDataHandle& object, const std::string& name,
+                                               const TDataHandle& screen) {
+    changeScreenOnClick(demo, object, name, screen, true);
+  });
   const TDataHandle resume = pictureObject(demo, folder, menu, "Resume", kResume, TPoint(240, 400), 440, english);
   changeScreenOnClick(demo, resume, "CloseMenu", room, false);
   const TDataHandle quit = pictureObject(demo, folder, menu, "Quit", kQuit, TPoint(240, 340), 380, english);
@@ -409,7 +414,8 @@ bool buildDemoGame(const std::string& folder) {
   }
   if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) ||
       !writeCrowbarPicture(folder, pictures) || !writeFontPictures(folder, pictures) ||
-      !writeConversationPictures(folder, pictures) || !writeLauncherFiles(folder)) {
+      !writeConversationPictures(folder, pictures) || !writeForgePictures(folder, pictures) ||
+      !writeLauncherFiles(folder)) {
     return false;
   }
   TGameBuilder demo;
