@@ -194,8 +194,8 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
 
   const std::pair<int, int> counts[] = {
       {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 3},      {table::kObjects, 14},
-      {table::kActions, 8},  {table::kActionParts, 39}, {table::kAnimations, 5},   {table::kSprites, 21},
-      {table::kTexts, 20},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 19},
+      {table::kActions, 9},  {table::kActionParts, 40}, {table::kAnimations, 5},   {table::kSprites, 21},
+      {table::kTexts, 21},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 20},
       {table::kValues, 3},   {table::kConditions, 4},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
