@@ -194,8 +194,8 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
 
   const std::pair<int, int> counts[] = {
       {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 18},
-      {table::kActions, 16}, {table::kActionParts, 49}, {table::kAnimations, 5},   {table::kSprites, 22},
-      {table::kTexts, 31},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 30},
+      {table::kActions, 17}, {table::kActionParts, 50}, {table::kAnimations, 5},   {table::kSprites, 22},
+      {table::kTexts, 32},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 31},
       {table::kValues, 4},   {table::kConditions, 4},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2},
       {table::kFonts, 2},    {table::kDialogs, 2},     {table::kDialogParts, 5}};

@@ -17,6 +17,7 @@
 #include "tools/gamebuilder/demo_lamp.h"
 #include "tools/gamebuilder/demo_launcher.h"
 #include "tools/gamebuilder/demo_particles.h"
+#include "tools/gamebuilder/demo_sounds.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -361,7 +362,8 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   changeScreenOnClick(demo, openDoor, "GoToHall", hall, true, kReachedAction);
   pryOpenWithCrowbar(demo, crowbar, items.use, door, doorOpen);
   pictureObject(demo, folder, room, "Lamp", kLamp, TPoint(80, 100), 190, english);
-  addFlickeringLamp(demo, folder, room, english);
+  const TDataHandle flickeringLamp = addFlickeringLamp(demo, folder, room, english);
+  addDemoSounds(demo, folder, {room, flickeringLamp, hero, english});
   const TDataHandle menuButton =
       pictureObject(demo, folder, room, "MenuButton", kMenuButton, TPoint(590, 10), 40, english);
   // It keeps its place in the window while the camera moves.
@@ -412,7 +414,7 @@ bool buildDemoGame(const std::string& folder) {
       if (!written(path, writeFigurePicture(path, direction.facing, pose.pose))) return false;
     }
   }
-  if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) ||
+  if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) || !writeDemoSounds(folder, pictures) ||
       !writeCrowbarPicture(folder, pictures) || !writeFontPictures(folder, pictures) ||
       !writeConversationPictures(folder, pictures) || !writeForgePictures(folder, pictures) ||
       !writeLauncherFiles(folder)) {
