@@ -114,6 +114,8 @@ void setLanguages(TGameBuilder& game, const std::vector<std::string>& names) {
 
 void addScreen(TGameBuilder& game) {
   game.link(game.game(), kElemFirstScreen, game.create(table::kScreens, game.game(), kElemScreenLinks, "Room"));
+  // A game with screens is refused without a first person.
+  game.link(game.game(), kElemGameFirstPerson, game.create(table::kPersons, game.game(), kElemPersonLinks, "Hero"));
 }
 
 }  // namespace
