@@ -142,7 +142,6 @@ class ParticleDevicesTest : public ::testing::Test {
       }
       for (int i = 0; i < 4; ++i) effect.step();
       for (const auto& system : effect.getSystems()) EXPECT_EQ(system->getLiveCount(), 5);
-      
       effect.setOffset(camera.offsetX, camera.offsetY);
       effect.setCamera(camera.cameraZ, camera.zoom);
       EXPECT_TRUE(device->beginScene());
