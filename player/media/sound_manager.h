@@ -29,6 +29,11 @@ class TSoundManager {
   virtual bool isPlaying(const std::string& name);
   // A playing sound's volume (0 to 100) and balance (-100 to 100).
   virtual void setVolume(const std::string&, int, int) {}
+  // The current music's volume (0 to 100) and balance.
+  virtual bool setMusicVolume(int, int) { return false; }
+  // The base volume and the balance the current music was started with.
+  virtual int getMusicBaseVolume() const { return 0; }
+  virtual int getMusicPan() const { return 0; }
   virtual void releaseAllExcept(const std::string& name, bool keepMusic);
   // Loads the sounds (full paths) so that playing them later reads no file.
   virtual void preload(const std::vector<std::string>& files);
