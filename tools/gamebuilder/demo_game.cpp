@@ -14,6 +14,7 @@
 #include "tools/gamebuilder/demo_crowbar.h"
 #include "tools/gamebuilder/demo_font.h"
 #include "tools/gamebuilder/demo_lamp.h"
+#include "tools/gamebuilder/demo_saves.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -377,6 +378,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDataHandle end = demo.create(table::kActionParts, ending, kElemActionActionParts, "EndGameQuit");
   end.getLinkTarget(kElemActionPartLink).deleteObject();
   end.setInt(kElemActionPartCommand, kQuitCommand);
+  addSaveButtons(demo, folder, menu, fonts.plain, english);
 }
 
 }  // namespace
@@ -407,7 +409,7 @@ bool buildDemoGame(const std::string& folder) {
   }
   if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) ||
       !writeCrowbarPicture(folder, pictures) || !writeFontPictures(folder, pictures) ||
-      !writeConversationPictures(folder, pictures)) {
+      !writeConversationPictures(folder, pictures) || !writeSaveButtonPictures(folder, pictures)) {
     return false;
   }
   TGameBuilder demo;
