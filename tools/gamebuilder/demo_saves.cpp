@@ -1,5 +1,6 @@
 #include "tools/gamebuilder/demo_saves.h"
 
+#include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -51,6 +52,10 @@ bool writeSaveButtonPictures(const std::string& folder, std::vector<std::string>
 void addSaveButtons(TGameBuilder& demo, const std::string& folder, const TDataHandle& menu, const TDataHandle& font,
                     const TDataHandle& language) {
   demo.link(menu, kElemScreenSavegameFont, font);
+  // The menu shows the game's first cursor, the Look cursor.
+  TDataList cursors;
+  demo.document().getObjects(table::kCursors, cursors, true);
+  if (!cursors.empty()) demo.link(menu, kElemScreenCursor, cursors.at(0));
   addButton(demo, folder, menu, "Save", kSaveButton, kSaveAt, kSaveCommand, language);
   addButton(demo, folder, menu, "Load", kLoadButton, kLoadAt, kLoadCommand, language);
 }

@@ -13,6 +13,6 @@ bool writeSaveButtonPictures(const std::string& folder, std::vector<std::string>
 
 // A Save and a Load button on the menu, under its savegame areas: a click
 // saves into, or loads from, the area the player chose; the captions are
-// drawn in the font.
+// drawn in the font, and the menu shows the Look cursor.
 void addSaveButtons(TGameBuilder& demo, const std::string& folder, const TDataHandle& menu, const TDataHandle& font,
                     const TDataHandle& language);
