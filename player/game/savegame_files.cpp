@@ -46,7 +46,6 @@ void setSavegameFolder(const TFilePath& gameFile) {
   const std::string beside = gameFile.getDirectory() + "savegames/";
   if (usableFolder(beside)) {
     gSavegameFolder = beside;
-    logLine("Save games go to " + gSavegameFolder);
     return;
   }
   gSavegameFolder = userDataFolder() + "/quelp/" + gameFile.getName() + "/savegames/";

@@ -12,7 +12,7 @@ class TDataHandle;
 // The folder "savegames/" beside the game file; where that cannot be made
 // or written (a game installed read-only), the user's data folder
 // ($XDG_DATA_HOME, else ~/.local/share) + "quelp/" + the game's name +
-// "/savegames/".  The choice is logged.
+// "/savegames/", which is logged.
 void setSavegameFolder(const TFilePath& gameFile);
 // With "/" at the end; empty before a game was opened.
 const std::string& getSavegameFolder();
