@@ -154,6 +154,17 @@ class PlayedSavesTest : public testing::Test {
            });
   }
 
+  // The player's window shown, placed and through the start action's tour;
+  // the camera's left edge in scroll.
+  void waitForTheRoom(const PlayerProcess& player, X11PlayerWindow& window, int& scroll) {
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+    ASSERT_TRUE(window.placeAt(kWindowPlaceX, 0));
+    ASSERT_TRUE(waitForTour(window)) << "the start action's tour did not end";
+    scroll = scrollOf(window, window.capture());
+    ASSERT_GE(scroll, 0);
+  }
+
   TempFolder folder;
 };
 
@@ -162,13 +173,9 @@ TEST_F(PlayedSavesTest, SavedOnTheMenuQuitAndStartedAgainTheLoadedGameIsWhereItW
   std::vector<uint32_t> beforeMenu;
   {
     PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {});
-    ASSERT_TRUE(player.started());
     X11PlayerWindow window(player.pid(), kTitle);
-    ASSERT_TRUE(window.waitShown(kStartMilliseconds));
-    ASSERT_TRUE(window.placeAt(kWindowPlaceX, 0));
-    ASSERT_TRUE(waitForTour(window)) << "the start action's tour did not end";
-    const int scroll = scrollOf(window, window.capture());
-    ASSERT_GE(scroll, 0);
+    int scroll = -1;
+    ASSERT_NO_FATAL_FAILURE(waitForTheRoom(player, window, scroll));
     // The cursor is seen over the floor before the click, and the pointer
     // stays until the player has taken it.
     ASSERT_TRUE(window.moveTo(kWalkX - scroll, kWalkY));
@@ -231,13 +238,9 @@ TEST_F(PlayedSavesTest, SavedOnTheMenuQuitAndStartedAgainTheLoadedGameIsWhereItW
   EXPECT_GT(alike, 200) << "the thumbnail is not the scene";
 
   PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {});
-  ASSERT_TRUE(player.started());
   X11PlayerWindow window(player.pid(), kTitle);
-  ASSERT_TRUE(window.waitShown(kStartMilliseconds));
-  ASSERT_TRUE(window.placeAt(kWindowPlaceX, 0));
-  ASSERT_TRUE(waitForTour(window)) << "the start action's tour did not end";
-  const int scroll = scrollOf(window, window.capture());
-  ASSERT_GE(scroll, 0);
+  int scroll = -1;
+  ASSERT_NO_FATAL_FAILURE(waitForTheRoom(player, window, scroll));
   EXPECT_FALSE(heroAt(window, window.capture(), kWalkX - scroll, kWalkY)) << "a new game starts with the hero there";
   ASSERT_TRUE(openMenu(window)) << "the menu is not shown";
   ASSERT_TRUE(clickOnMenu(window, kFirstAreaX, kFirstAreaY)) << "no cursor on the menu";
