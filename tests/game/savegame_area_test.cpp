@@ -14,13 +14,20 @@
 #include "player/game/savegame_files.h"
 #include "player/scene/savegame_area.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 class SavegameAreaTest : public SceneTest {
  protected:
-  SavegameAreaTest() { setSavegameFolder(TFilePath(folder.file("demo.qdt"))); }
-  ~SavegameAreaTest() override { resetSavegameFolderForTests(); }
+  SavegameAreaTest() {
+    setSavegameFolder(TFilePath(folder.file("demo.qdt")));
+    setTempPath(folder.path());
+  }
+  ~SavegameAreaTest() override {
+    resetSavegameFolderForTests();
+    setTempPath("c:/");
+  }
 
   // A save game of the slot whose thumbnail entry holds the bytes of the
   // file (none when empty); its caption is the caption given.
@@ -90,6 +97,20 @@ TEST_F(SavegameAreaTest, DamagedOrMissingSaveGamesShowNothingAndAreNotReadAgain)
     area.draw();
     EXPECT_EQ(gComposedDirectory.count(), 0);
   }
+}
+
+TEST_F(SavegameAreaTest, SavingWithoutASnapshotWritesNoArchive) {
+  const std::string data = folder.file(savegameDataEntryName(2));
+  folder.write(savegameDataEntryName(2), "<SaveGame/>");
+  TMSavegameArea area(false, 2, 16, 12, &fonts);
+  {
+    LogCapture log;
+    EXPECT_FALSE(area.SaveGame(TFilePath(data)));
+    EXPECT_TRUE(log.contains("SaveGame: SaveSnapshot failed"));
+  }
+  EXPECT_FALSE(area.exists());
+  // The data file waits for the deletion of temporary files at exit.
+  EXPECT_TRUE(folder.exists(savegameDataEntryName(2)));
 }
 
 }  // namespace
