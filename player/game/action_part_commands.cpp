@@ -13,6 +13,7 @@
 #include "player/game/conditions.h"
 #include "player/game/game_controller.h"
 #include "player/game/languages.h"
+#include "player/game/media_commands.h"
 #include "player/game/running_action.h"
 #include "player/game/scene_commands.h"
 #include "player/game/table_ids.h"
@@ -127,7 +128,12 @@ bool blockRuns(const TPartArguments& args, int command) {
     case kIfLanguage: return args.link.getKey().objectId == getCurrentLanguageId();
     case kIfActiveCommand: return gActionGame && sameTarget(args.link, gActionGame->getActiveCommand());
     case kIfHover: return hoverTestPassesNow(args);
-    case kIfSavegame: return gActionGame && gActionGame->savegameExists(args.number == 0 ? -1 : args.number);
+    case kIfSavegame:
+      // Only the bookmarks 1 to 99: no other number may stand for the
+      // selected save game.
+      if (!gActionGame) return false;
+      if (args.number == 0) return gActionGame->savegameExists(-1);
+      return args.number > 0 && args.number <= 99 && gActionGame->savegameExists(args.number);
     default: return true;
   }
 }
@@ -194,6 +200,7 @@ TRunningAction::TStep TRunningAction::runPart(TCall& call, const TDataHandle& pa
       if (gActionGame) gActionGame->requestQuit();
       return TStep::kQuit;
     case kEndCutscene:
+      endCutscene();
       return call.skipMode ? endSkippedCutscene(call) : TStep::kNext;
     case kSetValue:
       setValue(args);
@@ -215,6 +222,12 @@ TRunningAction::TStep TRunningAction::runPart(TCall& call, const TDataHandle& pa
     case TTextStep::kWait: return TStep::kWait;
     case TTextStep::kNext: return TStep::kNext;
     case TTextStep::kNotMine: break;
+  }
+  switch (runMediaCommand(*this, part, command, call.skipMode, call.soundsPaused)) {
+    case TMediaStep::kWait: return TStep::kWait;
+    case TMediaStep::kNext: return TStep::kNext;
+    case TMediaStep::kEndWalk: return TStep::kEndWalk;
+    case TMediaStep::kNotMine: break;
   }
   // The scene commands; end if met while running, numbers without a
   // command and the commands of the modules still to come pass.

@@ -120,8 +120,15 @@ class TGameController : public TGameEngine {
   void layoutSceneView(bool atCursor);
   // The command chosen in the current person's interface bag.
   TDataHandle getActiveCommand() const;
-  // Slot -1: the selected savegame area of the menu screen; else a bookmark.
+  // Saving and loading.  Slot -1: the selected savegame area of the menu
+  // screen (false when none is selected); else the bookmark of the slot.
+  virtual bool saveGame(int slot);
+  virtual bool loadGame(int slot);
   virtual bool savegameExists(int slot);
+  virtual bool deleteSavegame(int slot);
+  // The run-time state into the Game object and the save tables, and back.
+  void saveState();
+  void restoreState();
 
   // Services for the scene.
   void setBagLayers(TBag* interfaceBag, TBag* inventoryBag);

@@ -114,8 +114,3 @@ void TGameController::layoutSceneView(bool atCursor) {
 TDataHandle TGameController::getActiveCommand() const {
   return mCurrentPerson ? mCurrentPerson->getInterfaceBag().getActiveCommand() : TDataHandle();
 }
-
-bool TGameController::savegameExists(int) {
-  // Neither savegame areas nor bookmarks exist until saving is built.
-  return false;
-}

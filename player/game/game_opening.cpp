@@ -13,6 +13,7 @@
 #include "player/game/cursor_manager.h"
 #include "player/game/font_list.h"
 #include "player/game/game_controller.h"
+#include "player/game/savegame_files.h"
 #include "player/game/languages.h"
 #include "player/game/running_action.h"
 #include "player/game/running_animation.h"
@@ -46,6 +47,7 @@ bool TGameController::openGame(TWindowState* state, const std::string& gameFile,
     mGameFile = TFilePath(findGameFile(gameFile).getFullText(), kPathPlain);
   }
   if (mGameFile.isEmpty()) return false;
+  setSavegameFolder(mGameFile);
   const std::string& extension = mGameFile.getExtension();
   mIsArchive = extension == ".qar" || embedded || extension == ".exe" || carriesAppendedArchive(mGameFile);
   if (mIsArchive) {

@@ -44,14 +44,14 @@ class TSoundManager {
   virtual bool playMusic(const std::string& name, int balance, int volume, int baseVolume);
   virtual void stopMusic();
   const std::string& getMusicName() const { return mMusicName; }
-  int getMusicBaseVolume() const { return mMusicBaseVolume; }
-  int getMusicPan() const { return mMusicPan; }
+  virtual int getMusicBaseVolume() const { return mMusicBaseVolume; }
+  virtual int getMusicPan() const { return mMusicPan; }
   virtual bool play(const std::string& name, int pan, int volume, bool loop, int kind);
   virtual void stop(const std::string& name);
   virtual bool isPlaying(const std::string& name);
   // A playing sound's volume and balance (note the order: volume first).
   virtual void setVolume(const std::string& name, int volume, int balance);
-  bool setMusicVolume(int volume, int pan);
+  virtual bool setMusicVolume(int volume, int pan);
   // keepMusic spares the current music in place of the name.
   virtual void releaseAllExcept(const std::string& name, bool keepMusic);
   // Loads the sounds (full paths) so that playing them later reads no file.

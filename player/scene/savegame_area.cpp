@@ -1,7 +1,21 @@
 #include "player/scene/savegame_area.h"
 
+#include "player/data/game_element_ids.h"
+#include "player/data/quillarden_adventure.h"
+#include "player/files/composed_directory.h"
+#include "player/files/key_settings.h"
+#include "player/files/log.h"
+#include "player/game/font_list.h"
+#include "player/game/game_controller.h"
+#include "player/game/savegame_archive.h"
+#include "player/game/savegame_files.h"
+#include "player/graphics/graphics.h"
+#include "player/platform/native_files.h"
+
 namespace {
 std::vector<int> gListedSlots;
+
+TFilePath gameFilePath() { return gGameController ? gGameController->getGameFile() : TFilePath(); }
 }  // namespace
 
 TMSavegameArea::TMSavegameArea(bool bookmark, int slot, int thumbnailWidth, int thumbnailHeight,
@@ -16,17 +30,112 @@ TMSavegameArea::TMSavegameArea(bool bookmark, int slot, int thumbnailWidth, int 
 
 TMSavegameArea::~TMSavegameArea() = default;
 
-void TMSavegameArea::setActive(bool active) {
-  if (active == mActive) return;
-  if (!active) mThumbnail.freeImage();
-  mActive = active;
+std::string TMSavegameArea::getFileName() const { return savegameFileName(mBookmark, mSlot); }
+
+bool TMSavegameArea::exists() const { return platform::isReadableFile(getFileName()); }
+
+bool TMSavegameArea::deleteFile() const { return platform::removeFile(getFileName()); }
+
+bool TMSavegameArea::mountArchive() const {
+  const TFilePath archive(getFileName(), kPathPlain);
+  return addComposedFile(archive, gKeySettings.savePassword.c_str()) || addComposedFile(archive, "");
 }
 
-void TMSavegameArea::draw() {}
+void TMSavegameArea::readCaption() {
+  TQuillardenAdventure saved;
+  saved.reset();
+  const std::string password = gKeySettings.savePassword;
+  if (saved.loadSavegame(savegameDataEntryName(mSlot), gameFilePath(), nullptr, password, true) ||
+      saved.loadSavegame(savegameDataEntryName(mSlot), gameFilePath(), nullptr, "", true)) {
+    mCaption = saved.getRoot().getString(kElemSaveGameName);
+  }
+  int width = 0;
+  int height = 0;
+  mFontList->measureText(mCaption, width, height);
+  mCaptionOffset = width / 2 - mThumbnailWidth / 2;
+}
+
+bool TMSavegameArea::loadThumbnail() {
+  // Read past the picture cache: a new save of the slot has the same name.
+  mThumbnail.freeImage();
+  mThumbnail.getMotiv().setPath(TFilePath(savegamePictureEntryName(mSlot), kPathPlain));
+  return mThumbnail.loadFile();
+}
+
+void TMSavegameArea::setActive(bool active) {
+  if (active == mActive) return;
+  mActive = active;
+  if (!active) {
+    mThumbnail.freeImage();
+    return;
+  }
+  if (mBookmark) return;
+  mLoadFailed = false;
+  if (!mountArchive()) {
+    mThumbnail.clear();
+    mCaption.clear();
+    return;
+  }
+  if (mFontList) readCaption();
+  if (fileExists(TFilePath(savegamePictureEntryName(mSlot), kPathPlain), true)) {
+    if (!loadThumbnail()) mLoadFailed = true;
+  } else {
+    mThumbnail.clear();
+  }
+  unmountComposedFile(TFilePath(getFileName(), kPathPlain));
+}
+
+void TMSavegameArea::draw() {
+  if (!mThumbnail.hasImage() && !mLoadFailed && !mBookmark) {
+    if (mountArchive()) {
+      if (!loadThumbnail()) mLoadFailed = true;
+      unmountComposedFile(TFilePath(getFileName(), kPathPlain));
+    } else {
+      mLoadFailed = true;
+    }
+  }
+  if (mThumbnail.hasImage()) mThumbnail.draw(1.0f, 0xFFFFFFFFu);
+  if (mFontList && !mCaption.empty()) mFontList->drawText(mCaption, mCaptionPosition.x, mCaptionPosition.y, 1.0f);
+}
 
 void TMSavegameArea::placeAt(const TRect& rect) {
   mThumbnail.getMotiv().setPosition(TPoint(rect.left, rect.top), -1);
   mCaptionPosition = TPoint(rect.left - mCaptionOffset, rect.bottom);
+}
+
+bool TMSavegameArea::SaveSnapshot(const std::string& pngFile) {
+  if (!gGraphicsDevice) return false;
+  TSprite snapshot;
+  gGraphicsDevice->getSnapshot(snapshot);
+  if (snapshot.getMotiv().getWidth() < 1 || !snapshot.hasImage()) return false;
+  TGraphics* previous = TGraphics::useSoftwareDevice();
+  TSprite thumbnail;
+  const bool scaled = thumbnail.setScaledCopy(snapshot, mThumbnailWidth, mThumbnailHeight, false, false);
+  TGraphics::setCurrentDevice(previous);
+  return scaled && thumbnail.savePNG(pngFile);
+}
+
+bool TMSavegameArea::SaveGame(const TFilePath& dataFile) {
+  std::vector<TFilePath> files{dataFile};
+  TFilePath picture;
+  if (!mBookmark) {
+    picture = TFilePath(savegamePictureEntryName(mSlot), kPathTempNamed);
+    if (!SaveSnapshot(picture.getFullText())) {
+      logLine("SaveGame: SaveSnapshot failed");
+      return false;
+    }
+    files.push_back(picture);
+  }
+  const bool written = writeSavegameArchive(getFileName(), files, gKeySettings.savePassword.c_str());
+  if (!mBookmark) deleteTempFile(picture);
+  deleteTempFile(dataFile);
+  if (!written) {
+    logLine("TMSavegameArea::SaveGame::writeToDisk failed");
+    return false;
+  }
+  setActive(false);
+  setActive(true);
+  return true;
 }
 
 TMSavegameAreaRect::TMSavegameAreaRect(const TRect& rect) {
@@ -38,7 +147,7 @@ TMSavegameAreaRect::TMSavegameAreaRect(const TRect& rect) {
 TMSavegameAreaRect::~TMSavegameAreaRect() = default;
 
 bool listSavegameSlots(std::vector<int>& slots) {
-  slots = gListedSlots;
+  slots = gListedSlots.empty() ? savegameSlotsOf(filesInFolder(getSavegameFolder())) : gListedSlots;
   return !slots.empty();
 }
 

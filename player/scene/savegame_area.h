@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "player/graphics/sprite.h"
@@ -6,9 +7,10 @@
 
 class TFontList;
 
-// One save game shown on a menu screen: its thumbnail and caption.  Until
-// save games are built it shows nothing; it is placed and activated as
-// the screen pages through the save games.
+// One save game shown on a menu screen: its thumbnail and caption, read
+// from its archive when it is shown; or a bookmark, which has neither.  It
+// is placed and activated as the screen pages through the save games, and
+// writes, tests and deletes its archive.
 class TMSavegameArea : public TElement {
  public:
   TMSavegameArea(bool bookmark, int slot, int thumbnailWidth, int thumbnailHeight, TFontList* fontList);
@@ -21,6 +23,20 @@ class TMSavegameArea : public TElement {
 
   // The thumbnail at the rectangle's top-left, the caption under it.
   void placeAt(const TRect& rect);
+  // Packs the save-game file (and, unless a bookmark, the thumbnail) into
+  // the archive; false with a log line when the snapshot or the write
+  // failed.
+  bool SaveGame(const TFilePath& dataFile);
+  // The scene's snapshot, resampled to the thumbnail's size, as a PNG.
+  bool SaveSnapshot(const std::string& pngFile);
+  // The archive's full path; makes the save-game folder.
+  std::string getFileName() const;
+  bool exists() const;
+  bool deleteFile() const;
+  const std::string& getCaption() const { return mCaption; }
+  const TSprite& getThumbnail() const { return mThumbnail; }
+  bool hasLoadFailed() const { return mLoadFailed; }
+
   int getSlot() const { return mSlot; }
   bool isBookmark() const { return mBookmark; }
   int getThumbnailWidth() const { return mThumbnailWidth; }
@@ -30,7 +46,13 @@ class TMSavegameArea : public TElement {
   const TPoint& getCaptionPosition() const { return mCaptionPosition; }
 
  private:
+  // Mounts the archive with the save-game password, else with none.
+  bool mountArchive() const;
+  void readCaption();
+  bool loadThumbnail();
+
   TSprite mThumbnail;
+  std::string mCaption;
   TPoint mCaptionPosition{-1, -1};
   int mCaptionOffset = 0;
   int mSlot = 0;
@@ -38,6 +60,7 @@ class TMSavegameArea : public TElement {
   int mThumbnailHeight = 0;
   bool mBookmark = false;
   TFontList* mFontList = nullptr;
+  bool mLoadFailed = false;
 };
 
 // One rectangle of a menu screen into which a savegame area is placed.
@@ -50,7 +73,6 @@ class TMSavegameAreaRect : public TElement {
 };
 
 // The slots of the save games in the save-game folder, ascending; true when
-// there is any.  Until save games are built none is listed, unless a test
-// lists some.
+// there is any.  A test may list slots of its own instead.
 bool listSavegameSlots(std::vector<int>& slots);
 void setListedSavegameSlotsForTests(const std::vector<int>& slots);

@@ -50,7 +50,8 @@ const char* const kDemoFiles[] = {"demo.qdt",           "demo.qar",         "pic
                                   "pictures/lamp_frame2.png", "pictures/lamp_frame3.png", "pictures/lamp_frame4.png",
                                   "pictures/opendoor.png", "pictures/quit.png", "pictures/crowbar.png",
                                   "pictures/cursor_look.png", "pictures/cursor_look_active.png",
-                                  "pictures/cursor_use.png", "pictures/cursor_use_active.png", "sounds/crackle.wav"};
+                                  "pictures/cursor_use.png", "pictures/cursor_use_active.png", "sounds/crackle.wav",
+                                  "pictures/save.png", "pictures/load.png"};
 
 class DemoGameTest : public ::testing::Test {
  protected:
@@ -193,9 +194,9 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(log.all(), "");
 
   const std::pair<int, int> counts[] = {
-      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 18},
-      {table::kActions, 17}, {table::kActionParts, 50}, {table::kAnimations, 5},   {table::kSprites, 22},
-      {table::kTexts, 32},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 31},
+      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 20},
+      {table::kActions, 19}, {table::kActionParts, 52}, {table::kAnimations, 5},   {table::kSprites, 24},
+      {table::kTexts, 34},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 33},
       {table::kValues, 4},   {table::kConditions, 4},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2},
       {table::kFonts, 2},    {table::kDialogs, 2},     {table::kDialogParts, 5}};

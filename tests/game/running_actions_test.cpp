@@ -196,7 +196,9 @@ TEST_F(CutsceneSkipTest, RunsToTheCutscenesEndAndThenSettlesTheScene) {
 
   LogCapture log;
   skipCutscene();
-  EXPECT_EQ(game.calls, (std::vector<std::string>{"stopAnimation Hero 1 1", "refreshConditions", "stopAllWalking",
+  // The cutscene's begin hid cursor and bags; its skipped end shows them.
+  EXPECT_EQ(game.calls, (std::vector<std::string>{"hideCursor", "hideBags", "stopAnimation Hero 1 1", "showCursor",
+                                                  "showBags", "refreshConditions", "stopAllWalking",
                                                   "applyScrollTarget", "clearInteraction", "stopAllTexts",
                                                   "switchPerson  0 Hall"}));
   // Neither wait held it, nothing was started; it goes on after the
@@ -270,7 +272,8 @@ TEST_F(CutsceneSkipTest, ACutsceneThatEndsItsActionFinishesAndIsRemoved) {
   EXPECT_EQ(marks(), 1);
   ASSERT_EQ(gRunningActions.size(), 1u);
   EXPECT_EQ(gRunningActions.front()->getAction().getName(), "Other");
-  EXPECT_EQ(game.calls.size(), 5u);
+  // Cursor and bags hidden and shown again, and the settling of the scene.
+  EXPECT_EQ(game.calls.size(), 9u);
 }
 
 TEST_F(CutsceneSkipTest, WithoutTheCutscenesActionNothingHappens) {

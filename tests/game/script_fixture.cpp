@@ -55,6 +55,21 @@ void TRecordingController::switchPerson(const TDataHandle& person, bool fade, co
   TGameController::switchPerson(person, fade, screen);
 }
 
+bool TRecordingController::saveGame(int slot) {
+  calls.push_back("saveGame " + std::to_string(slot));
+  return TGameController::saveGame(slot);
+}
+
+bool TRecordingController::loadGame(int slot) {
+  calls.push_back("loadGame " + std::to_string(slot));
+  return TGameController::loadGame(slot);
+}
+
+bool TRecordingController::deleteSavegame(int slot) {
+  calls.push_back("deleteSavegame " + std::to_string(slot));
+  return TGameController::deleteSavegame(slot);
+}
+
 bool TRecordingController::savegameExists(int slot) {
   calls.push_back("savegameExists " + std::to_string(slot));
   return savegamesExist;

@@ -11,6 +11,7 @@
 
 #include "player/data/data_handle.h"
 #include "player/game/game_controller.h"
+#include "player/media/sound_manager.h"
 #include "player/scene/person.h"
 #include "tools/gamebuilder/game_builder.h"
 
@@ -42,6 +43,10 @@ class TRecordingController : public TGameController {
   void applyScrollTarget() override;
   void switchPerson(const TDataHandle& person, bool fade, const TDataHandle& screen) override;
   bool savegameExists(int slot) override;
+  bool saveGame(int slot) override;
+  bool loadGame(int slot) override;
+  bool deleteSavegame(int slot) override;
+  void useSoundManager(std::unique_ptr<TSoundManager> manager) { mSoundManager = std::move(manager); }
   void setScrollTarget(const TPoint& point, bool centred) override;
   void setFollowPerson(TPerson* person) override;
   void setFollowEnabled(bool enabled) override;

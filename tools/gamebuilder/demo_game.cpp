@@ -18,6 +18,7 @@
 #include "tools/gamebuilder/demo_launcher.h"
 #include "tools/gamebuilder/demo_particles.h"
 #include "tools/gamebuilder/demo_sounds.h"
+#include "tools/gamebuilder/demo_saves.h"
 #include "tools/gamebuilder/figure_picture.h"
 #include "tools/gamebuilder/game_archive.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -386,6 +387,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDataHandle end = demo.create(table::kActionParts, ending, kElemActionActionParts, "EndGameQuit");
   end.getLinkTarget(kElemActionPartLink).deleteObject();
   end.setInt(kElemActionPartCommand, kQuitCommand);
+  addSaveButtons(demo, folder, menu, fonts.plain, english);
 }
 
 }  // namespace
@@ -417,7 +419,7 @@ bool buildDemoGame(const std::string& folder) {
   if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) || !writeDemoSounds(folder, pictures) ||
       !writeCrowbarPicture(folder, pictures) || !writeFontPictures(folder, pictures) ||
       !writeConversationPictures(folder, pictures) || !writeForgePictures(folder, pictures) ||
-      !writeLauncherFiles(folder)) {
+      !writeSaveButtonPictures(folder, pictures) || !writeLauncherFiles(folder)) {
     return false;
   }
   TGameBuilder demo;

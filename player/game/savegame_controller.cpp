@@ -1,0 +1,85 @@
+// Saving and loading the game: save games in the savegame areas of a menu
+// screen (slot -1) and numbered bookmarks that scripts save and load.
+#include <memory>
+
+#include "player/files/composed_directory.h"
+#include "player/files/key_settings.h"
+#include "player/files/log.h"
+#include "player/files/xml_file.h"
+#include "player/game/game_controller.h"
+#include "player/game/savegame_files.h"
+#include "player/scene/savegame_area.h"
+
+namespace {
+
+// The selected area of the screen (slot -1), else a bookmark area of the
+// slot owned by `temporary`.
+TMSavegameArea* areaFor(TScreen& screen, int slot, bool create, std::unique_ptr<TMSavegameArea>& temporary) {
+  if (slot == -1) return screen.getSavegameArea(create);
+  temporary = std::make_unique<TMSavegameArea>(true, slot, 0, 0, nullptr);
+  return temporary.get();
+}
+
+}  // namespace
+
+bool TGameController::saveGame(int slot) {
+  std::unique_ptr<TMSavegameArea> temporary;
+  TMSavegameArea* area = areaFor(mScreen, slot, true, temporary);
+  if (!area) return false;
+  saveState();
+  setXMLWriteMode(true, true);
+  const TFilePath dataFile(savegameDataEntryName(area->getSlot()), kPathTempNamed);
+  const bool written = mAdventure.saveSavegameFile(dataFile.getFullText(), mGameFile, gKeySettings.savePassword);
+  mAdventure.clearSavegameData();
+  bool saved = false;
+  if (written) {
+    saved = area->SaveGame(dataFile);
+  } else {
+    logLine("SaveGame: " + dataFile.getFullText() + " could not be written");
+    deleteTempFile(dataFile);
+  }
+  // Later reads find the new archive, not the one mounted before.
+  unmountComposedFile(TFilePath(area->getFileName(), kPathPlain));
+  temporary.reset();
+  mScreen.draw();
+  return saved;
+}
+
+bool TGameController::loadGame(int slot) {
+  std::unique_ptr<TMSavegameArea> temporary;
+  TMSavegameArea* area = areaFor(mScreen, slot, false, temporary);
+  if (!area) return false;
+  const TFilePath archive(area->getFileName(), kPathPlain);
+  std::string password = gKeySettings.savePassword;
+  if (!addComposedFile(archive, password.c_str())) {
+    password.clear();
+    if (!addComposedFile(archive, "")) {
+      logLine("LoadGame: " + archive.getFullText() + " cannot be opened");
+      return false;
+    }
+  }
+  const bool read = mAdventure.loadSavegame(savegameDataEntryName(area->getSlot()), mGameFile, nullptr, password, false);
+  if (read) {
+    restoreState();
+  } else {
+    logLine("LoadGame: " + archive.getFullText() + " holds no save game of this game");
+  }
+  mAdventure.clearSavegameData();
+  unmountComposedFile(archive);
+  return read;
+}
+
+bool TGameController::savegameExists(int slot) {
+  std::unique_ptr<TMSavegameArea> temporary;
+  const TMSavegameArea* area = areaFor(mScreen, slot, false, temporary);
+  return area && area->exists();
+}
+
+bool TGameController::deleteSavegame(int slot) {
+  std::unique_ptr<TMSavegameArea> temporary;
+  const TMSavegameArea* area = areaFor(mScreen, slot, false, temporary);
+  if (!area || !area->deleteFile()) return false;
+  temporary.reset();
+  mScreen.buildSavegameAreas();
+  return true;
+}

@@ -1,0 +1,257 @@
+// Saving and loading the demo as a person does: the hero walks somewhere,
+// the game is saved into the menu's first savegame area and the player
+// quits; started again, the game loaded from that area puts the hero back
+// where it stood.  The save's thumbnail is the scene behind the menu.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "player/files/composed_directory.h"
+#include "player/files/file_path.h"
+#include "tests/graphics/image_files.h"
+#include "tests/shell/player_process.h"
+#include "tests/shell/x11_input.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr const char* kTitle = "Quillarden Game Player";
+constexpr int kStartMilliseconds = 60000;
+constexpr int kStepMilliseconds = 20000;
+constexpr int kWindowPlaceX = 1280;
+constexpr uint32_t kHeroShirt = 0x3060C0;
+// The Look cursor's eye, ten pixels left of the pointer.
+constexpr uint32_t kLookCursor = 0xE0E0E0;
+
+// Places in the window: the menu button, the menu's first savegame area,
+// its Save and Load buttons and Quit; a floor point to walk to, one for the
+// pointer to rest on.
+constexpr int kMenuButtonX = 610, kMenuButtonY = 25;
+constexpr int kFirstAreaX = 140, kFirstAreaY = 140;
+constexpr int kSaveX = 140, kSaveY = 270;
+constexpr int kLoadX = 500, kLoadY = 270;
+constexpr int kQuitX = 320, kQuitY = 360;
+constexpr int kRestX = 600, kRestY = 470;
+// World points: the floor the hero is sent to, where it stands after the
+// start action's tour, the closed door's corner.
+constexpr int kWalkX = 760, kWalkY = 360;
+constexpr int kHeroAfterTourX = 540, kHeroAfterTourY = 400;
+constexpr int kDoorLeft = 520, kDoorTop = 180;
+
+bool near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+uint32_t pictureColour(const std::string& file, int x, int y) {
+  TPngContents picture;
+  if (!readPngFile(std::string(DEMO_GAME_DIR) + file, picture)) return 0xFFFFFFFF;
+  return picture.pixel(x, y) & 0xFFFFFF;
+}
+
+class PlayedSavesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) {
+      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+      GTEST_SKIP() << "no display";
+    }
+    std::filesystem::copy(DEMO_GAME_DIR, folder.file("demo"), std::filesystem::copy_options::recursive);
+  }
+
+  bool waitForFrame(X11PlayerWindow& window, const std::function<bool(const std::vector<uint32_t>&)>& test,
+                    int milliseconds = kStepMilliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (test(window.capture())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool waitFor(const std::function<bool()>& test) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (test()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The hero's shirt shows round the point above its feet.
+  static bool heroAt(const X11PlayerWindow& window, const std::vector<uint32_t>& frame, int x, int y) {
+    int count = 0;
+    for (int dy = -7; dy <= 7; ++dy) {
+      for (int dx = -7; dx <= 7; ++dx) {
+        const int px = x + dx;
+        const int py = y - 42 + dy;
+        if (px >= 0 && py >= 0 && px < window.width() && py < window.height() &&
+            near(window.pixel(frame, px, py), kHeroShirt, 12)) {
+          ++count;
+        }
+      }
+    }
+    return count > 40;
+  }
+  // The start action's tour is over once the bags are shown again and the
+  // camera is over at the lamp.
+  bool waitForTour(X11PlayerWindow& window) {
+    window.moveTo(kRestX, kRestY);
+    const uint32_t lookButton = pictureColour("pictures/look_selected.png", 1, 1);
+    return waitForFrame(
+        window,
+        [&](const std::vector<uint32_t>& frame) {
+          return scrollOf(window, frame) >= 320 && near(window.pixel(frame, 7, 7), lookButton, 6);
+        },
+        kStartMilliseconds);
+  }
+  bool clickAt(X11PlayerWindow& window, int x, int y) { return window.moveTo(x, y) && window.click(1); }
+  // A click that the player has taken where it was made: the cursor is
+  // seen there first, and after the click it is seen a step further on
+  // (the click was dispatched with that frame or before it, inside the
+  // target either way).
+  bool clickOnMenu(X11PlayerWindow& window, int x, int y) {
+    // The pointer is away from there now.
+    const uint32_t background = window.pixel(window.capture(), x - 10, y);
+    uint32_t cursor = 0;
+    if (!window.moveTo(x, y)) return false;
+    if (!waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+          cursor = window.pixel(frame, x - 10, y);
+          return !near(cursor, background, 6);
+        })) {
+      return false;
+    }
+    if (!window.click(1) || !window.moveTo(x + 6, y)) return false;
+    return waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      return near(window.pixel(frame, x - 4, y), cursor, 6);
+    });
+  }
+  // The camera's left edge in the room, from where the closed door shows
+  // in row 250; -1 when it does not show whole.
+  static int scrollOf(const X11PlayerWindow& window, const std::vector<uint32_t>& frame) {
+    constexpr int kRow = 250;
+    const uint32_t door = pictureColour("pictures/door.png", 40, kRow - kDoorTop);
+    for (int x = 1; x + 79 < window.width(); ++x) {
+      if (near(window.pixel(frame, x, kRow), door, 6) && !near(window.pixel(frame, x - 1, kRow), door, 6) &&
+          near(window.pixel(frame, x + 79, kRow), door, 6)) {
+        return kDoorLeft - x;
+      }
+    }
+    return -1;
+  }
+  bool openMenu(X11PlayerWindow& window) {
+    const uint32_t menu = pictureColour("pictures/menu.png", 320, 460);
+    return clickAt(window, kMenuButtonX, kMenuButtonY) &&
+           waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+             return near(window.pixel(frame, 320, 460), menu, 6);
+           });
+  }
+
+  // The player's window shown, placed and through the start action's tour;
+  // the camera's left edge in scroll.
+  void waitForTheRoom(const PlayerProcess& player, X11PlayerWindow& window, int& scroll) {
+    ASSERT_TRUE(player.started());
+    ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+    ASSERT_TRUE(window.placeAt(kWindowPlaceX, 0));
+    ASSERT_TRUE(waitForTour(window)) << "the start action's tour did not end";
+    scroll = scrollOf(window, window.capture());
+    ASSERT_GE(scroll, 0);
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(PlayedSavesTest, SavedOnTheMenuQuitAndStartedAgainTheLoadedGameIsWhereItWas) {
+  const std::string archive = folder.file("demo/savegames/savegame00.dat");
+  std::vector<uint32_t> beforeMenu;
+  {
+    PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {});
+    X11PlayerWindow window(player.pid(), kTitle);
+    int scroll = -1;
+    ASSERT_NO_FATAL_FAILURE(waitForTheRoom(player, window, scroll));
+    // The cursor is seen over the floor before the click, and the pointer
+    // stays until the player has taken it.
+    ASSERT_TRUE(window.moveTo(kWalkX - scroll, kWalkY));
+    ASSERT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      return near(window.pixel(frame, kWalkX - scroll - 10, kWalkY), kLookCursor, 6);
+    })) << "no cursor over the floor";
+    ASSERT_TRUE(window.click(1));
+    ASSERT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      return heroAt(window, frame, kWalkX - scroll, kWalkY) &&
+             !heroAt(window, frame, kHeroAfterTourX - scroll, kHeroAfterTourY);
+    })) << "the hero did not walk to the clicked point";
+    ASSERT_TRUE(window.moveTo(kRestX, kRestY));
+    ASSERT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      beforeMenu = frame;
+      return heroAt(window, frame, kWalkX - scroll, kWalkY);
+    }));
+    ASSERT_TRUE(openMenu(window)) << "the menu is not shown";
+    // The first area chosen, then Save: the area shows the new thumbnail.
+    ASSERT_TRUE(clickOnMenu(window, kFirstAreaX, kFirstAreaY)) << "no cursor on the menu";
+    ASSERT_TRUE(clickOnMenu(window, kSaveX, kSaveY));
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(archive); }))
+        << "no save game written: " << readWholeFile(folder.file("demo/messages.log"));
+    const uint32_t menuThere = pictureColour("pictures/menu.png", kFirstAreaX, kFirstAreaY);
+    EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      return !near(window.pixel(frame, kFirstAreaX, kFirstAreaY), menuThere, 6);
+    })) << "the area shows no thumbnail";
+    ASSERT_TRUE(clickAt(window, kQuitX, kQuitY));
+    EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+  }
+  // No temporary file beside it.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.file("demo/savegames"))) {
+    names.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"savegame00.dat"});
+
+  // The thumbnail is the scene as it was behind the menu, a quarter in each
+  // direction.
+  TComposedDirectory saved;
+  ASSERT_TRUE(saved.mount(TFilePath(archive), "KNORPELHAUS", true));
+  std::string picture;
+  for (const TComposedEntry& entry : saved.entries()) {
+    if (entry.path.getFileName() == "qmp_savepic0.png") {
+      picture = readWholeFile(entry.file).substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
+    }
+  }
+  ASSERT_FALSE(picture.empty()) << "no thumbnail in the save game";
+  writeWholeFile(folder.file("thumbnail.png"), picture);
+  TPngContents thumbnail;
+  ASSERT_TRUE(readPngFile(folder.file("thumbnail.png"), thumbnail));
+  ASSERT_EQ(thumbnail.width, 160);
+  ASSERT_EQ(thumbnail.height, 120);
+  int alike = 0;
+  for (int y = 2; y < 118; y += 8) {
+    for (int x = 2; x < 158; x += 8) {
+      const uint32_t shown = beforeMenu[static_cast<size_t>(y * 4 * 640 + x * 4)];
+      if (near(thumbnail.pixel(x, y) & 0xFFFFFF, shown, 40)) ++alike;
+    }
+  }
+  EXPECT_GT(alike, 200) << "the thumbnail is not the scene";
+
+  PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {});
+  X11PlayerWindow window(player.pid(), kTitle);
+  int scroll = -1;
+  ASSERT_NO_FATAL_FAILURE(waitForTheRoom(player, window, scroll));
+  EXPECT_FALSE(heroAt(window, window.capture(), kWalkX - scroll, kWalkY)) << "a new game starts with the hero there";
+  ASSERT_TRUE(openMenu(window)) << "the menu is not shown";
+  ASSERT_TRUE(clickOnMenu(window, kFirstAreaX, kFirstAreaY)) << "no cursor on the menu";
+  ASSERT_TRUE(clickAt(window, kLoadX, kLoadY));
+  EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+    const int shown = scrollOf(window, frame);
+    return shown >= 0 && heroAt(window, frame, kWalkX - shown, kWalkY);
+  })) << "the loaded game does not show the hero where it was saved: "
+      << readWholeFile(folder.file("demo/messages.log"));
+  closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
+  EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+}
+
+}  // namespace
