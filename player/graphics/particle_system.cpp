@@ -24,7 +24,6 @@ inline uint32_t drawBits() {
 }
 inline float drawUnit() { return static_cast<float>(drawBits()) / 65536.0f; }
 
-inline uint32_t colourBits(const float* vertex) { return particle_vertex::bitsOf(vertex[particle_vertex::kColour]); }
 inline void setColour(float* vertex, uint32_t colour) {
   vertex[particle_vertex::kColour] = particle_vertex::floatOf(colour);
 }
