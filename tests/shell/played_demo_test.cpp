@@ -4,6 +4,8 @@
 // action's tour the hero walks where the floor is clicked, takes the
 // crowbar, pries the door open with it and goes through to the hall, where
 // it talks to the portrait; the menu ends the game.  The same game packed into a program file plays too.
+// Played with SDL's disk audio driver, the room's music and the hero's
+// answer to a click on the flickering lamp are heard in what it wrote.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,9 +16,11 @@
 #include <thread>
 
 #include "tests/graphics/image_files.h"
+#include "tests/shell/disk_audio_file.h"
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
 #include "tests/support/temp_folder.h"
+#include "tools/gamebuilder/demo_sounds.h"
 
 namespace {
 
@@ -137,6 +141,24 @@ class PlayedDemoTest : public testing::Test {
     return waitForFrame(
         window, [&](const std::vector<uint32_t>& frame) { return near(window.pixel(frame, x, y), colour); },
         milliseconds);
+  }
+
+  // Hovers over (x, y) until the cursor's pixel ten to the left shows the
+  // colour.  The player works out what is under the cursor when the mouse
+  // moves, and a script that was still running when the pointer arrived
+  // keeps the cursor plain, so the pointer moves by a pixel and back on
+  // each look.
+  bool hoverShows(X11PlayerWindow& window, int x, int y, uint32_t colour) {
+    int nudge = 0;
+    return waitForFrame(
+        window,
+        [&](const std::vector<uint32_t>& frame) {
+          if (near(window.pixel(frame, x - 10 + nudge, y), colour)) return true;
+          nudge = 1 - nudge;
+          window.moveTo(x + nudge, y);
+          return false;
+        },
+        kStepMilliseconds);
   }
 
   // Waits until the flickering lamp has shown two more frames: the window
@@ -328,6 +350,67 @@ void PlayedDemoTest::playThrough(const char* renderer) {
   EXPECT_TRUE(pixelNear(window, 320, 250, pictureColour("pictures/menu.png", 320, 250))) << "the menu is not shown";
   ASSERT_TRUE(window.moveTo(kQuitX, kQuitY));
   ASSERT_TRUE(window.click(1));
+  EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+}
+
+TEST_F(PlayedDemoTest, TheRoomsMusicPlaysAtItsPitchAndAClickOnTheLampIsAnsweredAloud) {
+  const std::string sound = folder.file("sound.raw");
+  PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"),
+                       {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + sound});
+  ASSERT_TRUE(player.started());
+  X11PlayerWindow window(player.pid(), kTitle);
+  ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+  ASSERT_TRUE(window.placeAt(kWindowPlaceX, kWindowPlaceY));
+  // A quarter of a second: enough periods to tell the tones apart.
+  constexpr size_t kWindow = kDiskAudioRate / 4;
+  constexpr double kHeard = 0.01;
+  const auto heardFrom = [&](size_t first, double hertz) {
+    return firstToneWindow(diskAudioLeft(sound, first), kWindow, hertz, kHeard);
+  };
+
+  // The tune opens on the A at 440 Hz while the tour plays; nobody speaks
+  // with the voice before the lamp is clicked.
+  const int scroll = waitForTour(window);
+  ASSERT_GE(scroll, 320) << "the tour did not end with the bags shown and the camera at the lamp";
+  EXPECT_NE(heardFrom(0, kDemoMusicHertz), SIZE_MAX) << "no music at " << kDemoMusicHertz << " Hz";
+  EXPECT_EQ(heardFrom(0, kDemoVoiceHertz), SIZE_MAX) << "the voice before the click";
+
+  // Over the lamp's glass the cursor is bright; clicked, the lamp is
+  // answered by the hero's voice within a second of the file's time (the
+  // device's buffers and a frame or two), for as long as the voice lasts.
+  const int lampX = 809 - scroll;
+  constexpr int kLampY = 146;
+  ASSERT_TRUE(window.moveTo(lampX, kLampY));
+  ASSERT_TRUE(hoverShows(window, lampX, kLampY, kLookCursorActive)) << "no bright cursor over the lamp";
+  const size_t clickedAt = diskAudioFrames(sound);
+  ASSERT_TRUE(window.click(1));
+  // The voice's start found to 10 ms windows (25 periods of its tone),
+  // once the file holds all of it and a quarter second of quiet after.
+  constexpr size_t kShort = kDiskAudioRate / 100;
+  constexpr double kSpoken = 0.05;
+  constexpr size_t kVoiceFrames = static_cast<size_t>(kDiskAudioRate) * kDemoVoiceMilliseconds / 1000;
+  std::vector<float> after;
+  size_t voiceAt = SIZE_MAX;
+  EXPECT_TRUE(waitForFrame(
+      window,
+      [&](const std::vector<uint32_t>&) {
+        after = diskAudioLeft(sound, clickedAt);
+        voiceAt = firstToneWindow(after, kShort, kDemoVoiceHertz, kSpoken);
+        return voiceAt != SIZE_MAX && after.size() > voiceAt + kVoiceFrames + 2 * kWindow;
+      },
+      kStepMilliseconds));
+  ASSERT_NE(voiceAt, SIZE_MAX) << "no voice after the click on the lamp";
+  EXPECT_LT(voiceAt, static_cast<size_t>(kDiskAudioRate)) << "the voice came late";
+  // Heard in each 10 ms of its length, then no more.
+  for (size_t at = voiceAt + kShort; at + 2 * kShort <= voiceAt + kVoiceFrames; at += kShort) {
+    ASSERT_GT(toneAmplitude(after, at, kShort, kDemoVoiceHertz), kSpoken)
+        << "the voice broke off " << (at - voiceAt) * 1000 / kDiskAudioRate << " ms in";
+  }
+  EXPECT_LT(toneAmplitude(after, voiceAt + kVoiceFrames + kShort, kWindow, kDemoVoiceHertz), kHeard)
+      << "the voice went on";
+
+  ASSERT_TRUE(window.moveTo(kRestX, kRestY));
+  closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
   EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
 }
 
