@@ -241,12 +241,7 @@ class D3DParticlePixelsTest : public ::testing::Test {
     ASSERT_TRUE(openDeviceWindow(*device, 64, 48, 64, 48, window));
   }
   void TearDown() override {
-    if (device) device->cleanup();
-    device.reset();
-    resetGraphicsDevicesForTests();
-    resetTexturePagesForTests();
-    resetCurrentViewForTests();
-    if (window) platform::destroyWindow(window);
+    closeDeviceWindow(device, window);
     platform::stopVideo();
   }
   std::vector<uint32_t> drawn(const std::vector<std::pair<TD3DParticleBatch, TImageHandle>>& batches) {

@@ -1,6 +1,8 @@
 #include "tests/graphics/device_window.h"
 
+#include "player/graphics/current_view.h"
 #include "player/graphics/graphics.h"
+#include "player/graphics/texture_pages.h"
 #include "player/platform/window.h"
 #include "tests/graphics/mesa_driver_pin.h"
 
@@ -20,4 +22,12 @@ bool openDeviceWindow(TGraphics& device, int gameWidth, int gameHeight, int wind
   keepMesaDriverLoaded();
   device.resize(windowWidth, windowHeight);
   return true;
+}
+
+void resetDeviceGlobals(platform::WindowHandle& window) {
+  resetGraphicsDevicesForTests();
+  resetTexturePagesForTests();
+  resetCurrentViewForTests();
+  if (window) platform::destroyWindow(window);
+  window = nullptr;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "player/platform/window_handle.h"
 
 class TGraphics;
@@ -9,3 +11,16 @@ class TGraphics;
 // when it cannot be made; false when either step fails.
 bool openDeviceWindow(TGraphics& device, int gameWidth, int gameHeight, int windowWidth, int windowHeight,
                       platform::WindowHandle& window);
+
+// Resets the graphics globals a device leaves behind (the current device,
+// the texture pages, the view) and destroys the window, if any.
+void resetDeviceGlobals(platform::WindowHandle& window);
+
+// Cleans the device up and deletes it, then resets as above; either may be
+// null.
+template <class Device>
+void closeDeviceWindow(std::unique_ptr<Device>& device, platform::WindowHandle& window) {
+  if (device) device->cleanup();
+  device.reset();
+  resetDeviceGlobals(window);
+}

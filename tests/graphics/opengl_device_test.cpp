@@ -130,12 +130,7 @@ class OpenGlDeviceTest : public ::testing::Test {
     platform::setClockSource(nullptr);
     sprites.clear();
     if (device && block) device->releaseSprite(block);
-    if (device) device->cleanup();
-    device.reset();
-    resetGraphicsDevicesForTests();
-    resetCurrentViewForTests();
-    resetTexturePagesForTests();
-    if (window) platform::destroyWindow(window);
+    closeDeviceWindow(device, window);
     platform::setMessageBoxHook(nullptr);
     platform::stopVideo();
   }

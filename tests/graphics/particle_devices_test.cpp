@@ -151,12 +151,7 @@ class ParticleDevicesTest : public ::testing::Test {
     } else {
       ADD_FAILURE() << "no device window";
     }
-    device->cleanup();
-    device.reset();
-    resetGraphicsDevicesForTests();
-    resetTexturePagesForTests();
-    resetCurrentViewForTests();
-    if (window) platform::destroyWindow(window);
+    closeDeviceWindow(device, window);
     return pixels;
   }
 };
