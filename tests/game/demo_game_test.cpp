@@ -404,11 +404,18 @@ TEST_F(DemoGameTest, ArchiveHoldsTheSameGameAndItsLoadData) {
   ASSERT_TRUE(fromProject.store().saveGameData(folder.file("p.qdt"), ""));
   EXPECT_EQ(folder.read("a.qdt"), folder.read("p.qdt"));
 
-  // "load.dat": the window size and the loading screen, nothing else.
+  // "load.dat": the window size, the loading screen, and for the setup
+  // dialog the game's language and description; nothing else.
   TQuillardenAdventure loadData;
   ASSERT_TRUE(loadLoadDataAsPlayer(loadData, kDemo + "demo.qar")) << log.all();
   const TDataHandle& root = loadData.getRoot();
   EXPECT_EQ(root.getPoint(kElemWindowResolution), TPoint(640, 480));
+  EXPECT_EQ(root.getString(kElemAbout), fromProject.getRoot().getString(kElemAbout));
+  EXPECT_FALSE(root.getString(kElemAbout).empty());
+  TDataList languages;
+  root.getLinkList(kElemGameLanguages, languages);
+  ASSERT_EQ(languages.entries().size(), 1u);
+  EXPECT_EQ(languages.entries()[0].handle.getName(), "English");
   const TDataHandle loading = root.getLinkTarget(kElemGameLoading);
   EXPECT_EQ(loading.getNamedSprite(kElemLoadingSprite).getPath().getFullText(), kDemo + "pictures/loading.png");
   const TNamedSprite& bar = loading.getLinkTarget(kElemLoadingStatusSpriteLink).getNamedSprite(kElemSpriteSprite);

@@ -1,5 +1,6 @@
 #include "tools/gamebuilder/game_builder.h"
 
+#include "player/data/data_list.h"
 #include "player/data/data_store.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/xml_file.h"
@@ -46,6 +47,19 @@ bool TGameBuilder::writeLoadData(const std::string& path, const std::string& key
   const TDataHandle& root = loadData.getRoot();
   root.setString(kElemGameId, game().getString(kElemGameId));
   root.setPoint(kElemWindowResolution, game().getPoint(kElemWindowResolution));
+  // What the setup dialog offers before the game is read: its languages,
+  // by name, and its description.
+  root.setString(kElemAbout, game().getString(kElemAbout));
+  TDataList languages;
+  game().getLinkList(kElemGameLanguages, languages);
+  TDataList made;
+  root.getLinkList(kElemGameLanguages, made);
+  for (size_t i = 0; i < languages.entries().size(); ++i) {
+    const TDataHandle language = i < made.entries().size()
+                                     ? made.entries()[i].handle
+                                     : loadData.createObject(table::kLanguages, root, kElemGameLanguages);
+    loadData.setName(language, languages.entries()[i].handle.getName());
+  }
   // What the player's loading screen reads from the Loading object.
   const TDataHandle from = game().getLinkTarget(kElemGameLoading);
   const TDataHandle to = root.getLinkTarget(kElemGameLoading);
