@@ -212,7 +212,8 @@ class PlayedDemoTest : public testing::Test {
     ASSERT_TRUE(window.moveTo(floorX, kFloorY));
     EXPECT_TRUE(pixelNear(window, floorX - 10, kFloorY, kLookCursor)) << "no pale cursor over the floor";
     ASSERT_TRUE(window.moveTo(doorX, kDoorY));
-    EXPECT_TRUE(pixelNear(window, doorX - 10, kDoorY, kLookCursorActive)) << "no bright cursor over the door";
+    EXPECT_TRUE(pixelNear(window, doorX - 10, kDoorY, kLookCursorActive))
+        << "no bright cursor over the door; " << window.underPointer();
 
     // A click on the floor walks the hero there.
     ASSERT_TRUE(window.moveTo(floorX, kFloorY));
@@ -381,7 +382,8 @@ TEST_F(PlayedDemoTest, TheRoomsMusicPlaysAtItsPitchAndAClickOnTheLampIsAnsweredA
   const int lampX = 809 - scroll;
   constexpr int kLampY = 146;
   ASSERT_TRUE(window.moveTo(lampX, kLampY));
-  ASSERT_TRUE(hoverShows(window, lampX, kLampY, kLookCursorActive)) << "no bright cursor over the lamp";
+  ASSERT_TRUE(hoverShows(window, lampX, kLampY, kLookCursorActive))
+      << "no bright cursor over the lamp; " << window.underPointer();
   const size_t clickedAt = diskAudioFrames(sound);
   ASSERT_TRUE(window.click(1));
   // The voice's start found to 10 ms windows (25 periods of its tone),

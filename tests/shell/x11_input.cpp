@@ -125,6 +125,8 @@ std::vector<uint32_t> X11PlayerWindow::capture() {
   std::vector<uint32_t> pixels;
   Display* display = mConnection->display;
   if (!display || !mWindow || mWidth <= 0 || mHeight <= 0) return pixels;
+  XRaiseWindow(display, mWindow);
+  XSync(display, False);
   XImage* image = XGetImage(display, mWindow, 0, 0, static_cast<unsigned>(mWidth), static_cast<unsigned>(mHeight),
                             AllPlanes, ZPixmap);
   if (!image) return pixels;
@@ -149,4 +151,8 @@ std::vector<uint32_t> X11PlayerWindow::capture() {
 uint32_t X11PlayerWindow::pixel(const std::vector<uint32_t>& image, int x, int y) const {
   if (x < 0 || y < 0 || x >= mWidth || y >= mHeight || image.empty()) return 0xFFFFFFFFu;
   return image[static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)];
+}
+
+std::string X11PlayerWindow::underPointer() const {
+  return mConnection->display ? describeWindowUnderPointer(mConnection->display) : "no display";
 }

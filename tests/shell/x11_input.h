@@ -35,7 +35,11 @@ class X11PlayerWindow {
   bool tapKey(const std::string& name);
 
   // The window's pixels as 0xRRGGBB, row by row; empty when unreadable.
+  // The window is raised first: a window of a test running beside this one
+  // that opened over it would hide it from the pointer and the read.
   std::vector<uint32_t> capture();
+  // What is under the pointer, for failure messages.
+  std::string underPointer() const;
   uint32_t pixel(const std::vector<uint32_t>& image, int x, int y) const;
 
  private:

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -74,4 +75,25 @@ void ignoreXErrorsOfGoneWindows() { XSetErrorHandler(ignoreXErrors); }
 
 unsigned long findWindowOf(_XDisplay* display, int pid, const std::string& title) {
   return findWindow(display, DefaultRootWindow(display), pid, title);
+}
+
+std::string describeWindowUnderPointer(_XDisplay* display) {
+  Window root = 0;
+  Window child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int buttons = 0;
+  std::ostringstream text;
+  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &buttons)) {
+    return "the pointer is on another screen";
+  }
+  text << "the pointer at (" << rootX << ", " << rootY << ") is over ";
+  XWindowAttributes attributes;
+  if (!child || !XGetWindowAttributes(display, child, &attributes)) {
+    text << "nothing";
+    return text.str();
+  }
+  // Without a window manager the top-level window is the program's own.
+  text << "\"" << titleOf(display, child) << "\" of process " << pidOf(display, child) << " at (" << attributes.x
+       << ", " << attributes.y << ") " << attributes.width << " x " << attributes.height;
+  return text.str();
 }

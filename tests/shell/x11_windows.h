@@ -10,3 +10,6 @@ void ignoreXErrorsOfGoneWindows();
 // The mapped window of that process with that title, searched through the
 // whole tree; 0 when there is none.
 unsigned long findWindowOf(_XDisplay* display, int pid, const std::string& title);
+// The top-level window under the pointer, for failure messages: its
+// title, process and place ("nothing" over the bare root window).
+std::string describeWindowUnderPointer(_XDisplay* display);
