@@ -210,6 +210,7 @@ class OpenGlBackend : public Direct3DBackend {
     makeGlContextCurrent(window_, context_);
     back_.release();
     front_.release();
+    stretchSource_.release();
     for (auto& [key, program] : programs_) glDeleteProgram(program.name);
     glDeleteSamplers(kStageCount, samplers_);
     glDeleteTextures(1, &white_);
@@ -310,6 +311,37 @@ class OpenGlBackend : public Direct3DBackend {
     // The shown frame stays as the front buffer; the other target becomes
     // the back buffer (every frame begins with a clear).
     std::swap(back_, front_);
+  }
+
+  void presentKeepingBackBuffer() override {
+    present();
+    // The frame just shown is now in front_; copy it back.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, front_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back_.framebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void stretchToBackBuffer(const D3DRECT& area, const uint8_t* bits, int width, int height, int pitch) override {
+    if (width <= 0 || height <= 0) return;
+    if (!stretchSource_.framebuffer || stretchWidth_ != width || stretchHeight_ != height) {
+      stretchSource_.make(width, height);
+      stretchWidth_ = width;
+      stretchHeight_ = height;
+    }
+    glBindTexture(GL_TEXTURE_2D, stretchSource_.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bits);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    // The rows went in top row first; the back buffer keeps OpenGL's
+    // bottom-up order, so the copy turns them over.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stretchSource_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back_.framebuffer);
+    glBlitFramebuffer(0, height, width, 0, area.left, height_ - area.bottom, area.right, height_ - area.top,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    backBufferBound_ = false;
   }
 
   void readBackBuffer(uint8_t* pixels) override { read(back_, pixels); }
@@ -508,6 +540,9 @@ class OpenGlBackend : public Direct3DBackend {
 
   GlContext* context_ = nullptr;
   WindowHandle window_ = nullptr;
+  Target stretchSource_;  // the last StretchRect's pixels
+  int stretchWidth_ = 0;
+  int stretchHeight_ = 0;
   int width_ = 0;
   int height_ = 0;
   Target back_;
