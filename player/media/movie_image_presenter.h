@@ -27,6 +27,7 @@ class IMovieImagePresenter : public platform::VmrImagePresenter {
   bool isUsingGdi() const { return useGdi; }
   const TRect& getTargetRect() const { return targetRect; }
   float getScale() const { return scale; }
+  platform::Direct3DSurface* getBackBuffer() const { return backBuffer; }
   void resetForTests();
 
  private:

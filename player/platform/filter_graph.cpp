@@ -133,6 +133,7 @@ class VideoSound : public AudioSource {
 // frame slot it fills, and the sound voice.
 struct GraphStream {
   VideoSource* source = nullptr;
+  VideoStreamInfo video;  // read once: the source belongs to the decoding thread
   VideoMixingRenderer* renderer = nullptr;
   VmrImagePresenter* presenter = nullptr;
   uint32_t surfaceCount = 1;
@@ -203,7 +204,6 @@ struct GraphStream {
 
   void decode() {
     using Clock = std::chrono::steady_clock;
-    const VideoStreamInfo& video = source->video();
     const double fps = framesPerSecond(video);
     const Clock::time_point begun = Clock::now();
     const auto at = [&](double seconds) {
@@ -457,6 +457,7 @@ HResult FilterGraph::RenderEx(GraphPin* pin, uint32_t, void*) {
 
   auto stream = std::make_unique<GraphStream>();
   stream->source = &source;
+  stream->video = source.video();
   stream->renderer = renderer;
   stream->presenter = static_cast<VmrImagePresenter*>(presenterObject);
   VMR9AllocationInfo info;
@@ -543,7 +544,7 @@ void FilterGraph::deliverFrames() {
   GraphStream& s = *stream_;
   std::unique_lock<std::mutex> held(s.lock);
   if (s.slotFull) {
-    const VideoStreamInfo& video = s.source->video();
+    const VideoStreamInfo& video = s.video;
     const uintptr_t userId = s.renderer->userId();
     Direct3DSurface* surface = nullptr;
     const HResult got = s.renderer->allocator()->GetSurface(userId, s.nextSurface, 0, &surface);

@@ -226,10 +226,14 @@ TEST_F(MoviePresenterTest, PresentImageNeedsStartPresentingAndReportsAFailedFirs
     EXPECT_EQ(gMovieImagePresenter.PresentImage(0, &frame), E_FAIL);
     EXPECT_EQ(log->all(), std::string(text) + "  D3DERR_INVALIDCALL: Invalid call.\n");
   }
-  // The first frame that can be read is shown.
+  // The first frame that can be read is shown; a copy that fails is
+  // logged and the frame still presented.
   script->journal.clear();
+  script->results["StretchRect"] = {D3DERR_INVALIDCALL};
   log->clear();
   EXPECT_EQ(gMovieImagePresenter.PresentImage(0, &frame), D3D_OK);
+  EXPECT_EQ(log->all(), "Video is scaled by factor 3, rendering video (16x16) into (64x48)\n"
+                        "StretchRect() failed:   D3DERR_INVALIDCALL: Invalid call.\n");
   EXPECT_EQ(script->linesStartingWith("Present").size(), 1u);
   const TRect& target = gMovieImagePresenter.getTargetRect();
   EXPECT_EQ(std::vector<int>({target.left, target.top, target.right, target.bottom}), std::vector<int>({8, 0, 56, 48}));
@@ -239,7 +243,7 @@ TEST_F(MoviePresenterTest, PresentImageNeedsStartPresentingAndReportsAFailedFirs
   gMovieSurfaceAllocator.TerminateDevice(0);
 }
 
-TEST_F(MoviePresenterTest, AnAllocatorStillHoldingSurfacesReportsTheLeakWhenDestroyed) {
+TEST_F(MoviePresenterTest, ObjectsStillHoldingSurfacesReportTheLeakWhenDestroyed) {
   ASSERT_TRUE(open());
   alignas(IMovieSurfaceAllocator) unsigned char storage[sizeof(IMovieSurfaceAllocator)];
   auto* allocator = new (storage) IMovieSurfaceAllocator();
@@ -256,7 +260,21 @@ TEST_F(MoviePresenterTest, AnAllocatorStillHoldingSurfacesReportsTheLeakWhenDest
   surface->Release();
   surface->Release();
 
+  alignas(IMovieImagePresenter) unsigned char presenterStorage[sizeof(IMovieImagePresenter)];
+  auto* presenter = new (presenterStorage) IMovieImagePresenter();
+  ASSERT_EQ(presenter->StartPresenting(0), D3D_OK);
+  Direct3DSurface* backBuffer = presenter->getBackBuffer();
   log->clear();
+  presenter->~IMovieImagePresenter();
+  EXPECT_EQ(log->all(), "~IMovieImagePresenter() Memory-leak: Back-buffer still referenced\n");
+  backBuffer->Release();
+
+  log->clear();
+  {
+    IMovieImagePresenter stopped;
+    stopped.StartPresenting(0);
+    stopped.StopPresenting(0);
+  }
   {
     IMovieSurfaceAllocator released;
     released.AdviseNotify(&notify);

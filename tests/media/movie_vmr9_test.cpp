@@ -246,6 +246,28 @@ TEST_F(MovieVmr9Test, AFrameThatCannotBeDecodedIsSkippedAndTheOthersKeepTheirOrd
   EXPECT_EQ(shown, coloursOf({0, 1, 3, 4, 5}));
 }
 
+TEST_F(MovieVmr9Test, ABrokenFrameRateIsKeptBetweenOneAndAThousandFramesPerSecond) {
+  struct Rate {
+    uint32_t rate;
+    uint32_t scale;
+  };
+  // No rate (one frame a second), no scale (taken as 1), far too many.
+  const Rate rates[] = {{0, 1}, {100, 0}, {4000000000u, 1}};
+  ASSERT_TRUE(open());
+  video.frames = 2;
+  for (const Rate& r : rates) {
+    SCOPED_TRACE(r.rate);
+    video.rate = r.rate;
+    video.scale = r.scale;
+    shown.clear();
+    watchFrames();
+    log->clear();
+    EXPECT_TRUE(play());
+    EXPECT_EQ(shown, coloursOf({0, 1}));
+    EXPECT_TRUE(log->contains("End of movie: EC_COMPLETE\n"));
+  }
+}
+
 struct EndingEvent {
   long code;
   const char* text;
