@@ -32,6 +32,19 @@ std::map<WindowHandle, Canvas>& canvases() {
   return all;
 }
 
+std::map<WindowHandle, GdiScreen>& screens() {
+  static std::map<WindowHandle, GdiScreen> all;
+  return all;
+}
+
+// Drawing calls come from the thread that owns the window, as the screen's
+// OpenGL context needs.
+void show(const DeviceContext& context) {
+  auto found = screens().find(context.window);
+  if (found != screens().end() && found->second)
+    found->second(context.pixels->data(), context.width, context.height);
+}
+
 void put(DeviceContext& context, int x, int y, uint32_t colour) {
   if (x < 0 || y < 0 || x >= context.width || y >= context.height) return;
   (*context.pixels)[static_cast<size_t>(y) * context.width + x] = colour & 0xFFFFFFu;
@@ -56,9 +69,12 @@ void releaseDC(WindowHandle, DeviceContext* context) { delete context; }
 
 void fillRectBlack(DeviceContext* context, const WindowRect& rect) {
   if (!context) return;
-  std::lock_guard<std::mutex> hold(canvasLock());
-  for (int y = rect.top; y < rect.bottom; ++y)
-    for (int x = rect.left; x < rect.right; ++x) put(*context, x, y, 0);
+  {
+    std::lock_guard<std::mutex> hold(canvasLock());
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x < rect.right; ++x) put(*context, x, y, 0);
+  }
+  show(*context);
 }
 
 int stretchDIBits(DeviceContext* context, int x, int y, int width, int height, int sourceX, int sourceY,
@@ -71,7 +87,7 @@ int stretchDIBits(DeviceContext* context, int x, int y, int width, int height, i
   const auto* source = static_cast<const uint8_t*>(bits);
   const int columns = std::abs(width);
   const int lines = std::abs(height);
-  std::lock_guard<std::mutex> hold(canvasLock());
+  std::unique_lock<std::mutex> hold(canvasLock());
   for (int k = 0; k < lines; ++k) {
     // Source rows are counted from the picture's top.
     const int imageRow = sourceY + static_cast<int>(int64_t{k} * sourceHeight / lines);
@@ -87,6 +103,8 @@ int stretchDIBits(DeviceContext* context, int x, int y, int width, int height, i
       put(*context, width > 0 ? x + i : x - 1 - i, targetY, pixel);
     }
   }
+  hold.unlock();
+  show(*context);
   return lines;
 }
 
@@ -105,6 +123,14 @@ std::vector<uint32_t> windowGdiPixels(WindowHandle window, int& width, int& heig
 void forgetWindowGdiPixels(WindowHandle window) {
   std::lock_guard<std::mutex> hold(canvasLock());
   canvases().erase(window);
+}
+
+void setWindowGdiScreen(WindowHandle window, GdiScreen screen) {
+  if (screen) {
+    screens()[window] = std::move(screen);
+  } else {
+    screens().erase(window);
+  }
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "player/platform/window.h"
@@ -7,7 +8,8 @@
 // Drawing into a window without the graphics device, as GDI does: a device
 // context of the window's client area, filled rectangles and scaled copies
 // of 32-bit pictures.  What is drawn is kept as the window's picture of
-// client size (0x00RRGGBB, top row first), which a test can read.
+// client size (0x00RRGGBB, top row first), which a test can read, and shown
+// by whatever owns the window's surface on the screen.
 namespace platform {
 
 struct DeviceContext;
@@ -39,5 +41,11 @@ int stretchDIBits(DeviceContext* context, int x, int y, int width, int height, i
 // forgetting it.
 std::vector<uint32_t> windowGdiPixels(WindowHandle window, int& width, int& height);
 void forgetWindowGdiPixels(WindowHandle window);
+
+// Shows the window's picture after each drawing call (the pixels as
+// windowGdiPixels gives them); set by the code that draws the window with
+// OpenGL, cleared with an empty function.
+using GdiScreen = std::function<void(const uint32_t* pixels, int width, int height)>;
+void setWindowGdiScreen(WindowHandle window, GdiScreen screen);
 
 }  // namespace platform

@@ -202,9 +202,15 @@ TEST_F(MovieVmr9Test, AnUnscaledVideoIsCentredAtItsSize) {
   EXPECT_EQ(frontPixel(40, 31), kBlack);
 }
 
-TEST_F(MovieVmr9Test, ABackBufferSmallerThanTheWindowDecodesToSystemMemoryAndDrawsWithGdi) {
-  ASSERT_TRUE(open(false));
-  // The window grows; the device keeps its 64 x 48 back buffer.
+// A windowed device whose window grew after it was made: its back buffer
+// stays 64 x 48 while the client area is 96 x 72.
+class MovieGdiTest : public MovieVmr9Test {
+ protected:
+  void playIntoAGrownWindow(bool realWindow);
+};
+
+void MovieGdiTest::playIntoAGrownWindow(bool realWindow) {
+  ASSERT_TRUE(open(false, realWindow));
   window->setClientSize(96, 72);
   video.whiteTopRow = true;
   script->journal.clear();
@@ -237,6 +243,12 @@ TEST_F(MovieVmr9Test, ABackBufferSmallerThanTheWindowDecodesToSystemMemoryAndDra
     EXPECT_EQ(at(95, y), kBlack);
   }
 }
+
+TEST_F(MovieGdiTest, ABackBufferSmallerThanTheWindowDecodesToSystemMemoryAndDrawsWithGdi) {
+  playIntoAGrownWindow(false);
+}
+
+TEST_F(MovieGdiTest, TheGdiPathDrawsIntoARealWindow) { playIntoAGrownWindow(true); }
 
 TEST_F(MovieVmr9Test, AFrameThatCannotBeDecodedIsSkippedAndTheOthersKeepTheirOrder) {
   ASSERT_TRUE(open());
