@@ -369,23 +369,41 @@ TEST_F(MovieVmr9Test, TheEraseBackgroundMessageIsDroppedAndCountsALoop) {
   EXPECT_TRUE(log->contains("Movie ended after 10 loops\n")) << log->all();
 }
 
-TEST_F(MovieVmr9Test, TheSoundPlaysThroughTheMixer) {
+TEST_F(MovieVmr9Test, TheSoundPlaysThroughTheMixerAtItsRate) {
+  struct Format {
+    uint32_t rate;
+    uint16_t channels;
+    int mixerRate;
+  };
+  const Format formats[] = {{22050, 2, 22050}, {11025, 1, 44100}, {48000, 2, 44100}};
   ASSERT_TRUE(open());
   video.withAudio = true;
-  video.channels = 2;
-  AudioMixer mixer(22050);
-  moviePlayShared(movie).mixer = &mixer;
-  float loudest = 0.0f;
-  std::vector<float> block(4096 * 2);
-  graphScript->afterPresent = [&](int) {
-    mixer.render(block.data(), 4096);
-    for (float sample : block) loudest = std::max(loudest, std::fabs(sample));
-  };
-  log->clear();
-  EXPECT_TRUE(play());
-  EXPECT_NEAR(loudest, 8000.0f / 32768.0f, 0.01f);
-  EXPECT_FALSE(log->contains("Problem rendering"));
-  EXPECT_EQ(mixer.playingCount(), 0);
+  for (const Format& f : formats) {
+    SCOPED_TRACE(f.rate);
+    video.audioRate = f.rate;
+    video.channels = f.channels;
+    AudioMixer mixer(f.mixerRate);
+    moviePlayShared(movie).mixer = &mixer;
+    float loudest = 0.0f;
+    size_t heard = 0;
+    std::vector<float> block(4096 * 2);
+    graphScript->afterPresent = [&](int) {
+      mixer.render(block.data(), 4096);
+      for (size_t i = 0; i < block.size(); i += 2) {
+        loudest = std::max(loudest, std::fabs(block[i]));
+        EXPECT_FLOAT_EQ(block[i], block[i + 1]) << "both sides carry the sound";
+        if (block[i] != 0.0f) ++heard;
+      }
+    };
+    log->clear();
+    EXPECT_TRUE(play());
+    EXPECT_NEAR(loudest, 8000.0f / 32768.0f, 0.01f);
+    // The six frames' sound, 0.06 s, at the mixer's rate.
+    EXPECT_NEAR(static_cast<double>(heard), 0.06 * f.mixerRate, 3.0);
+    EXPECT_FALSE(log->contains("Problem rendering"));
+    EXPECT_EQ(mixer.playingCount(), 0);
+    moviePlayShared(movie).mixer = nullptr;
+  }
 }
 
 TEST_F(MovieVmr9Test, SoundWithoutAMixerIsAPartialRenderAndThePictureStillPlays) {
