@@ -12,6 +12,7 @@
 #include "player/media/movie_surface_allocator.h"
 #include "player/media/movie_vmr9.h"
 #include "player/platform/audio_mixer.h"
+#include "player/platform/message_queue.h"
 #include "player/platform/null_window.h"
 #include "player/platform/window_gdi.h"
 #include "tests/media/movie_vmr9_fixture.h"
@@ -352,6 +353,23 @@ TEST_F(MovieVmr9Test, AFailedStopIsLoggedAndClearsTheCancel) {
             std::string::npos)
       << log->all();
   EXPECT_FALSE(moviePlayShared(movie).cancelled);
+}
+
+TEST_F(MovieVmr9Test, AQuitRequestEndsThePlayLoopAndIsLeftForTheGame) {
+  ASSERT_TRUE(open());
+  graphScript->afterPresent = [](int presented) {
+    if (presented == 1) postQuitMessage(7);
+  };
+  log->clear();
+  EXPECT_TRUE(play());
+  EXPECT_FALSE(log->contains("End of movie"));
+  EXPECT_TRUE(log->contains("Movie ended after "));
+  EXPECT_EQ(gMoviePlaying, 0);
+  Message message;
+  bool quit = false;
+  while (!quit && peekMessage(message, true)) quit = message.message == kMessageQuit;
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(message.wParam, 7u);
 }
 
 TEST_F(MovieVmr9Test, TheEraseBackgroundMessageIsDroppedAndCountsALoop) {
