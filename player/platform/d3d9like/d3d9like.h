@@ -201,8 +201,9 @@ class Direct3DDevice : public Direct3DUnknown {
   HResult Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, uint32_t colour, float z, uint32_t stencil);
   HResult BeginScene();
   HResult EndScene();
-  // A destination rectangle shows only that part of the window anew; the
-  // back buffer keeps what it holds when the swap effect copies.
+  // A destination rectangle names the part that changed; the whole back
+  // buffer is shown, and with the copying swap effect it keeps its pixels
+  // for the next frame, so the rest still shows what it showed.
   HResult Present(const D3DRECT* source, const D3DRECT* destination, WindowHandle window, const void* region);
   // Copies (and scales) a plain surface into a surface or the back buffer;
   // null rectangles are the whole surfaces.
