@@ -43,10 +43,21 @@ class Direct3DBackend {
                     uint32_t vertexCount, uint32_t stride, const uint16_t* indices) = 0;
   // Shows the back buffer; it stays as the front buffer.
   virtual void present() = 0;
+  // Shows the back buffer and keeps its pixels for the next frame (a swap
+  // effect that copies).
+  virtual void presentKeepingBackBuffer() { present(); }
+  // Writes width x height A8R8G8B8 pixels (top row first, `pitch` bytes a
+  // row) into `area` of the back buffer, scaled to nearest pixels.
+  virtual void stretchToBackBuffer(const D3DRECT& area, const uint8_t* bits, int width, int height, int pitch) = 0;
   // A8R8G8B8, top row first, width x 4 bytes a row.
   virtual void readBackBuffer(uint8_t* pixels) = 0;
   virtual void readFrontBuffer(uint8_t* pixels) = 0;
 };
+
+// Nearest-pixel scaling of width x height 4-byte pixels (rows of
+// sourcePitch bytes) into `area` of a target with rows of targetPitch bytes.
+void stretchPixels(const uint8_t* source, int width, int height, int sourcePitch, uint8_t* target, int targetPitch,
+                   const D3DRECT& area);
 
 // Draws with OpenGL on the window.
 std::unique_ptr<Direct3DBackend> makeOpenGlBackend();

@@ -126,11 +126,13 @@ Direct3DIndexBuffer::Direct3DIndexBuffer(Direct3DDevice& device, uint32_t length
                                          D3DPOOL pool)
     : Direct3DBuffer(device, length, usage, pool, "indices") {}
 
-Direct3DSurface::Direct3DSurface(Direct3DDevice& device, int width, int height, D3DPOOL pool, bool backBuffer)
+Direct3DSurface::Direct3DSurface(Direct3DDevice& device, int width, int height, D3DPOOL pool, bool backBuffer,
+                                 D3DFORMAT surfaceFormat)
     : Direct3DResource(device, pool, backBuffer ? "back buffer" : format("surface %dx%d", width, height)),
       width_(width),
       height_(height),
       backBuffer_(backBuffer),
+      format_(surfaceFormat),
       pixels_(static_cast<size_t>(width) * height * 4) {}
 
 HResult Direct3DSurface::LockRect(D3DLOCKED_RECT* locked, const D3DRECT* area, uint32_t flags) {
@@ -154,6 +156,35 @@ HResult Direct3DSurface::UnlockRect() {
   if (HResult r = device_.begin("UnlockRect", [&] { return std::string(format("UnlockRect(%s)", describe().c_str())); }); failed(r)) return r;
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
+  return D3D_OK;
+}
+
+HResult Direct3DSurface::GetDesc(D3DSURFACE_DESC* description) {
+  if (HResult r = device_.begin("GetDesc", [&] { return std::string(format("GetDesc(%s)", describe().c_str())); });
+      failed(r))
+    return r;
+  if (!description) return D3DERR_INVALIDCALL;
+  *description = D3DSURFACE_DESC();
+  description->Format = format_;
+  description->Pool = pool();
+  description->Usage = backBuffer_ ? D3DUSAGE_RENDERTARGET : 0;
+  description->Width = static_cast<uint32_t>(width_);
+  description->Height = static_cast<uint32_t>(height_);
+  return D3D_OK;
+}
+
+Direct3DSwapChain::Direct3DSwapChain(Direct3DDevice& device, const D3DPRESENT_PARAMETERS& parameters)
+    : device_(device), parameters_(parameters) {
+  device_.AddRef();
+}
+
+Direct3DSwapChain::~Direct3DSwapChain() { device_.Release(); }
+
+HResult Direct3DSwapChain::GetPresentParameters(D3DPRESENT_PARAMETERS* parameters) {
+  if (HResult r = device_.begin("GetPresentParameters", [] { return std::string("GetPresentParameters"); }); failed(r))
+    return r;
+  if (!parameters) return D3DERR_INVALIDCALL;
+  *parameters = parameters_;
   return D3D_OK;
 }
 
@@ -333,9 +364,11 @@ HResult Direct3DDevice::CreateOffscreenPlainSurface(uint32_t width, uint32_t hei
                                formatName(surfaceFormat), poolName(pool))); });
       failed(r))
     return r;
-  if (!surface || width == 0 || height == 0 || width > 16384 || height > 16384 || surfaceFormat != D3DFMT_A8R8G8B8)
+  // X8R8G8B8 has the layout of A8R8G8B8; its fourth byte is not read.
+  if (!surface || width == 0 || height == 0 || width > 16384 || height > 16384 ||
+      (surfaceFormat != D3DFMT_A8R8G8B8 && surfaceFormat != D3DFMT_X8R8G8B8))
     return D3DERR_INVALIDCALL;
-  *surface = new Direct3DSurface(*this, static_cast<int>(width), static_cast<int>(height), pool, false);
+  *surface = new Direct3DSurface(*this, static_cast<int>(width), static_cast<int>(height), pool, false, surfaceFormat);
   return D3D_OK;
 }
 
@@ -399,10 +432,95 @@ HResult Direct3DDevice::EndScene() {
 }
 
 HResult Direct3DDevice::Present(const D3DRECT* source, const D3DRECT* destination, WindowHandle, const void*) {
-  if (HResult r = begin("Present", [&] { return std::string("Present"); }); failed(r)) return r;
-  if (source || destination || inScene_) return D3DERR_INVALIDCALL;
+  if (HResult r = begin("Present",
+                        [&] {
+                          return destination ? format("Present(to %d, %d, %d, %d)", destination->left,
+                                                      destination->top, destination->right, destination->bottom)
+                                             : std::string("Present");
+                        });
+      failed(r))
+    return r;
+  if (source || inScene_) return D3DERR_INVALIDCALL;
+  if (destination && (destination->left >= destination->right || destination->top >= destination->bottom))
+    return D3DERR_INVALIDCALL;
   if (loss_ != Loss::None) return D3DERR_DEVICELOST;
-  backend_->present();
+  // The whole back buffer is shown again: the part outside the
+  // destination holds what was shown there before.
+  if (parameters_.SwapEffect == D3DSWAPEFFECT_COPY) {
+    backend_->presentKeepingBackBuffer();
+  } else {
+    backend_->present();
+  }
+  return D3D_OK;
+}
+
+HResult Direct3DDevice::StretchRect(Direct3DSurface* source, const D3DRECT* sourceRect, Direct3DSurface* destination,
+                                    const D3DRECT* destinationRect, D3DTEXTUREFILTERTYPE filter) {
+  const D3DRECT whole{0, 0, destination ? destination->width() : 0, destination ? destination->height() : 0};
+  const D3DRECT& to = destinationRect ? *destinationRect : whole;
+  if (HResult r = begin("StretchRect",
+                        [&] {
+                          return format("StretchRect(%s, %s, %d, %d, %d, %d, %u)",
+                                        source ? source->describe().c_str() : "null",
+                                        destination ? destination->describe().c_str() : "null", to.left, to.top,
+                                        to.right, to.bottom, filter);
+                        });
+      failed(r))
+    return r;
+  // Only whole plain surfaces are copied here, into a surface of this device.
+  if (!source || !destination || sourceRect || source->isBackBuffer() || source == destination)
+    return D3DERR_INVALIDCALL;
+  if (to.left < 0 || to.top < 0 || to.right > destination->width() || to.bottom > destination->height() ||
+      to.left >= to.right || to.top >= to.bottom)
+    return D3DERR_INVALIDCALL;
+  if (destination->isBackBuffer()) {
+    if (drawAllowed())
+      backend_->stretchToBackBuffer(to, source->pixels(), source->width(), source->height(), source->width() * 4);
+  } else {
+    stretchPixels(source->pixels(), source->width(), source->height(), source->width() * 4, destination->pixels(),
+                  destination->width() * 4, to);
+  }
+  return D3D_OK;
+}
+
+HResult Direct3DDevice::GetSwapChain(uint32_t swapChain, Direct3DSwapChain** chain) {
+  if (HResult r = begin("GetSwapChain", [&] { return format("GetSwapChain(%u)", swapChain); }); failed(r)) return r;
+  if (!chain || swapChain != 0) return D3DERR_INVALIDCALL;
+  *chain = new Direct3DSwapChain(*this, parameters_);
+  return D3D_OK;
+}
+
+HResult Direct3DDevice::GetDisplayMode(uint32_t swapChain, D3DDISPLAYMODE* mode) {
+  if (HResult r = begin("GetDisplayMode", [&] { return format("GetDisplayMode(%u)", swapChain); }); failed(r))
+    return r;
+  if (!mode || swapChain != 0) return D3DERR_INVALIDCALL;
+  *mode = D3DDISPLAYMODE();
+  mode->Width = parameters_.Windowed ? 0 : parameters_.BackBufferWidth;
+  mode->Height = parameters_.Windowed ? 0 : parameters_.BackBufferHeight;
+  mode->RefreshRate = 60;
+  mode->Format = parameters_.Windowed ? D3DFMT_X8R8G8B8 : parameters_.BackBufferFormat;
+  if (parameters_.Windowed) {
+    DisplayMode desktop;
+    if (!currentDisplayMode(desktop)) desktop = {640, 480};
+    mode->Width = static_cast<uint32_t>(desktop.width);
+    mode->Height = static_cast<uint32_t>(desktop.height);
+  }
+  return D3D_OK;
+}
+
+HResult Direct3DDevice::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
+  if (HResult r = begin("GetCreationParameters", [] { return std::string("GetCreationParameters"); }); failed(r))
+    return r;
+  if (!parameters) return D3DERR_INVALIDCALL;
+  *parameters = creation_;
+  return D3D_OK;
+}
+
+HResult Direct3DDevice::GetDirect3D(Direct3D9** direct3D) {
+  if (HResult r = begin("GetDirect3D", [] { return std::string("GetDirect3D"); }); failed(r)) return r;
+  if (!direct3D || !direct3D_) return D3DERR_INVALIDCALL;
+  direct3D_->AddRef();
+  *direct3D = direct3D_;
   return D3D_OK;
 }
 
@@ -600,7 +718,7 @@ HResult Direct3D9::GetDeviceCaps(uint32_t adapter, uint32_t deviceType, D3DCAPS9
   return D3D_OK;
 }
 
-HResult Direct3D9::CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle, uint32_t flags,
+HResult Direct3D9::CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle focusWindow, uint32_t flags,
                                 D3DPRESENT_PARAMETERS* parameters, Direct3DDevice** device) {
   script_->record(format("CreateDevice(%s)", createFlagsName(flags).c_str()));
   if (HResult r = script_->take("CreateDevice"); failed(r)) return r;
@@ -613,7 +731,18 @@ HResult Direct3D9::CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHan
                      !p.Windowed))
     return D3DERR_NOTAVAILABLE;
   *device = new Direct3DDevice(script_, std::move(backend), p, script_->caps.MaxPointSize);
+  D3DDEVICE_CREATION_PARAMETERS creation;
+  creation.AdapterOrdinal = adapter;
+  creation.DeviceType = deviceType;
+  creation.hFocusWindow = focusWindow;
+  creation.BehaviorFlags = flags;
+  (*device)->setCreation(this, creation);
   return D3D_OK;
+}
+
+MonitorHandle Direct3D9::GetAdapterMonitor(uint32_t adapter) {
+  script_->record(format("GetAdapterMonitor(%u)", adapter));
+  return adapter == 0 ? MonitorHandle{1} : MonitorHandle{0};
 }
 
 // --- library ------------------------------------------------------------

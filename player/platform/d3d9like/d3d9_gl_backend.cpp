@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "player/platform/d3d9like/d3d9_backend.h"
+#include "player/platform/window_gdi.h"
 #include "player/platform/gl_context.h"
 #include "player/platform/window.h"
 
@@ -207,9 +208,12 @@ class OpenGlBackend : public Direct3DBackend {
  public:
   ~OpenGlBackend() override {
     if (!context_) return;
+    if (gdiScreenSet_) setWindowGdiScreen(window_, {});
     makeGlContextCurrent(window_, context_);
     back_.release();
     front_.release();
+    stretchSource_.release();
+    gdiPicture_.release();
     for (auto& [key, program] : programs_) glDeleteProgram(program.name);
     glDeleteSamplers(kStageCount, samplers_);
     glDeleteTextures(1, &white_);
@@ -230,6 +234,9 @@ class OpenGlBackend : public Direct3DBackend {
     front_.make(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     backBufferBound_ = false;
+    // What is drawn into the window with GDI is shown over the picture.
+    setWindowGdiScreen(window, [this](const uint32_t* pixels, int w, int h) { showGdiPicture(pixels, w, h); });
+    gdiScreenSet_ = true;
     return true;
   }
 
@@ -310,6 +317,27 @@ class OpenGlBackend : public Direct3DBackend {
     // The shown frame stays as the front buffer; the other target becomes
     // the back buffer (every frame begins with a clear).
     std::swap(back_, front_);
+  }
+
+  void presentKeepingBackBuffer() override {
+    present();
+    // The frame just shown is now in front_; copy it back.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, front_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back_.framebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void stretchToBackBuffer(const D3DRECT& area, const uint8_t* bits, int width, int height, int pitch) override {
+    if (width <= 0 || height <= 0) return;
+    upload(stretchSource_, stretchSize_, bits, width, height, pitch);
+    // The rows went in top row first; the back buffer keeps OpenGL's
+    // bottom-up order, so the copy turns them over.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, back_.framebuffer);
+    glBlitFramebuffer(0, height, width, 0, area.left, height_ - area.bottom, area.right, height_ - area.top,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    backBufferBound_ = false;
   }
 
   void readBackBuffer(uint8_t* pixels) override { read(back_, pixels); }
@@ -492,6 +520,35 @@ class OpenGlBackend : public Direct3DBackend {
     backBufferBound_ = true;
   }
 
+  // Width x height A8R8G8B8 rows of `pitch` bytes into the target, made
+  // anew when its size changes; it is left bound for reading.
+  void upload(Target& target, std::pair<int, int>& size, const void* bits, int width, int height, int pitch) {
+    if (!target.framebuffer || size != std::pair<int, int>(width, height)) {
+      target.make(width, height);
+      size = {width, height};
+    }
+    glBindTexture(GL_TEXTURE_2D, target.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bits);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+  }
+
+  // The window's GDI picture (client size, top row first) on the screen,
+  // scaled as the back buffer is.
+  void showGdiPicture(const uint32_t* pixels, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    upload(gdiPicture_, gdiSize_, pixels, width, height, width * 4);
+    const Viewport v = window_->presentViewport();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, height, width, 0, v.x, v.y, v.x + v.width, v.y + v.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    backBufferBound_ = false;
+    swapBuffers(window_);
+  }
+
   // The target's pixels top row first, as A8R8G8B8 with an opaque X byte.
   void read(const Target& target, uint8_t* pixels) {
     const size_t row = static_cast<size_t>(width_) * 4;
@@ -508,6 +565,11 @@ class OpenGlBackend : public Direct3DBackend {
 
   GlContext* context_ = nullptr;
   WindowHandle window_ = nullptr;
+  Target gdiPicture_;  // what GDI drew into the window
+  std::pair<int, int> gdiSize_;
+  bool gdiScreenSet_ = false;
+  Target stretchSource_;  // the last StretchRect's pixels
+  std::pair<int, int> stretchSize_;
   int width_ = 0;
   int height_ = 0;
   Target back_;

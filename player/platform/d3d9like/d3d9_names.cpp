@@ -21,6 +21,17 @@ constexpr ResultText kResults[] = {
     {D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL", "Invalid call."},
     {E_OUTOFMEMORY, "E_OUTOFMEMORY", "Ran out of memory."},
     {E_FAIL, "E_FAIL", "An undetermined error occurred."},
+    {S_FALSE, "S_FALSE", "The call succeeded, but not completely."},
+    {VFW_S_PARTIAL_RENDER, "VFW_S_PARTIAL_RENDER",
+     "Some of the streams in this movie are in an unsupported format."},
+    {E_NOINTERFACE, "E_NOINTERFACE", "No such interface supported."},
+    {E_UNEXPECTED, "E_UNEXPECTED", "Catastrophic failure."},
+    {E_ABORT, "E_ABORT", "Operation aborted."},
+    {VFW_E_NOT_FOUND, "VFW_E_NOT_FOUND", "An object or name was not found."},
+    {VFW_E_CANNOT_RENDER, "VFW_E_CANNOT_RENDER",
+     "No combination of filters could be found to render the stream."},
+    {VFW_E_WRONG_STATE, "VFW_E_WRONG_STATE", "The operation could not be performed because the filter is in the wrong state."},
+    {VFW_E_UNKNOWN_FILE_TYPE, "VFW_E_UNKNOWN_FILE_TYPE", "The media type of this file is not recognized."},
 };
 
 struct FormatText {

@@ -20,6 +20,17 @@ constexpr HResult D3DERR_INVALIDCALL = static_cast<HResult>(0x8876086Cu);
 constexpr HResult E_OUTOFMEMORY = static_cast<HResult>(0x8007000Eu);
 constexpr HResult E_FAIL = static_cast<HResult>(0x80004005u);
 
+// The COM and video-graph codes the video playback gives.
+constexpr HResult S_FALSE = 1;
+constexpr HResult VFW_S_PARTIAL_RENDER = 0x00040242;
+constexpr HResult E_NOINTERFACE = static_cast<HResult>(0x80004002u);
+constexpr HResult E_UNEXPECTED = static_cast<HResult>(0x8000FFFFu);
+constexpr HResult VFW_E_NOT_FOUND = static_cast<HResult>(0x80040216u);
+constexpr HResult VFW_E_CANNOT_RENDER = static_cast<HResult>(0x80040218u);
+constexpr HResult VFW_E_WRONG_STATE = static_cast<HResult>(0x80040227u);
+constexpr HResult VFW_E_UNKNOWN_FILE_TYPE = static_cast<HResult>(0x80040240u);
+constexpr HResult E_ABORT = static_cast<HResult>(0x80004004u);
+
 constexpr bool failed(HResult result) { return result < 0; }
 
 // The symbolic name and the description of a result code ("Unknown" and a
@@ -197,6 +208,26 @@ struct D3DPRESENT_PARAMETERS {
   uint32_t Flags = 0;
   uint32_t PresentationInterval = 0;
 };
+
+// What a surface is: the fields the video presenter reads.
+struct D3DSURFACE_DESC {
+  D3DFORMAT Format = D3DFMT_UNKNOWN;
+  uint32_t Type = D3DRTYPE_SURFACE;
+  uint32_t Usage = 0;
+  D3DPOOL Pool = D3DPOOL_DEFAULT;
+  uint32_t Width = 0;
+  uint32_t Height = 0;
+};
+
+struct D3DDEVICE_CREATION_PARAMETERS {
+  uint32_t AdapterOrdinal = 0;
+  uint32_t DeviceType = 0;
+  WindowHandle hFocusWindow = nullptr;
+  uint32_t BehaviorFlags = 0;
+};
+
+// The display an adapter shows on (one per adapter here).
+using MonitorHandle = uintptr_t;
 
 struct D3DCAPS9 {
   uint32_t FVFCaps = 0;

@@ -119,9 +119,11 @@ class Direct3DIndexBuffer : public Direct3DBuffer {
 // pixels a lock reads from the backend).
 class Direct3DSurface : public Direct3DResource {
  public:
-  Direct3DSurface(Direct3DDevice& device, int width, int height, D3DPOOL pool, bool backBuffer);
+  Direct3DSurface(Direct3DDevice& device, int width, int height, D3DPOOL pool, bool backBuffer,
+                  D3DFORMAT format = D3DFMT_A8R8G8B8);
   HResult LockRect(D3DLOCKED_RECT* locked, const D3DRECT* area, uint32_t flags);
   HResult UnlockRect();
+  HResult GetDesc(D3DSURFACE_DESC* description);
   int width() const { return width_; }
   int height() const { return height_; }
   bool isBackBuffer() const { return backBuffer_; }
@@ -131,6 +133,7 @@ class Direct3DSurface : public Direct3DResource {
   int width_;
   int height_;
   bool backBuffer_;
+  D3DFORMAT format_;
   bool locked_ = false;
   std::vector<uint8_t> pixels_;
 };
@@ -158,6 +161,20 @@ class Direct3DTexture : public Direct3DResource {
   D3DRECT lockedArea_;
 };
 
+// Swap chain 0 of a device: what it was made with.
+class Direct3DSwapChain : public Direct3DUnknown {
+ public:
+  Direct3DSwapChain(Direct3DDevice& device, const D3DPRESENT_PARAMETERS& parameters);
+  HResult GetPresentParameters(D3DPRESENT_PARAMETERS* parameters);
+
+ private:
+  ~Direct3DSwapChain() override;
+  Direct3DDevice& device_;
+  D3DPRESENT_PARAMETERS parameters_;
+};
+
+class Direct3D9;
+
 // The device.  Loss follows Direct3D 9: after a loss Present reports it,
 // TestCooperativeLevel answers lost, then (the next time) not reset; Reset
 // succeeds only when no default-pool object lives any more, and sets every
@@ -184,7 +201,24 @@ class Direct3DDevice : public Direct3DUnknown {
   HResult Clear(uint32_t count, const D3DRECT* rects, uint32_t flags, uint32_t colour, float z, uint32_t stencil);
   HResult BeginScene();
   HResult EndScene();
+  // A destination rectangle names the part that changed; the whole back
+  // buffer is shown, and with the copying swap effect it keeps its pixels
+  // for the next frame, so the rest still shows what it showed.
   HResult Present(const D3DRECT* source, const D3DRECT* destination, WindowHandle window, const void* region);
+  // Copies (and scales) a plain surface into a surface or the back buffer;
+  // null rectangles are the whole surfaces.
+  HResult StretchRect(Direct3DSurface* source, const D3DRECT* sourceRect, Direct3DSurface* destination,
+                      const D3DRECT* destinationRect, D3DTEXTUREFILTERTYPE filter);
+  HResult GetSwapChain(uint32_t swapChain, Direct3DSwapChain** chain);
+  HResult GetDisplayMode(uint32_t swapChain, D3DDISPLAYMODE* mode);
+  HResult GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters);
+  HResult GetDirect3D(Direct3D9** direct3D);
+  // Set by the adapter that made the device.
+  void setCreation(Direct3D9* direct3D, const D3DDEVICE_CREATION_PARAMETERS& creation) {
+    direct3D_ = direct3D;
+    creation_ = creation;
+  }
+  const D3DPRESENT_PARAMETERS& presentParameters() const { return parameters_; }
   HResult SetRenderState(D3DRENDERSTATETYPE state, uint32_t value);
   HResult SetSamplerState(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value);
   HResult SetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value);
@@ -241,6 +275,8 @@ class Direct3DDevice : public Direct3DUnknown {
   uint32_t streamStride_ = 0;
   Direct3DIndexBuffer* indices_ = nullptr;
   std::set<Direct3DResource*> resources_;
+  Direct3D9* direct3D_ = nullptr;
+  D3DDEVICE_CREATION_PARAMETERS creation_;
 };
 
 // The adapter: its display mode, format checks, caps, and the device.
@@ -255,6 +291,8 @@ class Direct3D9 : public Direct3DUnknown {
   HResult GetDeviceCaps(uint32_t adapter, uint32_t deviceType, D3DCAPS9* caps);
   HResult CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle focusWindow, uint32_t flags,
                        D3DPRESENT_PARAMETERS* parameters, Direct3DDevice** device);
+  // 0 for an adapter that does not exist.
+  MonitorHandle GetAdapterMonitor(uint32_t adapter);
 
  private:
   std::shared_ptr<Direct3DScript> script_;
