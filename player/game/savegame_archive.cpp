@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 
 #include "player/files/composed_directory.h"
@@ -34,6 +36,7 @@ class TTempArchive {
 
   bool isOpen() const { return mDescriptor >= 0; }
   std::string path() const { return platform::utf8ToLatin1(mNativeName); }
+  const std::string& nativeName() const { return mNativeName; }
   // The name still leads to the file made exclusively.
   bool stillOurs() const {
     struct stat named{}, held{};
@@ -52,6 +55,33 @@ class TTempArchive {
   std::string mNativeName;
   bool mKept = false;
 };
+
+// Test hook: QUELP_TEST_SAVE_STOP_AFTER=N (bytes, read once) stops the
+// player in the middle of its next save.  The archive is written under its
+// temporary name as always; then only its first N bytes are kept, as if the
+// rest had never reached the disk, and the process is killed (SIGKILL)
+// before the rename, as a crash there would end it.  Tests of the whole
+// player check with it that the earlier save game survives.
+int64_t stopAfterBytes() {
+  static const int64_t limit = [] {
+    const char* text = std::getenv("QUELP_TEST_SAVE_STOP_AFTER");
+    if (!text || !*text) return int64_t{-1};
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    return *end == '\0' && value >= 0 ? static_cast<int64_t>(value) : int64_t{-1};
+  }();
+  return limit;
+}
+
+void stopHereWhenTested(const std::string& nativeName) {
+  const int64_t limit = stopAfterBytes();
+  if (limit < 0) return;
+  struct stat written{};
+  if (::stat(nativeName.c_str(), &written) == 0 && written.st_size > limit) {
+    if (::truncate(nativeName.c_str(), static_cast<off_t>(limit)) != 0) std::abort();
+  }
+  std::raise(SIGKILL);
+}
 
 bool writeEntries(TFile& out, TComposedDirectory& directory, const std::string& base) {
   out.writeBytes("QAR", 3);
@@ -121,6 +151,7 @@ bool writeSavegameArchive(const std::string& target, const std::vector<TFilePath
   if (!out.openWrite(temp.path(), password)) return false;
   bool complete = temp.stillOurs() && writeEntries(out, directory, target);
   if (out.close() != 0) complete = false;
+  if (complete) stopHereWhenTested(temp.nativeName());
   if (!complete || !temp.sync()) return false;
   return temp.renameTo(target);
 }
