@@ -49,6 +49,10 @@ std::string writeGame(const TempFolder& folder) {
   wave.setNamedSpriteList(kElemAnimationSprites, frames);
   wave.setInt(kElemAnimationPause, 100);
   wave.setInt(kElemAnimationNumberOfLoops, 5);
+  const TDataHandle bow = builder.create(table::kAnimations, apron, kElemOutfitPersonAnimations, "Bow");
+  bow.setNamedSpriteList(kElemAnimationSprites, frames);
+  bow.setInt(kElemAnimationPause, 100);
+  bow.setInt(kElemAnimationNumberOfLoops, 1);
   builder.setText(builder.create(table::kTexts, hero, kElemPersonTexts, "Hello"), english,
                   "Hello there, and a long time to read it.");
   builder.setText(builder.create(table::kTexts, game, kElemGameTexts, "Aside"), english, "Meanwhile, upstairs.");

@@ -3,7 +3,8 @@
 // for it, one after the other, as the player is started again: the hall
 // where the hero starts, a cellar and a menu screen with two savegame
 // areas of 64 x 48.  The hero has a second outfit, "Apron", whose "Wave"
-// has three frames of 100 ms; "Key" and "Coin" lie in the hall with the
+// has three frames of 100 ms five times over, and "Bow" the same frames
+// once; "Key" and "Coin" lie in the hall with the
 // Value "Gold" (5) and the Condition "DoorOpen"; "Waiting" waits a second;
 // the hero can say "Hello" and the game has a line "Aside".
 #include <gtest/gtest.h>
