@@ -1,5 +1,7 @@
 // The run-time state of the game into the Game object and the save tables,
 // and back after a save game was read.
+#include <cmath>
+
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/game/game_controller.h"
@@ -13,6 +15,14 @@
 namespace {
 
 std::string nameOf(const TDataHandle& record) { return record.isEmpty() ? "none" : record.getName(); }
+
+// The brightness in percent, truncated.  A brightness set from a percent
+// is that percent times 0.01 in float, which may lie a hair below it (60
+// gives 0.59999996): truncated as it is, every save would take a percent
+// off.  Within a thousandth of a percent the whole percent counts.
+int brightnessPercent(float brightness) {
+  return static_cast<int>(std::floor(static_cast<double>(brightness) * 100.0 + 0.001));
+}
 
 }  // namespace
 
@@ -35,7 +45,7 @@ void TGameController::saveState() {
   root.setInt(kElemGameScrollDirectionVertical, mVerticalFollow);
   root.setBool(kElemGameScrollCenterPerson, mFollowCurrentPerson != 0);
   noteSavegameStep("scrolling");
-  root.setInt(kElemSceneBrightness, static_cast<int>(mScreen.getBrightness() * 100.0f));
+  root.setInt(kElemSceneBrightness, brightnessPercent(mScreen.getBrightness()));
   noteSavegameStep("SceneBrightness");
   root.setLink(kElemGameDialog, mDialogBox.getDialog());
   noteSavegameStep("GameDialog", nameOf(mDialogBox.getDialog()));

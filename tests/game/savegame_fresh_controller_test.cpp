@@ -35,6 +35,9 @@ TEST_F(SavegameFreshControllerTest, EverythingThePlayerSawIsBackInAFreshControll
   hero().placeOnScreen(cellar, TPoint(150, 420), -1);
   game->getScreen().changeScreen(cellar, false, false, true);
   ASSERT_EQ(game->getScreen().getRecord(), cellar);
+  // 60 percent lies a hair below 0.6 in float: it must not come back as 59.
+  game->getScreen().setBrightness(60);
+  const float brightness = game->getScreen().getBrightness();
   hero().addItem(named(table::kObjects, "Key"));
   hero().addItem(named(table::kObjects, "Coin"));
   startAction(named(table::kActions, "Waiting"));
@@ -74,6 +77,7 @@ TEST_F(SavegameFreshControllerTest, EverythingThePlayerSawIsBackInAFreshControll
 
   EXPECT_EQ(game->getScreen().getRecord().getName(), "Cellar");
   EXPECT_EQ(hero().getScreen().getName(), "Cellar");
+  EXPECT_EQ(game->getScreen().getBrightness(), brightness);
   EXPECT_EQ(named(table::kValues, "Gold").getInt(kElemValueInt), 7);
   EXPECT_TRUE(evaluateCondition(named(table::kConditions, "DoorOpen")));
   EXPECT_EQ(hero().getRecord().getName(), "Hero");

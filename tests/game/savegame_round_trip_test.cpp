@@ -161,4 +161,14 @@ TEST_F(SavegameRoundTripTest, ABookmarkWrittenWithoutPasswordOpensOnTheSecondTry
   EXPECT_EQ(game.getScreen().getRecord(), hall);
 }
 
+TEST_F(SavegameRoundTripTest, EveryPercentOfBrightnessIsSavedAsItself) {
+  // Set from a percent, the brightness may lie a hair below it in float.
+  for (int percent = 0; percent <= 100; ++percent) {
+    game.getScreen().setBrightness(percent);
+    game.saveState();
+    document().clearSavegameData();
+    EXPECT_EQ(document().getRoot().getInt(kElemSceneBrightness), percent);
+  }
+}
+
 }  // namespace
