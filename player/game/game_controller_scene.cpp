@@ -5,6 +5,7 @@
 #include "player/data/game_element_ids.h"
 #include "player/game/cursor_manager.h"
 #include "player/game/game_controller.h"
+#include "player/game/media_commands.h"
 #include "player/media/sound_manager.h"
 #include "player/scene/bag.h"
 #include "player/scene/person.h"
@@ -43,7 +44,9 @@ void TGameController::collectWalkingSounds(std::vector<std::string>& files) cons
 
 void TGameController::playBackgroundMusic(const std::string& file, int balance, int volume) {
   if (!mSoundManager) return;
-  mSoundManager->playMusic(file, balance, volume * getMusicVolume() / 100, volume);
+  // A script's volume may be any int: its share is taken wide, then kept
+  // in 0 to 100.
+  mSoundManager->playMusic(file, balance, scaledVolume(volume, getMusicVolume()), volume);
 }
 
 const TDataHandle& TGameController::getCurrentDialog() const { return mDialogBox.getDialog(); }

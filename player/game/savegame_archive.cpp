@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 
 #include "player/files/composed_directory.h"
 #include "player/files/file_stream.h"
+#include "player/files/key_settings.h"
+#include "player/game/savegame_steps.h"
 #include "player/platform/native_files.h"
 #include "player/platform/text_encoding.h"
 
@@ -32,6 +36,7 @@ class TTempArchive {
 
   bool isOpen() const { return mDescriptor >= 0; }
   std::string path() const { return platform::utf8ToLatin1(mNativeName); }
+  const std::string& nativeName() const { return mNativeName; }
   // The name still leads to the file made exclusively.
   bool stillOurs() const {
     struct stat named{}, held{};
@@ -51,6 +56,33 @@ class TTempArchive {
   bool mKept = false;
 };
 
+// Test hook: QUELP_TEST_SAVE_STOP_AFTER=N (bytes, read once) stops the
+// player in the middle of its next save.  The archive is written under its
+// temporary name as always; then only its first N bytes are kept, as if the
+// rest had never reached the disk, and the process is killed (SIGKILL)
+// before the rename, as a crash there would end it.  Tests of the whole
+// player check with it that the earlier save game survives.
+int64_t stopAfterBytes() {
+  static const int64_t limit = [] {
+    const char* text = std::getenv("QUELP_TEST_SAVE_STOP_AFTER");
+    if (!text || !*text) return int64_t{-1};
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    return *end == '\0' && value >= 0 ? static_cast<int64_t>(value) : int64_t{-1};
+  }();
+  return limit;
+}
+
+void stopHereWhenTested(const std::string& nativeName) {
+  const int64_t limit = stopAfterBytes();
+  if (limit < 0) return;
+  struct stat written{};
+  if (::stat(nativeName.c_str(), &written) == 0 && written.st_size > limit) {
+    if (::truncate(nativeName.c_str(), static_cast<off_t>(limit)) != 0) std::abort();
+  }
+  std::raise(SIGKILL);
+}
+
 bool writeEntries(TFile& out, TComposedDirectory& directory, const std::string& base) {
   out.writeBytes("QAR", 3);
   out.writeInt(directory.count());
@@ -68,7 +100,39 @@ bool writeEntries(TFile& out, TComposedDirectory& directory, const std::string& 
   return complete && !out.hasWriteError();
 }
 
+// The key a stream builds from the password and the addend ends at its
+// first byte.
+bool keyIsEmpty(const std::string& password, uint8_t addend) {
+  return password.empty() || static_cast<unsigned char>(static_cast<unsigned char>(password[0]) + addend) == 0;
+}
+
+// One attempt with the password.  The mount's search for another key
+// addend takes a plain archive for a keyed one when the addend it finds
+// empties the key: the archive then passes for one written with the
+// password, and that addend would key every later stream, so later saves
+// would be written without key.  Such a match counts as a failure and the
+// addend stays.
+bool mountWith(const TFilePath& archive, const std::string& password) {
+  const uint8_t addend = gKeySettings.keyAddend;
+  if (!addComposedFile(archive, password.c_str())) return false;
+  if (gKeySettings.keyAddend == addend || !keyIsEmpty(password, gKeySettings.keyAddend)) return true;
+  gKeySettings.keyAddend = addend;
+  unmountComposedFile(archive);
+  return false;
+}
+
 }  // namespace
+
+bool mountSavegameArchive(const TFilePath& archive, std::string& password) {
+  password = gKeySettings.savePassword;
+  const bool keyed = mountWith(archive, password);
+  noteSavegameStep("mounted with the password", keyed ? "yes" : "no");
+  if (keyed) return true;
+  password.clear();
+  const bool plain = addComposedFile(archive, "");
+  noteSavegameStep("mounted without password", plain ? "yes" : "no");
+  return plain;
+}
 
 std::string savegameArchiveTempPrefix(const std::string& target) {
   const size_t slash = target.find_last_of("/\\");
@@ -87,6 +151,7 @@ bool writeSavegameArchive(const std::string& target, const std::vector<TFilePath
   if (!out.openWrite(temp.path(), password)) return false;
   bool complete = temp.stillOurs() && writeEntries(out, directory, target);
   if (out.close() != 0) complete = false;
+  if (complete) stopHereWhenTested(temp.nativeName());
   if (!complete || !temp.sync()) return false;
   return temp.renameTo(target);
 }

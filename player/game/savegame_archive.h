@@ -14,3 +14,8 @@ bool writeSavegameArchive(const std::string& target, const std::vector<TFilePath
 // The temporary name's beginning: the target's folder, ".", the target's
 // name, "." (so the listing of save games never takes it for one).
 std::string savegameArchiveTempPrefix(const std::string& target);
+
+// Mounts a save game's archive with the save password, else (an archive
+// written without one) with an empty password; `password` becomes the one
+// that mounted it.  Each attempt is noted among the save-game steps.
+bool mountSavegameArchive(const TFilePath& archive, std::string& password);

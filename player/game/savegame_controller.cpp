@@ -7,7 +7,9 @@
 #include "player/files/log.h"
 #include "player/files/xml_file.h"
 #include "player/game/game_controller.h"
+#include "player/game/savegame_archive.h"
 #include "player/game/savegame_files.h"
+#include "player/game/savegame_steps.h"
 #include "player/scene/savegame_area.h"
 
 namespace {
@@ -15,9 +17,21 @@ namespace {
 // The selected area of the screen (slot -1), else a bookmark area of the
 // slot owned by `temporary`.
 TMSavegameArea* areaFor(TScreen& screen, int slot, bool create, std::unique_ptr<TMSavegameArea>& temporary) {
-  if (slot == -1) return screen.getSavegameArea(create);
-  temporary = std::make_unique<TMSavegameArea>(true, slot, 0, 0, nullptr);
-  return temporary.get();
+  TMSavegameArea* area = nullptr;
+  if (slot == -1) {
+    area = screen.getSavegameArea(create);
+  } else {
+    temporary = std::make_unique<TMSavegameArea>(true, slot, 0, 0, nullptr);
+    area = temporary.get();
+  }
+  noteSavegameStep("area", area ? TFilePath(area->getFileName(), kPathPlain).getFileName() : "none");
+  return area;
+}
+
+void dropTemporaryArea(std::unique_ptr<TMSavegameArea>& temporary) {
+  if (!temporary) return;
+  temporary.reset();
+  noteSavegameStep("temporary area deleted");
 }
 
 }  // namespace
@@ -28,9 +42,12 @@ bool TGameController::saveGame(int slot) {
   if (!area) return false;
   saveState();
   setXMLWriteMode(true, true);
+  noteSavegameStep("names mode");
   const TFilePath dataFile(savegameDataEntryName(area->getSlot()), kPathTempNamed);
   const bool written = mAdventure.saveSavegameFile(dataFile.getFullText(), mGameFile, gKeySettings.savePassword);
+  noteSavegameStep("save-game file written", dataFile.getFileName());
   mAdventure.clearSavegameData();
+  noteSavegameStep("save tables emptied");
   bool saved = false;
   if (written) {
     saved = area->SaveGame(dataFile);
@@ -39,9 +56,12 @@ bool TGameController::saveGame(int slot) {
     deleteTempFile(dataFile);
   }
   // Later reads find the new archive, not the one mounted before.
-  unmountComposedFile(TFilePath(area->getFileName(), kPathPlain));
-  temporary.reset();
+  const TFilePath archive(area->getFileName(), kPathPlain);
+  unmountComposedFile(archive);
+  noteSavegameStep("unmounted", archive.getFileName());
+  dropTemporaryArea(temporary);
   mScreen.draw();
+  noteSavegameStep("screen drawn");
   return saved;
 }
 
@@ -50,22 +70,25 @@ bool TGameController::loadGame(int slot) {
   TMSavegameArea* area = areaFor(mScreen, slot, false, temporary);
   if (!area) return false;
   const TFilePath archive(area->getFileName(), kPathPlain);
-  std::string password = gKeySettings.savePassword;
-  if (!addComposedFile(archive, password.c_str())) {
-    password.clear();
-    if (!addComposedFile(archive, "")) {
-      logLine("LoadGame: " + archive.getFullText() + " cannot be opened");
-      return false;
+  std::string password;
+  bool read = false;
+  if (mountSavegameArchive(archive, password)) {
+    const std::string entry = savegameDataEntryName(area->getSlot());
+    read = mAdventure.loadSavegame(entry, mGameFile, nullptr, password, false);
+    noteSavegameStep("save-game file read", entry + (read ? "" : " failed"));
+    if (read) {
+      restoreState();
+    } else {
+      logLine("LoadGame: " + archive.getFullText() + " holds no save game of this game");
     }
-  }
-  const bool read = mAdventure.loadSavegame(savegameDataEntryName(area->getSlot()), mGameFile, nullptr, password, false);
-  if (read) {
-    restoreState();
+    mAdventure.clearSavegameData();
+    noteSavegameStep("save tables emptied");
   } else {
-    logLine("LoadGame: " + archive.getFullText() + " holds no save game of this game");
+    logLine("LoadGame: " + archive.getFullText() + " cannot be opened");
   }
-  mAdventure.clearSavegameData();
   unmountComposedFile(archive);
+  noteSavegameStep("unmounted", archive.getFileName());
+  dropTemporaryArea(temporary);
   return read;
 }
 

@@ -9,6 +9,7 @@
 #include "player/game/game_controller.h"
 #include "player/game/savegame_archive.h"
 #include "player/game/savegame_files.h"
+#include "player/game/savegame_steps.h"
 #include "player/graphics/graphics.h"
 #include "player/platform/native_files.h"
 
@@ -37,8 +38,8 @@ bool TMSavegameArea::exists() const { return platform::isReadableFile(getFileNam
 bool TMSavegameArea::deleteFile() const { return platform::removeFile(getFileName()); }
 
 bool TMSavegameArea::mountArchive() const {
-  const TFilePath archive(getFileName(), kPathPlain);
-  return addComposedFile(archive, gKeySettings.savePassword.c_str()) || addComposedFile(archive, "");
+  std::string password;
+  return mountSavegameArchive(TFilePath(getFileName(), kPathPlain), password);
 }
 
 void TMSavegameArea::readCaption() {
@@ -120,21 +121,27 @@ bool TMSavegameArea::SaveGame(const TFilePath& dataFile) {
   TFilePath picture;
   if (!mBookmark) {
     picture = TFilePath(savegamePictureEntryName(mSlot), kPathTempNamed);
-    if (!SaveSnapshot(picture.getFullText())) {
+    const bool snapped = SaveSnapshot(picture.getFullText());
+    noteSavegameStep("snapshot", picture.getFileName() + (snapped ? "" : " failed"));
+    if (!snapped) {
       logLine("SaveGame: SaveSnapshot failed");
       return false;
     }
     files.push_back(picture);
   }
+  const TFilePath archive(getFileName(), kPathPlain);
   const bool written = writeSavegameArchive(getFileName(), files, gKeySettings.savePassword.c_str());
+  noteSavegameStep("archive written", archive.getFileName() + (written ? "" : " failed"));
   if (!mBookmark) deleteTempFile(picture);
   deleteTempFile(dataFile);
+  noteSavegameStep("temporary files deleted", std::to_string(files.size()));
   if (!written) {
     logLine("TMSavegameArea::SaveGame::writeToDisk failed");
     return false;
   }
   setActive(false);
   setActive(true);
+  noteSavegameStep("area shown again");
   return true;
 }
 

@@ -115,6 +115,12 @@ TEST_F(MediaCommandsTest, SoundCommandsInBothModesWithAndWithoutASoundManager) {
       {"77 changes a sound at the sound volume", withPath({77, {}, 5, {}, 60}, a), {"setVolume " + a + " 30 5"}, true},
       {"11 plays music at the music volume", withPath({11, {}, 10, {}, 50}, music), {"playMusic " + music + " 10 40 50"},
        false},
+      // The share of the music volume is taken in 64 bits, then kept in 0
+      // to 100; the music's own volume is handed on as it is.
+      {"11 with a huge volume plays at the full music volume", withPath({11, {}, 0, {}, INT_MAX}, music),
+       {"playMusic " + music + " 0 100 " + std::to_string(INT_MAX)}, false},
+      {"11 with a negative volume plays silent", withPath({11, {}, 0, {}, -30}, music),
+       {"playMusic " + music + " 0 0 -30"}, false},
       {"75 sets the music to its base volume's share", {75, {}, 0, {}, 40}, {"setMusicVolume 36 -10"}, true},
       {"125 asks while it waits", withPath({125}, a), {"isPlaying " + a}, false},
   };

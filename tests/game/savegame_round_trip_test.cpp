@@ -2,7 +2,6 @@
 // change nothing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,18 +14,12 @@
 #include "player/game/savegame_archive.h"
 #include "player/game/savegame_files.h"
 #include "player/game/table_ids.h"
+#include "tests/game/savegame_test_support.h"
 #include "tests/game/script_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class SavegameRoundTripTest : public ScriptTest {
  protected:
@@ -81,8 +74,8 @@ TEST_F(SavegameRoundTripTest, ABookmarkBringsBackValuesConditionsScreenAndWaitin
                                               gKeySettings.savePassword.c_str(), records));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_NE(records[0].text.find("qmp_savedata42.xml"), std::string::npos);
-  EXPECT_EQ(namesIn(saves.file("savegames")), std::vector<std::string>{"bookmark42.dat"});
-  EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{});
+  EXPECT_EQ(fileNamesIn(saves.file("savegames")), std::vector<std::string>{"bookmark42.dat"});
+  EXPECT_EQ(fileNamesIn(temp.path()), std::vector<std::string>{});
   EXPECT_TRUE(game.TGameController::savegameExists(42));
   EXPECT_FALSE(game.TGameController::savegameExists(41));
   ASSERT_TRUE(running->isTimerStarted());
@@ -166,6 +159,16 @@ TEST_F(SavegameRoundTripTest, ABookmarkWrittenWithoutPasswordOpensOnTheSecondTry
   EXPECT_TRUE(game.loadGame(6));
   EXPECT_EQ(gold.getInt(kElemValueInt), 5);
   EXPECT_EQ(game.getScreen().getRecord(), hall);
+}
+
+TEST_F(SavegameRoundTripTest, EveryPercentOfBrightnessIsSavedAsItself) {
+  // Set from a percent, the brightness may lie a hair below it in float.
+  for (int percent = 0; percent <= 100; ++percent) {
+    game.getScreen().setBrightness(percent);
+    game.saveState();
+    document().clearSavegameData();
+    EXPECT_EQ(document().getRoot().getInt(kElemSceneBrightness), percent);
+  }
 }
 
 }  // namespace

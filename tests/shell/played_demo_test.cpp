@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/graphics/image_files.h"
 #include "tests/shell/disk_audio_file.h"
+#include "tests/shell/played_demo_support.h"
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
 #include "tests/support/temp_folder.h"
@@ -70,22 +70,6 @@ constexpr int kCrowbarTop = 420;
 constexpr int kFloorX = 760, kFloorY = 360;
 constexpr int kHeroAfterTourX = 540, kHeroAfterTourY = 400;
 
-bool near(uint32_t a, uint32_t b, int tolerance = 6) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int da = static_cast<int>((a >> shift) & 0xFF);
-    const int db = static_cast<int>((b >> shift) & 0xFF);
-    if (std::abs(da - db) > tolerance) return false;
-  }
-  return true;
-}
-
-// A pixel of a picture of the demo, as 0xRRGGBB.
-uint32_t pictureColour(const std::string& file, int x, int y) {
-  TPngContents picture;
-  if (!readPngFile(std::string(DEMO_GAME_DIR) + file, picture)) return 0xFFFFFFFF;
-  return picture.pixel(x, y) & 0xFFFFFF;
-}
-
 // How many pixels of the box round (x, y) reaching `reach` each way show
 // the colour.
 int countNear(const X11PlayerWindow& window, const std::vector<uint32_t>& frame, int x, int y, int reach,
@@ -121,20 +105,6 @@ class PlayedDemoTest : public testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
-  }
-
-  // The camera's left edge in the room, from where the closed door shows
-  // in the frame's row 250; -1 when it does not show whole.
-  int scrollOf(const X11PlayerWindow& window, const std::vector<uint32_t>& frame) const {
-    constexpr int kRow = 250;
-    const uint32_t door = pictureColour("pictures/door.png", 40, kRow - kDoorTop);
-    for (int x = 1; x + 79 < window.width(); ++x) {
-      if (near(window.pixel(frame, x, kRow), door) && !near(window.pixel(frame, x - 1, kRow), door) &&
-          near(window.pixel(frame, x + 79, kRow), door)) {
-        return kDoorLeft - x;
-      }
-    }
-    return -1;
   }
 
   bool pixelNear(X11PlayerWindow& window, int x, int y, uint32_t colour, int milliseconds = kStepMilliseconds) {
@@ -192,7 +162,7 @@ class PlayedDemoTest : public testing::Test {
     waitForFrame(
         window,
         [&](const std::vector<uint32_t>& frame) {
-          scroll = scrollOf(window, frame);
+          scroll = roomScrollOf(window, frame);
           return scroll >= 320 && near(window.pixel(frame, 6 + 1, 6 + 1), lookButton);
         },
         kStartMilliseconds);

@@ -14,6 +14,7 @@
 #include "player/files/composed_directory.h"
 #include "player/files/file_path.h"
 #include "tests/graphics/image_files.h"
+#include "tests/shell/played_demo_support.h"
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
 #include "tests/support/temp_folder.h"
@@ -38,25 +39,9 @@ constexpr int kLoadX = 500, kLoadY = 270;
 constexpr int kQuitX = 320, kQuitY = 360;
 constexpr int kRestX = 600, kRestY = 470;
 // World points: the floor the hero is sent to, where it stands after the
-// start action's tour, the closed door's corner.
+// start action's tour.
 constexpr int kWalkX = 760, kWalkY = 360;
 constexpr int kHeroAfterTourX = 540, kHeroAfterTourY = 400;
-constexpr int kDoorLeft = 520, kDoorTop = 180;
-
-bool near(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
-      return false;
-    }
-  }
-  return true;
-}
-
-uint32_t pictureColour(const std::string& file, int x, int y) {
-  TPngContents picture;
-  if (!readPngFile(std::string(DEMO_GAME_DIR) + file, picture)) return 0xFFFFFFFF;
-  return picture.pixel(x, y) & 0xFFFFFF;
-}
 
 class PlayedSavesTest : public testing::Test {
  protected:
@@ -108,7 +93,7 @@ class PlayedSavesTest : public testing::Test {
     return waitForFrame(
         window,
         [&](const std::vector<uint32_t>& frame) {
-          return scrollOf(window, frame) >= 320 && near(window.pixel(frame, 7, 7), lookButton, 6);
+          return roomScrollOf(window, frame) >= 320 && near(window.pixel(frame, 7, 7), lookButton, 6);
         },
         kStartMilliseconds);
   }
@@ -133,19 +118,6 @@ class PlayedSavesTest : public testing::Test {
       return near(window.pixel(frame, x - 4, y), cursor, 6);
     });
   }
-  // The camera's left edge in the room, from where the closed door shows
-  // in row 250; -1 when it does not show whole.
-  static int scrollOf(const X11PlayerWindow& window, const std::vector<uint32_t>& frame) {
-    constexpr int kRow = 250;
-    const uint32_t door = pictureColour("pictures/door.png", 40, kRow - kDoorTop);
-    for (int x = 1; x + 79 < window.width(); ++x) {
-      if (near(window.pixel(frame, x, kRow), door, 6) && !near(window.pixel(frame, x - 1, kRow), door, 6) &&
-          near(window.pixel(frame, x + 79, kRow), door, 6)) {
-        return kDoorLeft - x;
-      }
-    }
-    return -1;
-  }
   bool openMenu(X11PlayerWindow& window) {
     const uint32_t menu = pictureColour("pictures/menu.png", 320, 460);
     return clickAt(window, kMenuButtonX, kMenuButtonY) &&
@@ -161,7 +133,7 @@ class PlayedSavesTest : public testing::Test {
     ASSERT_TRUE(window.waitShown(kStartMilliseconds));
     ASSERT_TRUE(window.placeAt(kWindowPlaceX, 0));
     ASSERT_TRUE(waitForTour(window)) << "the start action's tour did not end";
-    scroll = scrollOf(window, window.capture());
+    scroll = roomScrollOf(window, window.capture());
     ASSERT_GE(scroll, 0);
   }
 
@@ -246,7 +218,7 @@ TEST_F(PlayedSavesTest, SavedOnTheMenuQuitAndStartedAgainTheLoadedGameIsWhereItW
   ASSERT_TRUE(clickOnMenu(window, kFirstAreaX, kFirstAreaY)) << "no cursor on the menu";
   ASSERT_TRUE(clickAt(window, kLoadX, kLoadY));
   EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
-    const int shown = scrollOf(window, frame);
+    const int shown = roomScrollOf(window, frame);
     return shown >= 0 && heroAt(window, frame, kWalkX - shown, kWalkY);
   })) << "the loaded game does not show the hero where it was saved: "
       << readWholeFile(folder.file("demo/messages.log"));

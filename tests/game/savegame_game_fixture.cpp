@@ -1,0 +1,125 @@
+#include "tests/game/savegame_game_fixture.h"
+
+#include "player/data/data_list.h"
+#include "player/data/game_element_ids.h"
+#include "player/files/composed_directory.h"
+#include "player/files/file_path.h"
+#include "player/files/key_settings.h"
+#include "player/game/languages.h"
+#include "player/game/pause_clock.h"
+#include "player/game/running_action.h"
+#include "player/game/running_animation.h"
+#include "player/game/savegame_files.h"
+#include "player/game/table_ids.h"
+#include "player/scene/bag.h"
+#include "player/scene/item.h"
+#include "tools/gamebuilder/game_builder.h"
+#include "tools/gamebuilder/gradient_picture.h"
+
+namespace {
+
+std::string writeGame(const TempFolder& folder) {
+  TGameBuilder builder;
+  const TDataHandle& game = builder.game();
+  game.setPoint(kElemWindowResolution, TPoint(640, 480));
+  const TDataHandle english = game.getLinkTarget(kElemGameStandardLanguage);
+  builder.document().setName(english, "English");
+  const TDataHandle hall = builder.create(table::kScreens, game, kElemScreenLinks, "Hall");
+  builder.create(table::kScreens, game, kElemScreenLinks, "Cellar");
+  builder.link(game, kElemFirstScreen, hall);
+  const TDataHandle start = builder.create(table::kObjects, hall, kElemScreenObjects, "Start");
+  start.setPoint(kElemObjectPosition, TPoint(320, 400));
+  start.setInt(kElemObjectDirection, -1);
+  builder.create(table::kObjects, hall, kElemScreenObjects, "Key");
+  builder.create(table::kObjects, hall, kElemScreenObjects, "Coin");
+  builder.create(table::kValues, hall, kElemScreenValues, "Gold").setInt(kElemValueInt, 5);
+  builder.create(table::kConditions, hall, kElemScreenConditions, "DoorOpen");
+
+  const TDataHandle hero = builder.create(table::kPersons, game, kElemPersonLinks, "Hero");
+  builder.link(hero, kElemPersonStartObject, start);
+  builder.link(game, kElemGameFirstPerson, hero);
+  builder.document().setName(hero.getLinkTarget(kElemPersonCurrentOutfit), "Coat");
+  const TDataHandle apron = builder.create(table::kOutfits, hero, kElemPersonOutfits, "Apron");
+  const TDataHandle wave = builder.create(table::kAnimations, apron, kElemOutfitPersonAnimations, "Wave");
+  std::vector<TNamedSprite> frames;
+  for (const char* name : {"wave0.png", "wave1.png", "wave2.png"}) {
+    EXPECT_TRUE(writeGradientPicture(folder.file(name), 20, 40, 0x204080, 0x80C0FF, false));
+    frames.push_back(wholePicture(folder.file(name), 20, 40, TPoint(0, 0)));
+  }
+  wave.setNamedSpriteList(kElemAnimationSprites, frames);
+  wave.setInt(kElemAnimationPause, 100);
+  wave.setInt(kElemAnimationNumberOfLoops, 5);
+  const TDataHandle bow = builder.create(table::kAnimations, apron, kElemOutfitPersonAnimations, "Bow");
+  bow.setNamedSpriteList(kElemAnimationSprites, frames);
+  bow.setInt(kElemAnimationPause, 100);
+  bow.setInt(kElemAnimationNumberOfLoops, 1);
+  builder.setText(builder.create(table::kTexts, hero, kElemPersonTexts, "Hello"), english,
+                  "Hello there, and a long time to read it.");
+  builder.setText(builder.create(table::kTexts, game, kElemGameTexts, "Aside"), english, "Meanwhile, upstairs.");
+
+  const TDataHandle menu = builder.create(table::kScreens, game, kElemScreenLinks, "Menu");
+  menu.setBool(kElemScreenMenu, true);
+  menu.setRectList(kElemScreenSavegameAreas, {TRect(20, 20, 83, 67), TRect(120, 20, 183, 67)});
+
+  const TDataHandle waiting = builder.create(table::kActions, game, kElemGameActions, "Waiting");
+  const TDataHandle pause = builder.create(table::kActionParts, waiting, kElemActionActionParts, "Wait");
+  pause.setInt(kElemActionPartCommand, 30);
+  pause.setInt(kElemActionPartInt, 1000);
+  EXPECT_TRUE(builder.writeGameData(folder.file("game.qdt")));
+  return folder.file("game.qdt");
+}
+
+}  // namespace
+
+SavedGameTest::SavedGameTest() : gameFile(writeGame(folder)) { setTempPath(temp.path()); }
+
+SavedGameTest::~SavedGameTest() {
+  closeGame();
+  resetSavegameFolderForTests();
+  resetCurrentLanguageForTests();
+  resetPauseClockForTests();
+  gComposedDirectory.clear();
+  resetKeySettings();
+  setTempPath("c:/");
+}
+
+void SavedGameTest::openGame() {
+  closeGame();
+  // Each controller its own window, as each run of the player.
+  state = std::make_unique<TWindowState>();
+  state->fullscreen = 0;
+  game = std::make_unique<TGameController>();
+  gGameController = game.get();
+  ASSERT_TRUE(game->openGame(state.get(), gameFile, false));
+  ASSERT_TRUE(game->initialize(nullptr, ""));
+  ASSERT_TRUE(game->playIntro(false));
+  game->enterFirstScreen();
+}
+
+void SavedGameTest::closeGame() {
+  resetRunningActionsForTests();
+  resetRunningAnimationsForTests();
+  game.reset();
+  gGameController = nullptr;
+}
+
+TDataHandle SavedGameTest::named(int tableId, const std::string& name) {
+  TDataList objects;
+  game->getAdventure().getObjects(tableId, objects, false);
+  for (const TDataListEntry& entry : objects.entries()) {
+    if (entry.handle.getName() == name) return entry.handle;
+  }
+  return TDataHandle();
+}
+
+std::vector<std::string> SavedGameTest::carried() {
+  std::vector<std::string> names;
+  for (const TItem* item : hero().getActiveBag()->getItems()) names.push_back(item->getRecord().getName());
+  return names;
+}
+
+void SavedGameTest::advance(uint32_t milliseconds) {
+  GameTestEnvironment::advance(milliseconds);
+  tickAnimations();
+  tickActions();
+}

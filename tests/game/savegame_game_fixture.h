@@ -1,0 +1,46 @@
+#pragma once
+// A small game written as a project file and played by controllers made
+// for it, one after the other, as the player is started again: the hall
+// where the hero starts, a cellar and a menu screen with two savegame
+// areas of 64 x 48.  The hero has a second outfit, "Apron", whose "Wave"
+// has three frames of 100 ms five times over, and "Bow" the same frames
+// once; "Key" and "Coin" lie in the hall with the
+// Value "Gold" (5) and the Condition "DoorOpen"; "Waiting" waits a second;
+// the hero can say "Hello" and the game has a line "Aside".
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/data/data_handle.h"
+#include "player/game/game_controller.h"
+#include "player/game/window_state.h"
+#include "player/scene/person.h"
+#include "tests/game/game_test_support.h"
+#include "tests/support/temp_folder.h"
+
+class SavedGameTest : public testing::Test {
+ protected:
+  SavedGameTest();
+  ~SavedGameTest() override;
+
+  // A controller made afresh for the game file, on its first screen.
+  void openGame();
+  void closeGame();
+
+  TDataHandle named(int tableId, const std::string& name);
+  TPerson& hero() { return *game->getCurrentPerson(); }
+  // The names of the items in the hero's active bag.
+  std::vector<std::string> carried();
+  // The clock moved on, then the animations and actions ticked.
+  static void advance(uint32_t milliseconds);
+
+  GameTestEnvironment env;
+  TempFolder folder;  // the game file and its savegames/ folder
+  TempFolder temp;    // the temporary files
+  std::string gameFile;
+  std::unique_ptr<TWindowState> state;
+  std::unique_ptr<TGameController> game;
+};

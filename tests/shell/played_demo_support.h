@@ -1,0 +1,20 @@
+#pragma once
+// What the tests that play the demo through its window read from the
+// pixels: colours compared with a tolerance, the colours of the demo's own
+// pictures, and where the camera stands in the room.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class X11PlayerWindow;
+
+// Red, green and blue each differ by at most the tolerance.
+bool near(uint32_t a, uint32_t b, int tolerance = 6);
+
+// A pixel of a picture of the demo, as 0xRRGGBB; 0xFFFFFFFF when the
+// picture cannot be read.
+uint32_t pictureColour(const std::string& file, int x, int y);
+
+// The camera's left edge in the demo's room, from where the closed door
+// shows in the frame's row 250; -1 when it does not show whole.
+int roomScrollOf(const X11PlayerWindow& window, const std::vector<uint32_t>& frame);
