@@ -45,6 +45,21 @@ std::string truncated(const std::string& folder) {
   return path;
 }
 
+void patchFrameRate(const std::string& path, uint32_t rate, uint32_t scale) {
+  std::string bytes = readWholeFile(path);
+  const size_t header = bytes.find("strh");
+  ASSERT_NE(header, std::string::npos);
+  ASSERT_EQ(bytes.substr(header + 8, 4), "vids");
+  // After the chunk's id and size: type, handler, flags, priority and
+  // language, initial frames, then scale and rate.
+  const auto put = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  put(header + 28, scale);
+  put(header + 32, rate);
+  writeWholeFile(path, bytes);
+}
+
 std::string notVideo(const std::string& folder) {
   const std::string path = folder + "text.avi";
   writeWholeFile(path, "This is a text file and no video at all.\n");

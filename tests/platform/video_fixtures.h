@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "tools/videogen/video_writer.h"
@@ -20,6 +21,9 @@ std::string interFrames(const std::string& folder);
 std::string ntsc(const std::string& folder);
 // The numbered video cut off before its first frame.
 std::string truncated(const std::string& folder);
+// Rewrites the frame rate the AVI file's video stream header gives (FFmpeg's
+// muxer does not write rates above a few hundred frames per second).
+void patchFrameRate(const std::string& path, uint32_t rate, uint32_t scale);
 // A text file with a video's name.
 std::string notVideo(const std::string& folder);
 

@@ -86,6 +86,9 @@ bool VideoWriter::open(const std::string& path, const VideoSpec& spec) {
   mStreams = std::make_unique<Streams>();
   Streams& s = *mStreams;
   s.spec = spec;
+  // Failures are reported through error(); FFmpeg's notes would go to
+  // standard error.
+  av_log_set_level(AV_LOG_ERROR);
   auto fail = [this](const std::string& why) {
     mError = why;
     return false;
