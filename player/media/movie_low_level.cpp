@@ -135,6 +135,7 @@ void TMovie::nextVideoFrame() {
   const int32_t sample = ++mVideoSample;
   if (sample >= info.start + info.length || mCancelled) {
     mTimer->kill();
+    mDone = true;
     mDoneEvent->set();
     mFrameReady->set();
     return;

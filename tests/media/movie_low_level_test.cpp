@@ -3,8 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
+#include "player/files/composed_directory.h"
+#include "player/files/file_path.h"
 #include "player/media/movie.h"
 #include "player/platform/audio_mixer.h"
 #include "player/platform/message_queue.h"
@@ -94,6 +97,18 @@ TEST_F(MovieFixture, EveryFrameIsShownInOrderAlsoWhenOnlyTheFirstIsAKeyFrame) {
   }
   // Only the file without sound said so.
   EXPECT_TRUE(log.contains("  Unable to open audio-stream from '" + folder.file("silent.avi") + "'\n"));
+}
+
+TEST_F(MovieFixture, AVideoInsideAMountedArchiveIsCopiedOutAndPlays) {
+  const std::string path = video_fixtures::silent(folder.path());
+  TComposedDirectory writer;
+  ASSERT_TRUE(writer.addFile(TFilePath(path, kPathPlain)));
+  ASSERT_TRUE(writer.write(TFilePath(folder.file("videos.qar"), kPathPlain), ""));
+  ASSERT_TRUE(mountComposedFile(TFilePath(folder.file("videos.qar"), kPathPlain), ""));
+  std::remove(path.c_str());
+  ASSERT_TRUE(movie.PlayCutScene(path, 1, true));
+  EXPECT_EQ(movie.shown, framesUpTo(video_fixtures::kFrames));
+  EXPECT_TRUE(log.contains("TFile::ExportFile: " + path + " to ")) << log.all();
 }
 
 TEST_F(MovieFixture, EscapeReleasedWhileTheVideoPlaysEndsItAtTheNextTick) {
