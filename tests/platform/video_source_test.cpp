@@ -115,6 +115,27 @@ TEST(VideoSourceTest, SoundReadsInHalfSecondsToItsEndAndAJumpReadsTheSameSamples
   EXPECT_EQ(source->readAudio(audio.length, 100, again.data()), 0);
 }
 
+TEST(VideoSourceTest, VorbisSoundComesOutAs16BitPcmOfTheTone) {
+  TempFolder folder;
+  videogen::VideoSpec spec;
+  spec.audio = videogen::AudioCodec::Vorbis;
+  spec.audioChannels = 2;
+  spec.audioRate = 44100;
+  std::string error;
+  auto source = platform::VideoSource::open(video_fixtures::write(folder.file("vorbis.avi"), spec, 25), error);
+  ASSERT_TRUE(source) << error;
+  ASSERT_TRUE(source->hasAudio());
+  EXPECT_EQ(source->audio().samplesPerSecond, 44100u);
+  ASSERT_EQ(source->audio().channels, 2);
+  std::vector<int16_t> stereo(88200 * 2);
+  const int32_t got = source->readAudio(0, 88200, stereo.data());
+  // One second of sound, give or take the encoder's padding.
+  EXPECT_NEAR(got, 44100, 2205);
+  std::vector<int16_t> left;
+  for (int32_t i = 0; i < got; ++i) left.push_back(stereo[2 * static_cast<size_t>(i)]);
+  EXPECT_NEAR(frequencyOf(left, 44100), video_fixtures::kToneFrequency, 5);
+}
+
 TEST(VideoSourceTest, FilesThatAreNoPlayableVideoGiveNullAndTheReason) {
   TempFolder folder;
   const std::vector<std::pair<const char*, std::string>> cases = {
