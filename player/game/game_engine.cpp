@@ -281,6 +281,7 @@ bool TGameEngine::playCutScene(const std::string& fileName, bool fullscreen) {
     gGraphicsDevice->beginScene();
     gGraphicsDevice->endScene();
   }
+  mMovie->setMixer(mSoundManager ? mSoundManager->getMixer() : nullptr);
   return mMovie->PlayCutScene(fileName, 1, fullscreen);
 }
 

@@ -16,12 +16,6 @@
 
 using namespace platform;
 
-TMoviePlayShared& moviePlayShared(const TMovie&) {
-  // The engine owns exactly one movie.
-  static TMoviePlayShared shared;
-  return shared;
-}
-
 namespace {
 
 constexpr uint32_t kMessageEraseBackground = 0x0014;
@@ -87,7 +81,6 @@ bool TMovie::PlayVMR9Renderless(const std::string& path, int mode, bool scale) {
     return false;
   }
   logPrintf("TMovie::PlayVMR9Renderless('%s',%d,%d)\n", path.c_str(), mode, scale ? 1 : 0);
-  TMoviePlayShared& shared = moviePlayShared(*this);
   TReleaseList made;
 
   FilterGraph* graph = nullptr;
@@ -123,7 +116,7 @@ bool TMovie::PlayVMR9Renderless(const std::string& path, int mode, bool scale) {
   gMovieImagePresenter.setScaleVideo(scale);
 
   SoundRenderer* soundRenderer = nullptr;
-  if (HResult r = createSoundRenderer(shared.mixer, &soundRenderer); failed(r))
+  if (HResult r = createSoundRenderer(mMixer, &soundRenderer); failed(r))
     return fail("TMovie::PlayVMR9() Could not create default DirectSound-renderer\n", r);
   made.add(static_cast<GraphFilter*>(soundRenderer));
   if (HResult r = graph->AddFilter(soundRenderer, u"DirectSound-renderer"); failed(r))
@@ -171,13 +164,13 @@ bool TMovie::PlayVMR9Renderless(const std::string& path, int mode, bool scale) {
   EnumFilters(graph);
   graph->SetNotifyWindow(window, kMessageGraphNotify, 0);
 
-  shared.cancelled = false;
-  shared.done = false;
+  mCancelled = false;
+  mDone = false;
   gMoviePlaying = 1;
   logPrintf("Entering play-loop\n");
   int loops = 0;
   Message message;
-  while (!shared.done) {
+  while (!mDone) {
     const int got = getMessage(message);
     if (got <= 0) {
       // The program is asked to end: the game's own loop sees it again.
@@ -190,12 +183,12 @@ bool TMovie::PlayVMR9Renderless(const std::string& path, int mode, bool scale) {
     } else if (message.message != kMessageEraseBackground) {
       dispatchMessage(message);
     }
-    if (shared.cancelled) {
+    if (mCancelled) {
       logPrintf("Canceling movie playback\n");
       if (HResult r = graph->Stop(); failed(r)) {
         logPrintf("TMovie::PlayVMR9() Stop failed\n");
         logDirectXError(r);
-        shared.cancelled = false;
+        mCancelled = false;
       }
       break;
     }
@@ -203,7 +196,7 @@ bool TMovie::PlayVMR9Renderless(const std::string& path, int mode, bool scale) {
     long code = 0;
     LParam first = 0;
     LParam second = 0;
-    while (!shared.done && !failed(graph->GetEvent(&code, &first, &second, 0))) {
+    while (!mDone && !failed(graph->GetEvent(&code, &first, &second, 0))) {
       graph->FreeEventParams(code, first, second);
       const char* ending = code == EC_COMPLETE    ? "EC_COMPLETE"
                            : code == EC_USERABORT ? "EC_USERABORT"
@@ -211,7 +204,7 @@ bool TMovie::PlayVMR9Renderless(const std::string& path, int mode, bool scale) {
                                                    : nullptr;
       if (!ending) continue;
       logPrintf("End of movie: %s\n", ending);
-      shared.done = true;
+      mDone = true;
     }
   }
   logPrintf("Movie ended after %d loops\n", loops);

@@ -16,15 +16,14 @@ using namespace platform;
 
 namespace {
 
-constexpr WParam kEscape = 0x1B;
-constexpr WParam kSpace = 0x20;
 
 TMovie* gWatchedMovie = nullptr;
 
-MessageResult movieWindowProcedure(WindowHandle, uint32_t message, WParam wParam, LParam) {
-  if (message == kMessageKeyUp && (wParam == kEscape || wParam == kSpace) && gWatchedMovie && gMoviePlaying) {
-    moviePlayShared(*gWatchedMovie).cancelled = true;
-    return 1;
+// As the game window's procedure does: key-up messages go to the movie
+// while it plays.
+MessageResult movieWindowProcedure(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+  if (message == kMessageKeyUp && gWatchedMovie && gMoviePlaying) {
+    return gWatchedMovie->MovieWndProc(window, message, wParam, lParam);
   }
   return 0;
 }
@@ -111,7 +110,7 @@ void MovieVmr9Test::SetUp() {
 void MovieVmr9Test::TearDown() {
   gMovieImagePresenter.resetForTests();
   gMovieSurfaceAllocator.resetForTests();
-  moviePlayShared(movie).mixer = nullptr;
+  movie.setMixer(nullptr);
   if (device) device->cleanup();
   device.reset();
   resetGraphicsDevicesForTests();

@@ -336,7 +336,7 @@ TEST_F(MovieVmr9Test, EscapeStopsTheGraphAtTheNextMessage) {
   // waiting was shown before it.
   EXPECT_GE(shown.size(), 2u);
   EXPECT_LE(shown.size(), 3u);
-  EXPECT_TRUE(moviePlayShared(movie).cancelled);
+  EXPECT_TRUE(movie.isCancelled());
   EXPECT_EQ(gMoviePlaying, 0);
 }
 
@@ -352,7 +352,7 @@ TEST_F(MovieVmr9Test, AFailedStopIsLoggedAndClearsTheCancel) {
   EXPECT_NE(log->all().find("Canceling movie playback\nTMovie::PlayVMR9() Stop failed\n" + std::string(kFailText)),
             std::string::npos)
       << log->all();
-  EXPECT_FALSE(moviePlayShared(movie).cancelled);
+  EXPECT_FALSE(movie.isCancelled());
 }
 
 TEST_F(MovieVmr9Test, AQuitRequestEndsThePlayLoopAndIsLeftForTheGame) {
@@ -401,7 +401,7 @@ TEST_F(MovieVmr9Test, TheSoundPlaysThroughTheMixerAtItsRate) {
     video.audioRate = f.rate;
     video.channels = f.channels;
     AudioMixer mixer(f.mixerRate);
-    moviePlayShared(movie).mixer = &mixer;
+    movie.setMixer(&mixer);
     float loudest = 0.0f;
     size_t heard = 0;
     std::vector<float> block(4096 * 2);
@@ -420,7 +420,7 @@ TEST_F(MovieVmr9Test, TheSoundPlaysThroughTheMixerAtItsRate) {
     EXPECT_NEAR(static_cast<double>(heard), 0.06 * f.mixerRate, 3.0);
     EXPECT_FALSE(log->contains("Problem rendering"));
     EXPECT_EQ(mixer.playingCount(), 0);
-    moviePlayShared(movie).mixer = nullptr;
+    movie.setMixer(nullptr);
   }
 }
 

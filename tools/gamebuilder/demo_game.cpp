@@ -14,6 +14,7 @@
 #include "tools/gamebuilder/demo_conversation.h"
 #include "tools/gamebuilder/demo_crowbar.h"
 #include "tools/gamebuilder/demo_font.h"
+#include "tools/gamebuilder/demo_intro.h"
 #include "tools/gamebuilder/demo_lamp.h"
 #include "tools/gamebuilder/demo_launcher.h"
 #include "tools/gamebuilder/demo_particles.h"
@@ -419,11 +420,12 @@ bool buildDemoGame(const std::string& folder) {
   if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) || !writeDemoSounds(folder, pictures) ||
       !writeCrowbarPicture(folder, pictures) || !writeFontPictures(folder, pictures) ||
       !writeConversationPictures(folder, pictures) || !writeForgePictures(folder, pictures) ||
-      !writeSaveButtonPictures(folder, pictures) || !writeLauncherFiles(folder)) {
+      !writeSaveButtonPictures(folder, pictures) || !writeLauncherFiles(folder) || !writeDemoIntro(folder, pictures)) {
     return false;
   }
   TGameBuilder demo;
   describeGame(demo, folder);
+  addDemoIntro(demo, folder);
   // Written as the player holds it once loaded: reading it and writing it
   // again changes nothing.
   upgradeGameData(demo.document(), TQuillardenAdventure::kDataVersion);

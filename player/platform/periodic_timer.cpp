@@ -1,0 +1,44 @@
+#include "player/platform/periodic_timer.h"
+
+namespace platform {
+
+PeriodicTimer::~PeriodicTimer() {
+  kill();
+  if (mThread.joinable()) mThread.join();
+}
+
+bool PeriodicTimer::start(int periodMilliseconds, std::function<void()> callback) {
+  if (periodMilliseconds <= 0 || mThread.joinable()) return false;
+  mCallback = std::move(callback);
+  mKilled = false;
+  mRunning = true;
+  mThread = std::thread(&PeriodicTimer::loop, this, std::chrono::milliseconds(periodMilliseconds));
+  return true;
+}
+
+void PeriodicTimer::kill() {
+  {
+    std::lock_guard<std::mutex> lock(mLock);
+    mKilled = true;
+  }
+  mRunning = false;
+  mWake.notify_all();
+}
+
+void PeriodicTimer::loop(std::chrono::milliseconds period) {
+  auto next = std::chrono::steady_clock::now() + period;
+  while (true) {
+    {
+      std::unique_lock<std::mutex> lock(mLock);
+      // The wait ends early only when the timer is killed.
+      if (mWake.wait_until(lock, next, [this] { return mKilled; })) return;
+    }
+    mCallback();
+    next += period;
+    // After a long stall the ticks that were missed are not made up in a burst.
+    const auto now = std::chrono::steady_clock::now();
+    if (next < now) next = now;
+  }
+}
+
+}  // namespace platform

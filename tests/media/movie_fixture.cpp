@@ -1,0 +1,68 @@
+#include "tests/media/movie_fixture.h"
+
+#include <numeric>
+
+#include "player/graphics/graphics.h"
+#include "player/graphics/software_device.h"
+#include "player/platform/message_queue.h"
+#include "player/platform/null_window.h"
+#include "tools/videogen/video_writer.h"
+
+namespace {
+
+RecordingMovie* gPlaying = nullptr;
+TGraphicsSoftware* gSoftware = nullptr;
+
+platform::MessageResult movieProcedure(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+                                       platform::LParam lParam) {
+  if (gMoviePlaying && gPlaying) return gPlaying->MovieWndProc(window, message, wParam, lParam);
+  return 0;
+}
+
+uint32_t middleColour(const platform::FrameSurface& surface) {
+  const int row = surface.bottomUp ? surface.height - 1 - surface.height / 2 : surface.height / 2;
+  const uint8_t* p = surface.pixels + static_cast<size_t>(row) * surface.stride +
+                     static_cast<size_t>(surface.width / 2) * surface.bytesPerPixel;
+  return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+}
+
+}  // namespace
+
+void RecordingMovie::framePresented(int sample, const platform::FrameSurface& surface) {
+  ++presents;
+  if (sample >= 0 && surface.pixels) {
+    const uint32_t colour = shownColour ? shownColour(surface) : middleColour(surface);
+    const int number = videogen::nearestNumberedColour(colour, 26, 40);
+    if (number >= 0 && (shown.empty() || shown.back() != number)) shown.push_back(number);
+  }
+  if (onPresent) onPresent(sample);
+}
+
+void MovieFixture::SetUp() {
+  FilesFixture::SetUp();
+  platform::resetMessageQueueForTests();
+  window = platform::NullWindow::create({movieProcedure, false},
+                                        {"movie", 0, 0, 64, 48, platform::WindowStyle::Overlapped});
+  window->show();
+  movie.setWindow(window);
+  gPlaying = &movie;
+  gSoftware = new TGraphicsSoftware();
+  gGraphicsDevice = gSoftware;
+}
+
+void MovieFixture::TearDown() {
+  gPlaying = nullptr;
+  gGraphicsDevice = nullptr;
+  delete gSoftware;
+  gSoftware = nullptr;
+  resetGraphicsDevicesForTests();
+  platform::destroyWindow(window);
+  platform::resetMessageQueueForTests();
+  FilesFixture::TearDown();
+}
+
+std::vector<int> framesUpTo(int count) {
+  std::vector<int> frames(static_cast<size_t>(count));
+  std::iota(frames.begin(), frames.end(), 0);
+  return frames;
+}

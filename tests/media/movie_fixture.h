@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "player/media/movie.h"
+#include "tests/support/files_fixture.h"
+#include "tests/support/log_capture.h"
+
+namespace platform {
+class NullWindow;
+}
+
+// A movie that records the numbered frames it presents: the numbered
+// colour at the middle of where the video is drawn, each change once.
+class RecordingMovie : public TMovie {
+ public:
+  std::vector<int> shown;
+  int presents = 0;
+  // Runs after each present with the frame drawn last.
+  std::function<void(int sample)> onPresent;
+  // Reads the colour a present shows, 0xRRGGBB; by default the middle of
+  // the surface frames are drawn into.
+  std::function<uint32_t(const platform::FrameSurface&)> shownColour;
+
+ protected:
+  void framePresented(int sample, const platform::FrameSurface& surface) override;
+};
+
+// A movie on a null window whose procedure hands input to the movie while
+// it plays, drawing through the software device; the videos are written
+// into the test's folder.
+class MovieFixture : public FilesFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  platform::NullWindow* window = nullptr;
+  RecordingMovie movie;
+  LogCapture log;
+};
+
+// 0..count-1.
+std::vector<int> framesUpTo(int count);

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "player/graphics/graphics_opengl.h"
+#include "player/platform/display.h"
+#include "player/platform/gl.h"
+#include "player/platform/message_queue.h"
+#include "player/platform/window.h"
+#include "tests/graphics/device_window.h"
+#include "tests/media/movie_fixture.h"
+#include "tests/platform/video_fixtures.h"
+#include "tools/videogen/video_writer.h"
+
+namespace {
+
+constexpr int kGameWidth = 64;
+constexpr int kGameHeight = 48;
+
+// The OpenGL device, noting the numbered colour at the middle of every
+// frame it shows, read back before the buffers swap.
+class ReadingOpenGl : public TGraphicsOpenGL {
+ public:
+  bool endScene() override {
+    uint8_t rgb[3] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(kGameWidth / 2, kGameHeight / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    const int number =
+        videogen::nearestNumberedColour(uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2], 26, 40);
+    if (number >= 0 && (shown.empty() || shown.back() != number)) shown.push_back(number);
+    return TGraphicsOpenGL::endScene();
+  }
+  std::vector<int> shown;
+};
+
+class MovieOpenGlTest : public FilesFixture {
+ protected:
+  void SetUp() override {
+    FilesFixture::SetUp();
+    if (!platform::startVideo()) {
+      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+      GTEST_SKIP() << "no display";
+    }
+    platform::resetMessageQueueForTests();
+    device = std::make_unique<ReadingOpenGl>();
+    gGraphicsDevice = device.get();
+    ASSERT_TRUE(openDeviceWindow(*device, kGameWidth, kGameHeight, kGameWidth, kGameHeight, window));
+    movie.setWindow(window);
+  }
+  void TearDown() override {
+    if (device) device->cleanup();
+    device.reset();
+    resetGraphicsDevicesForTests();
+    if (window) platform::destroyWindow(window);
+    platform::resetMessageQueueForTests();
+    platform::stopVideo();
+    FilesFixture::TearDown();
+  }
+
+  std::unique_ptr<ReadingOpenGl> device;
+  platform::WindowHandle window = nullptr;
+  RecordingMovie movie;
+  LogCapture log;
+};
+
+TEST_F(MovieOpenGlTest, EveryFrameReachesTheScreenInOrder) {
+  // At 5 frames per second a present under a loaded machine's software
+  // OpenGL still comes before the next frame is drawn.
+  videogen::VideoSpec keyFrames;
+  keyFrames.rate = 5;
+  videogen::VideoSpec interFrames = keyFrames;
+  interFrames.codec = videogen::VideoCodec::Mpeg4;
+  interFrames.keyInterval = 0;
+  interFrames.audio = videogen::AudioCodec::None;
+  constexpr int kCount = 10;
+  for (const std::string& path : {video_fixtures::write(folder.file("key.avi"), keyFrames, kCount),
+                                  video_fixtures::write(folder.file("inter.avi"), interFrames, kCount)}) {
+    SCOPED_TRACE(path);
+    device->shown.clear();
+    // Scaled, the 16 x 16 frames cover the whole window.
+    ASSERT_TRUE(movie.PlayCutScene(path, 1, true));
+    EXPECT_EQ(device->shown, framesUpTo(kCount));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  EXPECT_FALSE(log.contains("Failed to read video-sample"));
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The pieces the low-level video player is built from: the sound output's
+// buffer ring over the mixer, the periodic timer, the manual-reset event
+// and the frame copy.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "player/platform/audio_mixer.h"
+#include "player/platform/manual_reset_event.h"
+#include "player/platform/periodic_timer.h"
+#include "player/platform/video_frame_copy.h"
+#include "player/platform/wave_output.h"
+
+namespace {
+
+// The buffers handed back, in order, and whether on the test's thread.
+struct Returned {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<int> buffers;
+  bool onCallerThread = false;
+
+  void add(int buffer, std::thread::id caller) {
+    std::lock_guard<std::mutex> guard(lock);
+    buffers.push_back(buffer);
+    onCallerThread = onCallerThread || std::this_thread::get_id() == caller;
+    changed.notify_all();
+  }
+  bool waitFor(size_t count) {
+    std::unique_lock<std::mutex> guard(lock);
+    return changed.wait_for(guard, std::chrono::seconds(5), [&] { return buffers.size() >= count; });
+  }
+};
+
+TEST(WaveOutputTest, BuffersPlayInOrderAtTheMixersRateAndComeBackOnAnotherThread) {
+  platform::AudioMixer mixer(44100);
+  Returned returned;
+  const std::thread::id caller = std::this_thread::get_id();
+  std::string error;
+  auto output = platform::WaveOutput::open(
+      &mixer, {22050, 1, 16}, [&](int buffer) { returned.add(buffer, caller); }, error);
+  ASSERT_TRUE(output) << error;
+  // Three buffers of 100 samples: 1000 times the buffer's number, then a ramp.
+  std::vector<std::vector<int16_t>> buffers(3, std::vector<int16_t>(100));
+  for (int b = 0; b < 3; ++b) {
+    for (int i = 0; i < 100; ++i) buffers[b][i] = static_cast<int16_t>(1000 * (b + 1) + i);
+    ASSERT_TRUE(output->write(b, buffers[b].data(), 200));
+  }
+  EXPECT_FALSE(output->write(3, buffers[0].data(), 0));
+  std::vector<float> out(700 * 2);
+  mixer.render(out.data(), 700);
+  ASSERT_TRUE(returned.waitFor(3));
+  EXPECT_EQ(returned.buffers, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(returned.onCallerThread);
+  // Each sample twice, on both sides; after the 600 frames silence.
+  for (int frame : {0, 1, 2, 199, 200, 398, 599}) {
+    const int b = frame / 200;
+    const float expected = static_cast<float>(1000 * (b + 1) + frame % 200 / 2) / 32768.0f;
+    EXPECT_FLOAT_EQ(out[2 * frame], expected) << frame;
+    EXPECT_FLOAT_EQ(out[2 * frame + 1], expected) << frame;
+  }
+  EXPECT_EQ(out[2 * 650], 0.0f);
+
+  // Paused, nothing plays; reset hands the queued buffers back unplayed.
+  output->pause();
+  ASSERT_TRUE(output->write(5, buffers[0].data(), 200));
+  ASSERT_TRUE(output->write(6, buffers[1].data(), 200));
+  mixer.render(out.data(), 700);
+  EXPECT_EQ(out[0], 0.0f);
+  output->reset();
+  ASSERT_TRUE(returned.waitFor(5));
+  EXPECT_EQ(returned.buffers, (std::vector<int>{0, 1, 2, 5, 6}));
+  output->close();
+  EXPECT_EQ(mixer.playingCount(), 0);
+  EXPECT_FALSE(output->write(7, buffers[0].data(), 200));
+}
+
+TEST(WaveOutputTest, WithoutAMixerOrIn8BitsThereIsNoOutput) {
+  platform::AudioMixer mixer(44100);
+  std::string error;
+  EXPECT_EQ(platform::WaveOutput::open(nullptr, {22050, 1, 16}, [](int) {}, error), nullptr);
+  EXPECT_FALSE(error.empty());
+  for (const platform::WaveFormat& format : {platform::WaveFormat{22050, 1, 8}, platform::WaveFormat{22050, 6, 16},
+                                             platform::WaveFormat{0, 2, 16}}) {
+    error.clear();
+    EXPECT_EQ(platform::WaveOutput::open(&mixer, format, [](int) {}, error), nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(PeriodicTimerTest, TicksUntilItsCallbackKillsIt) {
+  platform::ManualResetEvent killed;
+  std::atomic<int> ticks{0};
+  {
+    platform::PeriodicTimer timer;
+    EXPECT_FALSE(timer.start(0, [] {}));
+    ASSERT_TRUE(timer.start(5, [&] {
+      if (++ticks == 3) {
+        timer.kill();
+        killed.set();
+      }
+    }));
+    EXPECT_FALSE(timer.start(5, [] {}));
+    ASSERT_TRUE(killed.wait(5000));
+    EXPECT_FALSE(timer.running());
+  }
+  // The thread has been joined: no tick came after the kill.
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST(ManualResetEventTest, StaysSignalledUntilResetAndWakesAWaiter) {
+  platform::ManualResetEvent event;
+  EXPECT_FALSE(event.wait(10));
+  std::thread setter([&] { event.set(); });
+  EXPECT_TRUE(event.wait(5000));
+  setter.join();
+  EXPECT_TRUE(event.wait(0));
+  EXPECT_TRUE(event.isSet());
+  event.reset();
+  EXPECT_FALSE(event.wait(0));
+}
+
+TEST(VideoFrameCopyTest, FramesAreStretchedFlippedAndCutToTheSurface) {
+  // A 2 x 2 frame: top row red, green; bottom row blue, white (BGRX).
+  const uint8_t frame[] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0};
+  struct Case {
+    const char* name;
+    int bytesPerPixel;
+    bool bottomUp;
+    platform::FrameRect destination;
+    const char* expected;  // rows top to bottom: R G B W, . untouched
+  };
+  const Case cases[] = {
+      {"as it is", 4, false, {0, 0, 2, 2}, "RG..|BW..|....|...."},
+      {"bottom-up BGR", 3, true, {1, 1, 2, 2}, "....|.RG.|.BW.|...."},
+      {"stretched", 4, true, {0, 0, 4, 4}, "RRGG|RRGG|BBWW|BBWW"},
+      {"cut at the edges", 3, false, {-1, 2, 4, 4}, "....|....|RGG.|RGG."},
+      {"outside", 4, false, {5, 5, 2, 2}, "....|....|....|...."},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(4) * 4 * c.bytesPerPixel + 3, 7);
+    const int stride = 4 * c.bytesPerPixel + 1;  // rows padded, as a device may pad them
+    pixels.resize(static_cast<size_t>(stride) * 4, 7);
+    platform::copyVideoFrame(frame, 2, 2, {pixels.data(), stride, 4, 4, c.bytesPerPixel, c.bottomUp}, c.destination);
+    std::string shown;
+    for (int y = 0; y < 4; ++y) {
+      const int row = c.bottomUp ? 3 - y : y;
+      for (int x = 0; x < 4; ++x) {
+        const uint8_t* p = &pixels[static_cast<size_t>(row) * stride + static_cast<size_t>(x) * c.bytesPerPixel];
+        const uint32_t rgb = uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+        shown += rgb == 0xFF0000 ? 'R' : rgb == 0x00FF00 ? 'G' : rgb == 0x0000FF ? 'B' : rgb == 0xFFFFFF ? 'W' : '.';
+      }
+      if (y < 3) shown += '|';
+    }
+    EXPECT_EQ(shown, c.expected) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The demo's intro video as a person sees it: the player program in a
+// window of the test's X server with a sound device (SDL's dummy driver),
+// the intro's title frames read back from the window, and a key or a click
+// through the server that skips the rest of it.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "tests/shell/player_process.h"
+#include "tests/shell/x11_input.h"
+#include "tests/support/temp_folder.h"
+#include "tools/gamebuilder/demo_intro.h"
+
+namespace {
+
+constexpr const char* kTitle = "Quillarden Game Player";
+// Generous: a sanitizer build under software OpenGL starts slowly.
+constexpr int kStartMilliseconds = 60000;
+constexpr int kStepMilliseconds = 20000;
+// The colour of the crate's front face in the room, the first screen.
+constexpr uint32_t kCrateFront = 0x8A5A2A;
+// Below the intro's title bar, in its colour of the second.
+constexpr int kIntroX = 320, kIntroY = 300;
+constexpr int kCrateX = 320, kCrateY = 340;
+constexpr int kWindowPlaceX = 1280;
+
+bool near(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+      return false;
+  }
+  return true;
+}
+
+bool waitForPixel(X11PlayerWindow& window, int x, int y, uint32_t colour, int tolerance, int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::vector<uint32_t> frame = window.capture();
+    if (!frame.empty() && near(window.pixel(frame, x, y), colour, tolerance)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(PlayedIntroTest, TheIntroPlaysWhenTheGameStartsAndAKeyOrAClickSkipsIt) {
+  if (!std::getenv("DISPLAY")) {
+    if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+    GTEST_SKIP() << "no display";
+  }
+  const struct {
+    const char* name;
+    std::function<bool(X11PlayerWindow&)> skip;
+  } ways[] = {
+      {"Escape", [](X11PlayerWindow& window) { return window.tapKey("Escape"); }},
+      {"click", [](X11PlayerWindow& window) { return window.click(1); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    TempFolder folder;
+    std::filesystem::copy(DEMO_GAME_DIR, folder.file("demo"), std::filesystem::copy_options::recursive);
+    PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(player.started());
+    X11PlayerWindow window(player.pid(), kTitle);
+    ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+    ASSERT_TRUE(window.placeAt(kWindowPlaceX, 0));
+    ASSERT_TRUE(window.moveTo(kIntroX, kIntroY));
+    // The title frames come in order, each colour for a second.
+    EXPECT_TRUE(waitForPixel(window, kIntroX, kIntroY, kDemoIntroColours[1], 24, kStartMilliseconds))
+        << "the intro's second title is not shown";
+    EXPECT_TRUE(waitForPixel(window, kIntroX, kIntroY, kDemoIntroColours[2], 24, kStepMilliseconds))
+        << "the intro's third title is not shown";
+    ASSERT_TRUE(way.skip(window));
+    // The room follows, and the intro's last title never shows.
+    bool lastTitle = false;
+    bool room = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
+    while (!room && std::chrono::steady_clock::now() < end) {
+      const std::vector<uint32_t> frame = window.capture();
+      if (frame.empty()) continue;
+      lastTitle = lastTitle || near(window.pixel(frame, kIntroX, kIntroY), kDemoIntroColours[4], 24);
+      room = near(window.pixel(frame, kCrateX, kCrateY), kCrateFront, 12);
+    }
+    EXPECT_TRUE(room) << "no room after the intro";
+    EXPECT_FALSE(lastTitle) << "the intro played on to its end";
+    closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
+    EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "tools/gamebuilder/demo_intro.h"
+
+#include <cmath>
+
+#include "player/data/game_element_ids.h"
+#include "player/files/file_path.h"
+#include "player/files/log.h"
+#include "tools/gamebuilder/game_builder.h"
+#include "tools/videogen/video_writer.h"
+
+namespace {
+
+constexpr int kSoundRate = 11025;
+constexpr uint32_t kTitleBar = 0xF0F0E0;
+constexpr int kTitleTop = 30;
+constexpr int kTitleBottom = 60;
+constexpr int kTitleLeft = 60;
+constexpr int kTitleRight = 260;
+
+void paintTitleFrame(std::vector<uint8_t>& picture, uint32_t colour) {
+  for (int y = 0; y < kDemoIntroHeight; ++y) {
+    for (int x = 0; x < kDemoIntroWidth; ++x) {
+      const bool bar = y >= kTitleTop && y < kTitleBottom && x >= kTitleLeft && x < kTitleRight;
+      const uint32_t c = bar ? kTitleBar : colour;
+      uint8_t* p = &picture[(static_cast<size_t>(y) * kDemoIntroWidth + x) * 4];
+      p[0] = static_cast<uint8_t>(c);
+      p[1] = static_cast<uint8_t>(c >> 8);
+      p[2] = static_cast<uint8_t>(c >> 16);
+      p[3] = 0;
+    }
+  }
+}
+
+}  // namespace
+
+bool writeDemoIntro(const std::string& folder, std::vector<std::string>& written) {
+  const std::string path = folder + kDemoIntroFile;
+  videogen::VideoSpec spec;
+  spec.width = kDemoIntroWidth;
+  spec.height = kDemoIntroHeight;
+  spec.rate = kDemoIntroFramesPerSecond;
+  spec.audioRate = kSoundRate;
+  videogen::VideoWriter writer;
+  const auto failed = [&](const std::string& why) {
+    logLine("The intro video " + path + " cannot be written: " + why);
+    return false;
+  };
+  if (!makeDirectories(folder + "videos")) return failed("no folder");
+  if (!writer.open(path, spec)) return failed(writer.error());
+  std::vector<uint8_t> picture(static_cast<size_t>(kDemoIntroWidth) * kDemoIntroHeight * 4);
+  constexpr int kSamplesPerFrame = kSoundRate / kDemoIntroFramesPerSecond;
+  std::vector<int16_t> sound(kSamplesPerFrame);
+  int64_t sample = 0;
+  for (int second = 0; second < kDemoIntroSeconds; ++second) {
+    paintTitleFrame(picture, kDemoIntroColours[second]);
+    for (int frame = 0; frame < kDemoIntroFramesPerSecond; ++frame) {
+      for (int16_t& value : sound) {
+        value = static_cast<int16_t>(12000 * std::sin(2 * M_PI * kDemoIntroHertz * static_cast<double>(sample++) /
+                                                      kSoundRate));
+      }
+      if (!writer.writeFrame(picture.data()) || !writer.writeAudio(sound.data(), kSamplesPerFrame)) {
+        return failed("encoding failed");
+      }
+    }
+  }
+  if (!writer.finish()) return failed("the file cannot be finished");
+  written.push_back(path);
+  return true;
+}
+
+void addDemoIntro(TGameBuilder& demo, const std::string& folder) {
+  const TDataHandle& game = demo.game();
+  game.setPath(kElemGameIntro, TFilePath(folder + kDemoIntroFile, kPathPlain));
+  // Fitted into the window, keeping its aspect ratio.
+  game.setBool(kElemGameFullScreenIntro, true);
+}
