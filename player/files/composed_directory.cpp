@@ -44,6 +44,9 @@ bool readMagic(TFile& file, const TFilePath& archive, const char* password) {
     unsigned char decoded[3];
     decodeWith(stored, password, addend, decoded);
     if (std::memcmp(decoded, "QAR", 3) != 0) continue;
+    // An addend that empties the key leaves the bytes as they are: the
+    // archive is a plain one, not one of another addend.
+    if (std::memcmp(decoded, stored, 3) == 0) continue;
     // Three bytes can match by chance: keep the addend only when the count
     // behind the magic is one the data can hold.
     const uint8_t previous = gKeySettings.keyAddend;

@@ -100,32 +100,11 @@ bool writeEntries(TFile& out, TComposedDirectory& directory, const std::string& 
   return complete && !out.hasWriteError();
 }
 
-// The key a stream builds from the password and the addend ends at its
-// first byte.
-bool keyIsEmpty(const std::string& password, uint8_t addend) {
-  return password.empty() || static_cast<unsigned char>(static_cast<unsigned char>(password[0]) + addend) == 0;
-}
-
-// One attempt with the password.  The mount's search for another key
-// addend takes a plain archive for a keyed one when the addend it finds
-// empties the key: the archive then passes for one written with the
-// password, and that addend would key every later stream, so later saves
-// would be written without key.  Such a match counts as a failure and the
-// addend stays.
-bool mountWith(const TFilePath& archive, const std::string& password) {
-  const uint8_t addend = gKeySettings.keyAddend;
-  if (!addComposedFile(archive, password.c_str())) return false;
-  if (gKeySettings.keyAddend == addend || !keyIsEmpty(password, gKeySettings.keyAddend)) return true;
-  gKeySettings.keyAddend = addend;
-  unmountComposedFile(archive);
-  return false;
-}
-
 }  // namespace
 
 bool mountSavegameArchive(const TFilePath& archive, std::string& password) {
   password = gKeySettings.savePassword;
-  const bool keyed = mountWith(archive, password);
+  const bool keyed = addComposedFile(archive, password.c_str());
   noteSavegameStep("mounted with the password", keyed ? "yes" : "no");
   if (keyed) return true;
   password.clear();

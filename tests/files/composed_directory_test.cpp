@@ -282,6 +282,24 @@ TEST_F(ComposedDirectoryTest, ArchivesOfAnotherKeyAddendAreReadThroughTheDerived
   EXPECT_EQ(readEntry("game.dat"), "ADDEND");
 }
 
+TEST_F(ComposedDirectoryTest, APlainArchiveGivenAPasswordIsRefusedAndTheAddendStays) {
+  // Every password has an addend that empties its key, and with it the
+  // plain archive's bytes decode to themselves.
+  folder.write("game.dat", "PLAIN");
+  pack("plain.qar", {"game.dat"}, "");
+  std::remove(folder.file("game.dat").c_str());
+  for (const char* password : {"GLIMTO", "k", "\xFF"}) {
+    SCOPED_TRACE(password);
+    resetKeySettings();
+    LogCapture log;
+    EXPECT_FALSE(mountComposedFile(path("plain.qar"), password));
+    EXPECT_EQ(gKeySettings.keyAddend, TKeySettings::kDefaultKeyAddend);
+    EXPECT_FALSE(log.contains("uses the key addend"));
+  }
+  ASSERT_TRUE(mountComposedFile(path("plain.qar"), ""));
+  EXPECT_EQ(readEntry("game.dat"), "PLAIN");
+}
+
 TEST_F(ComposedDirectoryTest, FileExistsAndFileTimesLookIntoMountedArchives) {
   folder.write("loose.png", "x");
   folder.write("arch/inside.png", "y");

@@ -113,6 +113,9 @@ bool X11PlayerWindow::tapKey(const std::string& name) {
   const KeySym symbol = XStringToKeysym(name.c_str());
   const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
   if (!code) return false;
+  // Keys go to the window with the focus, which windows of tests running
+  // beside this one may have taken: the person typing clicked into ours.
+  if (mWindow) XSetInputFocus(display, mWindow, RevertToPointerRoot, CurrentTime);
   bool sent = XTestFakeKeyEvent(display, code, True, CurrentTime);
   XSync(display, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(40));

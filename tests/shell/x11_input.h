@@ -31,7 +31,8 @@ class X11PlayerWindow {
   bool click(int button);
   bool press(int button);
   bool release(int button);
-  // A key by its X name ("Escape", "Tab", "space", "a").
+  // A key by its X name ("Escape", "Tab", "space", "a"), typed into this
+  // window (it takes the focus first).
   bool tapKey(const std::string& name);
 
   // The window's pixels as 0xRRGGBB, row by row; empty when unreadable.
