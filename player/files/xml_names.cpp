@@ -1,8 +1,8 @@
 #include "player/files/xml_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
-#include <unordered_map>
 
 #include "player/files/log.h"
 
@@ -17,9 +17,26 @@ std::deque<TXMLNameRecord> gNameRecords;
 bool gBasicNamesAdded = false;
 // Adding a name may break the order; lookups sort again when needed.
 bool gIndexSorted = false;
-// Name to id for the lookups, made with the sorted index; of equal names
-// the first registered wins, as in the sorted index.
-std::unordered_map<std::string, int> gIdByName;
+// Name to id for the lookups, made with the sorted index: an open hash
+// table of ids (0 for a free slot), looked up without making a string.  Of
+// equal names the first registered wins, as in the sorted index.
+std::vector<int> gIdByName;
+
+uint32_t hashName(std::string_view name) {
+  // FNV-1a: names are short, and tags and attributes are looked up for
+  // every one read.
+  uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+// The slot of name, or the free slot where it would go.
+size_t slotOf(std::string_view name) {
+  const size_t mask = gIdByName.size() - 1;
+  size_t slot = hashName(name) & mask;
+  while (gIdByName[slot] != 0 && gXMLNames[static_cast<size_t>(gIdByName[slot] - 1)] != name) slot = (slot + 1) & mask;
+  return slot;
+}
 
 const char* const kBasicNames[] = {
     "x",         "y",          "top",       "left",        "bottom",   "right",    "path",
@@ -63,16 +80,21 @@ std::string GetXMLName(int id) {
   return gXMLNames[static_cast<size_t>(id - 1)];
 }
 
-int FindXMLName(const std::string& name) {
+int FindXMLName(std::string_view name) {
   if (!gIndexSorted) SortXMLNames();
-  const auto found = gIdByName.find(name);
-  return found == gIdByName.end() ? 0 : found->second;
+  return gIdByName[slotOf(name)];
 }
 
 void SortXMLNames() {
   std::stable_sort(gXMLNameIndex.begin(), gXMLNameIndex.end(), nameLess);
-  gIdByName.clear();
-  for (const TXMLNameRecord& record : gNameRecords) gIdByName.try_emplace(record.name, record.id);
+  // At most a quarter full, so that a miss ends soon.
+  size_t slots = 16;
+  while (slots < 4 * gNameRecords.size()) slots *= 2;
+  gIdByName.assign(slots, 0);
+  for (const TXMLNameRecord& record : gNameRecords) {
+    const size_t slot = slotOf(record.name);
+    if (gIdByName[slot] == 0) gIdByName[slot] = record.id;
+  }
   gIndexSorted = true;
 }
 
