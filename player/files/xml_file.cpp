@@ -202,6 +202,23 @@ bool TXMLFile::readUntil(const TStopSet& stops, std::string& token, int limit) {
       const std::string_view window = peekWindow();
       size_t run = 0;
       while (run < window.size() && !stops.stops(window[run])) ++run;
+      if (run < window.size()) {
+        // The byte that ends the run is in the window too: the step below
+        // without reading it byte by byte.  It is not escaped, as the run
+        // holds no backslash.
+        const char c = window[run];
+        const char before = run > 0 ? window[run - 1] : mPreviousChar;
+        token.append(window.data(), run);
+        skipWindow(run + 1);
+        if (isLineBreak(c) && !isLineBreak(before)) ++mLine;
+        mPreviousChar = c;
+        if (stops.isDelimiter(c)) {
+          mCurrentChar = c;
+          return true;
+        }
+        token += c;
+        continue;
+      }
       if (run > 0) {
         token.append(window.data(), run);
         skipWindow(run);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 
 #include "player/files/log.h"
@@ -22,12 +23,23 @@ bool gIndexSorted = false;
 // equal names the first registered wins, as in the sorted index.
 std::vector<int> gIdByName;
 
-uint32_t hashName(std::string_view name) {
-  // FNV-1a: names are short, and tags and attributes are looked up for
-  // every one read.
-  uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
+uint64_t hashName(std::string_view name) {
+  // Names are short, and tags and attributes are looked up for every one
+  // read: the length and up to the first and last eight bytes, mixed.
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  const size_t n = name.size();
+  if (n >= 8) {
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + n - 8, 8);
+  } else {
+    std::memcpy(&head, name.data(), n);
+  }
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = (n * kMix) ^ head;
+  hash = (hash * kMix) ^ tail;
+  hash *= kMix;
+  return hash ^ (hash >> 32);
 }
 
 // The slot of name, or the free slot where it would go.
