@@ -27,6 +27,9 @@
 namespace {
 
 std::string gLogged;
+// The game lives until the process ends: the system takes its memory back
+// at once, where freeing its objects one by one would only delay the exit.
+TQuillardenAdventure* gGame = nullptr;
 
 void collectLog(const std::string& message) { gLogged += message; }
 
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
 
   setLogObserver(collectLog);
   registerAdventureTableDefinitions();
-  TQuillardenAdventure game;
+  gGame = new TQuillardenAdventure;
+  TQuillardenAdventure& game = *gGame;
   const bool loaded =
       savePath.empty() ? loadGameAsPlayer(game, gamePath) : loadSavegameOverGame(game, gamePath, savePath);
   setLogObserver(nullptr);
