@@ -27,9 +27,6 @@
 namespace {
 
 std::string gLogged;
-// The game lives until the process ends: the system takes its memory back
-// at once, where freeing its objects one by one would only delay the exit.
-TQuillardenAdventure* gGame = nullptr;
 
 void collectLog(const std::string& message) { gLogged += message; }
 
@@ -57,6 +54,12 @@ void listTables(const TQuillardenAdventure& game, bool withObjects) {
 
 }  // namespace
 
+// The game lives until the process ends: the system takes its memory back
+// at once, where freeing its objects one by one would only delay the exit.
+// Outside the anonymous namespace, so that the pointer is kept and a leak
+// checker sees the game as still reachable.
+TQuillardenAdventure* gGameinfoGame = nullptr;
+
 int main(int argc, char** argv) {
   rememberStartDirectory();
   std::vector<std::string> args;
@@ -79,8 +82,8 @@ int main(int argc, char** argv) {
 
   setLogObserver(collectLog);
   registerAdventureTableDefinitions();
-  gGame = new TQuillardenAdventure;
-  TQuillardenAdventure& game = *gGame;
+  gGameinfoGame = new TQuillardenAdventure;
+  TQuillardenAdventure& game = *gGameinfoGame;
   const bool loaded =
       savePath.empty() ? loadGameAsPlayer(game, gamePath) : loadSavegameOverGame(game, gamePath, savePath);
   setLogObserver(nullptr);
