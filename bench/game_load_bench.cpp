@@ -95,6 +95,10 @@ void reportPeakMemory() {
   });
   std::printf("peak memory above the process base (%ld kB): quelp load %ld kB, pugixml load_file %ld kB\n", base,
               quelp - base, pugixml - base);
+  if (quelp > base && pugixml > base) {
+    std::printf("memory ratio quelp load / pugixml: %.3f (goal: at most 1.1)\n",
+                static_cast<double>(quelp - base) / static_cast<double>(pugixml - base));
+  }
 }
 
 }  // namespace
@@ -123,7 +127,10 @@ int main(int argc, char** argv) {
   const double ratioFile = reporter.ratio("BM_QuelpLoad", "BM_PugixmlLoadFile");
   const double ratioBuffer = reporter.ratio("BM_QuelpLoad", "BM_PugixmlLoadBuffer");
   if (ratioFile > 0) std::printf("ratio quelp load / pugixml load_file: %.3f (goal: at most 2.0)\n", ratioFile);
-  if (ratioBuffer > 0) std::printf("ratio quelp load / pugixml load_buffer: %.3f\n", ratioBuffer);
+  if (ratioBuffer > 0) {
+    std::printf("ratio quelp load / pugixml load_buffer: %.3f (goal: at most 3.0; of CPU times %.3f)\n", ratioBuffer,
+                reporter.cpuRatio("BM_QuelpLoad", "BM_PugixmlLoadBuffer"));
+  }
   std::remove(gGame.c_str());
   rmdir(gFolder.c_str());
   return 0;

@@ -39,6 +39,12 @@ class TLargeGameBuilder {
     }
     root.setLink(kElemFirstScreen, mScreens.front());
     for (int i = 0; i < mShape.screens; ++i) fillScreen(i);
+    // The player refuses a game without a first person; it starts on an
+    // object of the first screen.
+    const TDataHandle hero = mGame.createObject(table::kPersons, root, kElemPersonLinks);
+    mGame.setName(hero, "Hero");
+    hero.setLink(kElemPersonStartObject, mFirstObject);
+    root.setLink(kElemGameFirstPerson, hero);
   }
 
  private:
@@ -97,6 +103,7 @@ class TLargeGameBuilder {
 
   void addObject(const TDataHandle& screen, int screenIndex, int objectIndex, const std::vector<TDataHandle>& points) {
     const TDataHandle object = mGame.createObject(table::kObjects, screen, kElemScreenObjects);
+    if (mFirstObject.isEmpty()) mFirstObject = object;
     mGame.setName(object, "Object " + std::to_string(screenIndex) + "." + std::to_string(objectIndex));
     addText(object.getLinkTarget(kElemObjectName));
     TNamedSprite sprite("objects/object" + std::to_string(pick(500)) + ".png");
@@ -144,6 +151,7 @@ class TLargeGameBuilder {
   TRandomGenerator mRandom;
   std::vector<TDataHandle> mLanguages;
   std::vector<TDataHandle> mScreens;
+  TDataHandle mFirstObject;
   int mNextSound = 0;
 };
 

@@ -14,15 +14,27 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
   // Time of one benchmark divided by another's; 0 when either is missing.
   double ratio(const std::string& name, const std::string& reference) const {
-    const auto a = times.find(name);
-    const auto b = times.find(reference);
-    if (a == times.end() || b == times.end() || b->second <= 0) return 0;
-    return a->second / b->second;
+    return ratioOf(times, name, reference);
+  }
+  // The same of the CPU times: on a busy machine the steadier figure.
+  double cpuRatio(const std::string& name, const std::string& reference) const {
+    return ratioOf(cpuTimes, name, reference);
   }
   std::map<std::string, double> times;
+  std::map<std::string, double> cpuTimes;
+
+ private:
+  static double ratioOf(const std::map<std::string, double>& of, const std::string& name,
+                        const std::string& reference) {
+    const auto a = of.find(name);
+    const auto b = of.find(reference);
+    if (a == of.end() || b == of.end() || b->second <= 0) return 0;
+    return a->second / b->second;
+  }
 };

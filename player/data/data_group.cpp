@@ -21,11 +21,11 @@ void logFieldProblem(const char* prefix, int fieldId) {
 
 TDataGroup::TDataGroup(std::shared_ptr<const TTableDefinition> definition, const TDataKey& key)
     : mDefinition(std::move(definition)), mName(getUntitledName()), mKey(key) {
-  const std::vector<TFieldDefinition>& fields = mDefinition->getFields();
+  const std::vector<const TFieldDefinition*>& fields = mDefinition->getInternedFields();
   mValues.reserve(fields.size());
-  for (const TFieldDefinition& field : fields) {
+  for (const TFieldDefinition* field : fields) {
     mValues.emplace_back(field);
-    if (field.hasDefault()) mValues.back() = field.getDefault();
+    if (field->hasDefault()) mValues.back() = field->getDefault();
   }
 }
 

@@ -82,7 +82,7 @@ void TData::createDefault() {
 }
 
 #define QUELP_DATA_FROM(T, K) \
-  TData::TData(const T& value) : mDefinition(TFieldDefinition::plain(K)) { emplace<T>(value); }
+  TData::TData(const T& value) : mDefinition(TFieldDefinition::internPlain(K)) { emplace<T>(value); }
 QUELP_DATA_FROM(std::string, kDataString)
 QUELP_DATA_FROM(TFilePath, kDataPath)
 QUELP_DATA_FROM(TPoint, kDataPoint)
@@ -97,16 +97,18 @@ QUELP_DATA_FROM(std::vector<int>, kDataIntList)
 QUELP_DATA_FROM(std::vector<float>, kDataFloatList)
 #undef QUELP_DATA_FROM
 
-TData::TData(bool value) : mDefinition(TFieldDefinition::plain(kDataBool)) { emplace<bool>(value); }
-TData::TData(int value) : mDefinition(TFieldDefinition::plain(kDataInt)) { emplace<int>(value); }
-TData::TData(float value) : mDefinition(TFieldDefinition::plain(kDataFloat)) { emplace<float>(value); }
+TData::TData(bool value) : mDefinition(TFieldDefinition::internPlain(kDataBool)) { emplace<bool>(value); }
+TData::TData(int value) : mDefinition(TFieldDefinition::internPlain(kDataInt)) { emplace<int>(value); }
+TData::TData(float value) : mDefinition(TFieldDefinition::internPlain(kDataFloat)) { emplace<float>(value); }
 
-TData::TData(const TFieldDefinition& definition) : mDefinition(definition) { createDefault(); }
+TData::TData(const TFieldDefinition& definition) : mDefinition(TFieldDefinition::intern(definition)) { createDefault(); }
+
+TData::TData(const TFieldDefinition* interned) : mDefinition(interned) { createDefault(); }
 
 TData::TData(const TData& other) : mDefinition(other.mDefinition) { *this = other; }
 
 TData::TData(TData&& other) noexcept
-    : mDefinition(std::move(other.mDefinition)), mValue(other.mValue), mHasValue(other.mHasValue) {
+    : mDefinition(other.mDefinition), mValue(other.mValue), mHasValue(other.mHasValue) {
   other.mHasValue = false;
   other.mValue.p = nullptr;
 }
@@ -124,7 +126,7 @@ TData& TData::operator=(TData&& other) noexcept {
 TData::~TData() { freeValue(); }
 
 const TData& TData::missing() {
-  static const TData value{TFieldDefinition::plain(kDataMissing)};
+  static const TData value{TFieldDefinition::internPlain(kDataMissing)};
   return value;
 }
 
@@ -141,10 +143,10 @@ TData& TData::operator=(const TData& other) {
   }
   // The copy is made before the old value goes: freeing an owning link
   // deletes objects, and the source may live in one of them.
-  TData copy(TFieldDefinition::plain(kDataMissing));
+  TData copy(TFieldDefinition::internPlain(kDataMissing));
   withValueType(getKind(), [&](auto tag) {
     using T = typename decltype(tag)::type;
-    copy.mDefinition = TFieldDefinition::plain(getKind());
+    copy.mDefinition = TFieldDefinition::internPlain(getKind());
     copy.emplace<T>(*other.peek<T>());
   });
   freeValue();

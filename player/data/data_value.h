@@ -69,6 +69,8 @@ class TData {
   explicit TData(const std::vector<float>& value);
   // The kind's own default value (not the definition's default).
   explicit TData(const TFieldDefinition& definition);
+  // The same for a definition that TFieldDefinition::intern gave.
+  explicit TData(const TFieldDefinition* interned);
   // Copies through operator=, so a link list is refused and logged.
   TData(const TData& other);
   TData(TData&& other) noexcept;
@@ -82,9 +84,9 @@ class TData {
   // The shared value of kind -1 that stands for a missing field.
   static const TData& missing();
 
-  TDataKind getKind() const { return mDefinition.getKind(); }
-  int getFieldId() const { return mDefinition.getFieldId(); }
-  const TFieldDefinition& getDefinition() const { return mDefinition; }
+  TDataKind getKind() const { return mDefinition->getKind(); }
+  int getFieldId() const { return mDefinition->getFieldId(); }
+  const TFieldDefinition& getDefinition() const { return *mDefinition; }
   bool hasValue() const { return mHasValue; }
 
   // The stored value when it is of type T, else null; nothing is logged.
@@ -119,7 +121,7 @@ class TData {
   // Deletes the value; an owning link first deletes its linked object.
   void freeValue();
   void resolveLinks(TDataStore& store, const TDataHandle& owner, int fieldId);
-  bool isStored(bool savegame, int version) const { return mDefinition.isStored(savegame, version); }
+  bool isStored(bool savegame, int version) const { return mDefinition->isStored(savegame, version); }
   bool isStored(const TXMLFile& stream) const;
   // Kinds 0 to 4 as attributes of the object's element, kinds 6 to 19 as
   // child elements; both directions.
@@ -135,7 +137,8 @@ class TData {
   void emplace(const T& value);
   void createDefault();
 
-  TFieldDefinition mDefinition;
+  // Interned, so that a value is small and copies no definition.
+  const TFieldDefinition* mDefinition;
   union Storage {
     bool b;
     int i;

@@ -1,5 +1,11 @@
 #include "player/data/field_definition.h"
 
+#include <array>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <tuple>
+
 #include "player/data/data_value.h"
 
 bool isVersionInRange(int version, int from, int to) { return version >= from && (version < to || to == -1); }
@@ -56,4 +62,34 @@ TFieldDefinition& TFieldDefinition::operator=(TFieldDefinition&&) noexcept = def
 bool TFieldDefinition::isStored(bool savegame, int version) const {
   if (hasDefault() && !savegame) return false;
   return isStoredIn(mMode, mGameFrom, mGameTo, mSaveFrom, mSaveTo, savegame, version);
+}
+
+const TFieldDefinition* TFieldDefinition::intern(const TFieldDefinition& definition) {
+  // A definition with a default is equal only to copies of itself: they
+  // share the default's object.
+  using TKey = std::tuple<int, int, int, const TData*, int, int, int, int, int>;
+  static std::mutex guard;
+  static std::deque<TFieldDefinition> kept;
+  static std::map<TKey, const TFieldDefinition*> byKey;
+  const TKey key{definition.mFieldId, definition.mLinkTable, definition.mKind,  definition.mDefault.get(),
+                 definition.mGameFrom, definition.mGameTo,   definition.mSaveFrom, definition.mSaveTo,
+                 definition.mMode};
+  const std::lock_guard<std::mutex> lock(guard);
+  const auto found = byKey.find(key);
+  if (found != byKey.end()) return found->second;
+  kept.push_back(definition);
+  byKey.emplace(key, &kept.back());
+  return &kept.back();
+}
+
+const TFieldDefinition* TFieldDefinition::internPlain(TDataKind kind) {
+  constexpr int kFirst = kDataMissing;
+  constexpr int kLast = kDataLinks;
+  static const auto plains = [] {
+    std::array<const TFieldDefinition*, kLast - kFirst + 1> made{};
+    for (int k = kFirst; k <= kLast; ++k) made[static_cast<size_t>(k - kFirst)] = intern(plain(static_cast<TDataKind>(k)));
+    return made;
+  }();
+  if (kind < kFirst || kind > kLast) return intern(plain(kind));
+  return plains[static_cast<size_t>(kind - kFirst)];
 }

@@ -42,6 +42,11 @@ class TFieldDefinition {
 
   // The definition a value made from a plain value carries.
   static TFieldDefinition plain(TDataKind kind) { return TFieldDefinition(-1, kind, 1, -1); }
+  // The one lasting copy of all equal definitions, kept until the program
+  // ends: values point at it instead of each holding a copy.
+  static const TFieldDefinition* intern(const TFieldDefinition& definition);
+  // intern(plain(kind)), without a search for the kinds there are.
+  static const TFieldDefinition* internPlain(TDataKind kind);
 
   int getFieldId() const { return mFieldId; }
   int getLinkTable() const { return mLinkTable; }

@@ -18,6 +18,7 @@ TTableDefinition::TTableDefinition(int elementId, int tableId, int gameFrom, int
 void TTableDefinition::addField(const TFieldDefinition& field) {
   const int position = static_cast<int>(mFields.size());
   mFields.push_back(field);
+  mInternedFields.push_back(TFieldDefinition::intern(field));
   auto at = std::lower_bound(mFieldIndex.begin(), mFieldIndex.end(), std::make_pair(field.getFieldId(), -1));
   // A repeated id keeps finding its first field.
   if (at == mFieldIndex.end() || at->first != field.getFieldId()) mFieldIndex.insert(at, {field.getFieldId(), position});

@@ -23,6 +23,8 @@ class TTableDefinition {
 
   void addField(const TFieldDefinition& field);
   const std::vector<TFieldDefinition>& getFields() const { return mFields; }
+  // The fields as TFieldDefinition::intern keeps them, in the same order.
+  const std::vector<const TFieldDefinition*>& getInternedFields() const { return mInternedFields; }
   // Position of the first field with that id, or -1.  Binary search of an
   // index kept sorted by field id.
   int findField(int fieldId) const;
@@ -42,6 +44,7 @@ class TTableDefinition {
 
  private:
   std::vector<TFieldDefinition> mFields;
+  std::vector<const TFieldDefinition*> mInternedFields;
   std::vector<std::pair<int, int>> mFieldIndex;  // (field id, position), sorted
   int mSplitField = -1;
   int mTableId;

@@ -1,5 +1,6 @@
 #include "player/files/xml_file.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
 
@@ -19,19 +20,49 @@ bool getXMLWriteObjectNames() { return gXMLWriteObjectNames; }
 
 namespace {
 
-constexpr std::string_view kTagDelimiters = "\r\n \t>";
-constexpr std::string_view kAttributeDelimiters = "=>\r\n \t";
-
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-// The delimiter sets are a few characters: a plain loop beats a search call
-// for each byte read.
-bool isDelimiter(std::string_view delimiters, char c) {
-  for (const char d : delimiters) {
-    if (d == c) return true;
+}  // namespace
+
+// The delimiters of a read as bit sets over the bytes, and the bytes that
+// need readUntil's step by step path: delimiters, line breaks and the
+// escape.  Runs of other bytes are taken from the window at once.
+class TXMLFile::TStopSet {
+ public:
+  constexpr explicit TStopSet(std::string_view delimiters) {
+    for (const char d : delimiters) {
+      mark(mDelimiters, d);
+      mark(mStops, d);
+    }
+    mark(mStops, '\r');
+    mark(mStops, '\n');
+    mark(mStops, '\\');
   }
-  return false;
-}
+  constexpr bool isDelimiter(char c) const { return has(mDelimiters, c); }
+  constexpr bool stops(char c) const { return has(mStops, c); }
+
+ private:
+  static constexpr void mark(uint64_t (&set)[4], char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    set[byte >> 6] |= uint64_t{1} << (byte & 63);
+  }
+  static constexpr bool has(const uint64_t (&set)[4], char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (set[byte >> 6] >> (byte & 63)) & 1;
+  }
+  uint64_t mDelimiters[4] = {};
+  uint64_t mStops[4] = {};
+};
+
+namespace {
+
+constexpr TXMLFile::TStopSet kTagStart("<");
+constexpr TXMLFile::TStopSet kTagEnd(">");
+constexpr TXMLFile::TStopSet kTagDelimiters("\r\n \t>");
+constexpr TXMLFile::TStopSet kAttributeDelimiters("=>\r\n \t");
+constexpr TXMLFile::TStopSet kEqualsOrEnd("=>");
+constexpr TXMLFile::TStopSet kQuoteOrEnd("\">");
+constexpr TXMLFile::TStopSet kQuote("\"");
 
 }  // namespace
 
@@ -55,7 +86,7 @@ void TXMLFile::startReading() {
   mPreviousChar = 0;
   mTagId = -1;
   mTagClosing = false;
-  mAttributes.clear();
+  clearAttributes();
   mLastUnknown.clear();
 }
 
@@ -92,7 +123,22 @@ void TXMLFile::writeText(const char* text) {
   while (*text) writeByte(*text++);
 }
 
-void TXMLFile::addAttribute(int id, const TXMLValue& value) { mAttributes.push_back(TXMLAttribute{id, value}); }
+void TXMLFile::addAttribute(int id, const TXMLValue& value) {
+  // Copied before the slots grow: the value may be one of them.
+  if (mAttributeCount == mAttributes.size()) {
+    mAttributes.push_back(TXMLAttribute{id, value});
+    ++mAttributeCount;
+    return;
+  }
+  nextAttributeSlot(id) = value;
+}
+
+TXMLValue& TXMLFile::nextAttributeSlot(int id) {
+  if (mAttributeCount == mAttributes.size()) mAttributes.push_back(TXMLAttribute{id, TXMLValue()});
+  TXMLAttribute& slot = mAttributes[mAttributeCount++];
+  slot.id = id;
+  return slot.value;
+}
 
 void TXMLFile::writeTabs() {
   if (!gXMLUseNames) return;
@@ -108,7 +154,7 @@ void TXMLFile::writeStartTag(int id, bool hasChildren) {
   writeTabs();
   writeByte('<');
   writeNameOrId(id);
-  for (const TXMLAttribute& attribute : mAttributes) {
+  for (const TXMLAttribute& attribute : getAttributes()) {
     writeByte(' ');
     writeNameOrId(attribute.id);
     writeText(" = \"");
@@ -123,7 +169,7 @@ void TXMLFile::writeStartTag(int id, bool hasChildren) {
     writeText(" />");
   }
   if (gXMLUseNames) writeText("\r\n");
-  mAttributes.clear();
+  clearAttributes();
 }
 
 void TXMLFile::writeEndTag(int id) {
@@ -145,28 +191,34 @@ char TXMLFile::readCountingLines() {
 }
 
 bool TXMLFile::readUntil(std::string_view delimiters, std::string& token, int limit) {
+  return readUntil(TStopSet(delimiters), token, limit);
+}
+
+bool TXMLFile::readUntil(const TStopSet& stops, std::string& token, int limit) {
   token.clear();
-  // The bytes that need the step below: delimiters, line breaks and the
-  // escape.  Runs of other bytes are taken from the window at once.
-  uint64_t special[4] = {};
-  const auto mark = [&special](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    special[byte >> 6] |= uint64_t{1} << (byte & 63);
-  };
-  for (const char d : delimiters) mark(d);
-  mark('\r');
-  mark('\n');
-  mark('\\');
-  const auto isSpecial = [&special](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (special[byte >> 6] >> (byte & 63)) & 1;
-  };
   int count = 0;
   for (;;) {
     if (limit < 0 && mPreviousChar != '\\') {
       const std::string_view window = peekWindow();
       size_t run = 0;
-      while (run < window.size() && !isSpecial(window[run])) ++run;
+      while (run < window.size() && !stops.stops(window[run])) ++run;
+      if (run < window.size()) {
+        // The byte that ends the run is in the window too: the step below
+        // without reading it byte by byte.  It is not escaped, as the run
+        // holds no backslash.
+        const char c = window[run];
+        const char before = run > 0 ? window[run - 1] : mPreviousChar;
+        token.append(window.data(), run);
+        skipWindow(run + 1);
+        if (isLineBreak(c) && !isLineBreak(before)) ++mLine;
+        mPreviousChar = c;
+        if (stops.isDelimiter(c)) {
+          mCurrentChar = c;
+          return true;
+        }
+        token += c;
+        continue;
+      }
       if (run > 0) {
         token.append(window.data(), run);
         skipWindow(run);
@@ -187,7 +239,7 @@ bool TXMLFile::readUntil(std::string_view delimiters, std::string& token, int li
     ++count;
     const bool escaped = mPreviousChar == '\\';
     mPreviousChar = c;
-    if (!escaped && isDelimiter(delimiters, c)) {
+    if (!escaped && stops.isDelimiter(c)) {
       mCurrentChar = c;
       return true;
     }
@@ -195,9 +247,14 @@ bool TXMLFile::readUntil(std::string_view delimiters, std::string& token, int li
   }
 }
 
-int TXMLFile::tokenToId(const std::string& token) {
+int TXMLFile::tokenToId(std::string_view token) {
   if (token.empty()) return 0;
-  if (token[0] >= '0' && token[0] <= '9') return stringToInt(token);
+  if (token[0] >= '0' && token[0] <= '9') {
+    // The leading digits; too many for an int give 0.
+    int id = 0;
+    const auto result = std::from_chars(token.data(), token.data() + token.size(), id);
+    return result.ec == std::errc() ? id : 0;
+  }
   return FindXMLName(token);
 }
 
@@ -226,18 +283,18 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
     if (eof()) return false;
     if (mCurrentChar == '>') break;
     if (mCurrentChar != '=') {
-      if (!readUntil("=>", token)) return false;
+      if (!readUntil(kEqualsOrEnd, token)) return false;
       if (mCurrentChar == '>') break;
     }
-    if (!readUntil("\">", token)) return false;
+    if (!readUntil(kQuoteOrEnd, token)) return false;
     if (mCurrentChar != '"') {
       report("Error with \"", true);
       return false;
     }
     // An unknown attribute's value is read as well, so that it is left out
     // whole, blanks and all.
-    if (!readUntil("\"", token)) return false;
-    if (id != 0) mAttributes.push_back(TXMLAttribute{id, TXMLValue::fromText(token)});
+    if (!readUntil(kQuote, token)) return false;
+    if (id != 0) nextAttributeSlot(id).assignText(token);
     mCurrentChar = '"';
   }
   return true;
@@ -246,34 +303,34 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
 bool TXMLFile::readTag() {
   mLastUnknown.clear();
   std::string& token = mTagToken;
-  if (!readUntil("<", token)) return false;
+  if (!readUntil(kTagStart, token)) return false;
   for (;;) {
     if (!readUntil(kTagDelimiters, token)) return false;
     if (token.rfind("?", 0) == 0) {
-      if (mCurrentChar != '>' && !readUntil(">", token)) return false;
-      if (!readUntil("<", token)) return false;
+      if (mCurrentChar != '>' && !readUntil(kTagEnd, token)) return false;
+      if (!readUntil(kTagStart, token)) return false;
       continue;
     }
     if (token.rfind("!--", 0) == 0) {
       std::string text = token;
       if (text == "!--") {
-        if (!readUntil(">", text)) return false;
+        if (!readUntil(kTagEnd, text)) return false;
       }
       while (text.size() < 2 || text.compare(text.size() - 2, 2, "--") != 0) {
-        if (!readUntil(">", text)) return false;
+        if (!readUntil(kTagEnd, text)) return false;
       }
-      if (!readUntil("<", token)) return false;
+      if (!readUntil(kTagStart, token)) return false;
       continue;
     }
     if (!token.empty()) break;
     // "<>" holds no tag; look for the next one.
-    if (mCurrentChar == '>' && !readUntil("<", token)) return false;
+    if (mCurrentChar == '>' && !readUntil(kTagStart, token)) return false;
   }
 
-  mAttributes.clear();
+  clearAttributes();
   bool emptyElement = false;
   if (mCurrentChar != '>' && !readAttributes(emptyElement)) {
-    mAttributes.clear();
+    clearAttributes();
     return false;
   }
 
@@ -312,7 +369,7 @@ TXMLValue TXMLFile::getAttribute(int id, const TXMLValue& defaultValue) const {
 }
 
 const TXMLValue* TXMLFile::findAttribute(int id) const {
-  for (const TXMLAttribute& attribute : mAttributes) {
+  for (const TXMLAttribute& attribute : getAttributes()) {
     if (attribute.id == id) return &attribute.value;
   }
   return nullptr;
@@ -371,7 +428,7 @@ void TXMLFile::report(const std::string& message, bool isError) {
     // Nothing of the document is handed out after an error.
     close();
     consumeTag();
-    mAttributes.clear();
+    clearAttributes();
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,8 @@ class TXMLFile : public TFile {
   // characters would be read.  A delimiter right after a backslash does not
   // end the token.
   bool readUntil(std::string_view delimiters, std::string& token, int limit = -1);
+  class TStopSet;
+  bool readUntil(const TStopSet& stops, std::string& token, int limit = -1);
   // Reads on to the next tag; true when one is pending.
   bool readTag();
   bool getTag(int& id, bool& closing);
@@ -71,7 +74,7 @@ class TXMLFile : public TFile {
   bool getBoolAttribute(int id, bool defaultValue) const;
   // The text, or "" when the tag has no such attribute.
   const std::string& getStringAttribute(int id) const;
-  const std::vector<TXMLAttribute>& getAttributes() const { return mAttributes; }
+  std::span<const TXMLAttribute> getAttributes() const { return {mAttributes.data(), mAttributeCount}; }
   bool expectTag(int id, bool closing, bool quiet);
   // "XML Error line N: message" or "XML Warning line N: ..."; an error ends
   // the stream.  Nothing once the stream has ended.
@@ -114,9 +117,14 @@ class TXMLFile : public TFile {
   void writeNameOrId(int id);
   // A tag or attribute token as an id: digits are a bare id, anything else
   // a registered name; 0 when it is neither.
-  static int tokenToId(const std::string& token);
+  static int tokenToId(std::string_view token);
   void reportUnknown(const std::string& token);
   bool readAttributes(bool& emptyElement);
+  // The attributes of a tag are slots kept from tag to tag, so that their
+  // values' strings keep their storage; the first mAttributeCount are the
+  // current tag's.
+  TXMLValue& nextAttributeSlot(int id);
+  void clearAttributes() { mAttributeCount = 0; }
   void addPathAttributeAs(const TFilePath& path, int attributeId);
   void getPathAttributeAs(TFilePath& path, int attributeId) const;
   bool readSpriteParts();
@@ -124,6 +132,7 @@ class TXMLFile : public TFile {
   int mFileVersion = 0;
   int mProgramVersion = 0;
   std::vector<TXMLAttribute> mAttributes;
+  size_t mAttributeCount = 0;
   int mTagId = -1;
   bool mTagClosing = false;
   int mDepth = 0;

@@ -1,8 +1,9 @@
 #include "player/files/xml_names.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <deque>
-#include <unordered_map>
 
 #include "player/files/log.h"
 
@@ -17,9 +18,37 @@ std::deque<TXMLNameRecord> gNameRecords;
 bool gBasicNamesAdded = false;
 // Adding a name may break the order; lookups sort again when needed.
 bool gIndexSorted = false;
-// Name to id for the lookups, made with the sorted index; of equal names
-// the first registered wins, as in the sorted index.
-std::unordered_map<std::string, int> gIdByName;
+// Name to id for the lookups, made with the sorted index: an open hash
+// table of ids (0 for a free slot), looked up without making a string.  Of
+// equal names the first registered wins, as in the sorted index.
+std::vector<int> gIdByName;
+
+uint64_t hashName(std::string_view name) {
+  // Names are short, and tags and attributes are looked up for every one
+  // read: the length and up to the first and last eight bytes, mixed.
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  const size_t n = name.size();
+  if (n >= 8) {
+    std::memcpy(&head, name.data(), 8);
+    std::memcpy(&tail, name.data() + n - 8, 8);
+  } else {
+    std::memcpy(&head, name.data(), n);
+  }
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = (n * kMix) ^ head;
+  hash = (hash * kMix) ^ tail;
+  hash *= kMix;
+  return hash ^ (hash >> 32);
+}
+
+// The slot of name, or the free slot where it would go.
+size_t slotOf(std::string_view name) {
+  const size_t mask = gIdByName.size() - 1;
+  size_t slot = hashName(name) & mask;
+  while (gIdByName[slot] != 0 && gXMLNames[static_cast<size_t>(gIdByName[slot] - 1)] != name) slot = (slot + 1) & mask;
+  return slot;
+}
 
 const char* const kBasicNames[] = {
     "x",         "y",          "top",       "left",        "bottom",   "right",    "path",
@@ -63,16 +92,21 @@ std::string GetXMLName(int id) {
   return gXMLNames[static_cast<size_t>(id - 1)];
 }
 
-int FindXMLName(const std::string& name) {
+int FindXMLName(std::string_view name) {
   if (!gIndexSorted) SortXMLNames();
-  const auto found = gIdByName.find(name);
-  return found == gIdByName.end() ? 0 : found->second;
+  return gIdByName[slotOf(name)];
 }
 
 void SortXMLNames() {
   std::stable_sort(gXMLNameIndex.begin(), gXMLNameIndex.end(), nameLess);
-  gIdByName.clear();
-  for (const TXMLNameRecord& record : gNameRecords) gIdByName.try_emplace(record.name, record.id);
+  // At most a quarter full, so that a miss ends soon.
+  size_t slots = 16;
+  while (slots < 4 * gNameRecords.size()) slots *= 2;
+  gIdByName.assign(slots, 0);
+  for (const TXMLNameRecord& record : gNameRecords) {
+    const size_t slot = slotOf(record.name);
+    if (gIdByName[slot] == 0) gIdByName[slot] = record.id;
+  }
   gIndexSorted = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The one table of element ids and their names.  Every element, attribute
@@ -69,7 +70,7 @@ bool AddXMLName(const std::string& name, int id);
 std::string GetXMLName(int id);
 // The id of name (case-sensitive), 0 when it is not registered.  An index
 // that is not sorted yet is sorted first.
-int FindXMLName(const std::string& name);
+int FindXMLName(std::string_view name);
 void SortXMLNames();
 
 // Back to the empty table (basic names not yet registered).

@@ -19,7 +19,7 @@ struct Entity {
 const Entity kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
 
 // "&#" digits ";" at text[at]; the byte and the reference's length, or 0.
-size_t characterReference(const std::string& text, size_t at, char& out) {
+size_t characterReference(std::string_view text, size_t at, char& out) {
   size_t i = at + 2;
   int value = 0;
   while (i < text.size() && isDigit(text[i]) && i - at < 6) value = value * 10 + (text[i++] - '0');
@@ -40,7 +40,7 @@ std::string_view formatFloatInto(char (&buffer)[400], float value) {
   return std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
-bool isIntText(int value, const std::string& text) {
+bool isIntText(int value, std::string_view text) {
   char buffer[16];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)) == text;
@@ -53,7 +53,7 @@ std::string formatXMLFloat(float value) {
   return std::string(formatFloatInto(buffer, value));
 }
 
-int parseXMLInt(const std::string& text) {
+int parseXMLInt(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && isCSpace(text[i])) ++i;
   bool negative = false;
@@ -70,7 +70,7 @@ int parseXMLInt(const std::string& text) {
   return static_cast<int>(value);
 }
 
-float parseXMLFloat(const std::string& text) {
+float parseXMLFloat(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && isCSpace(text[i])) ++i;
   if (i < text.size() && text[i] == '+') ++i;
@@ -130,23 +130,32 @@ std::string escapeXMLText(const std::string& text) {
   return out;
 }
 
-std::string decodeXMLText(const std::string& text) {
-  if (text.find('&') == std::string::npos) return text;
+std::string decodeXMLText(std::string_view text) {
   std::string out;
+  decodeXMLTextInto(text, out);
+  return out;
+}
+
+void decodeXMLTextInto(std::string_view text, std::string& out) {
+  if (text.find('&') == std::string_view::npos) {
+    out.assign(text);
+    return;
+  }
+  out.clear();
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
     if (text[i] == '&') {
       bool decoded = false;
       for (const Entity& entity : kEntities) {
-        const size_t length = std::strlen(entity.text);
-        if (text.compare(i, length, entity.text) == 0) {
+        const std::string_view name(entity.text);
+        if (text.substr(i, name.size()) == name) {
           out += entity.character;
-          i += length;
+          i += name.size();
           decoded = true;
           break;
         }
       }
-      if (!decoded && text.compare(i, 2, "&#") == 0) {
+      if (!decoded && text.substr(i, 2) == "&#") {
         char c = 0;
         if (const size_t length = characterReference(text, i, c)) {
           out += c;
@@ -158,7 +167,6 @@ std::string decodeXMLText(const std::string& text) {
     }
     out += text[i++];
   }
-  return out;
 }
 
 std::string TXMLValue::toText() const {
@@ -170,31 +178,42 @@ std::string TXMLValue::toText() const {
   }
 }
 
-TXMLValue TXMLValue::fromText(const std::string& text) {
+TXMLValue TXMLValue::fromText(std::string_view text) {
   TXMLValue value;
-  if (!text.empty()) {
-    value.intValue = parseXMLInt(text);
+  value.assignText(text);
+  return value;
+}
+
+void TXMLValue::assignText(std::string_view text) {
+  intValue = 0;
+  boolValue = false;
+  floatValue = 0.0f;
+  type = kXMLTypeString;
+  // Only a text that begins with a blank, a sign, a digit or a point has a
+  // number in it; any other reads as 0 and 0.0 without being parsed.
+  const char first = text.empty() ? '\0' : text[0];
+  const bool numeric = isDigit(first) || first == '-';
+  if (numeric || isCSpace(first) || first == '+' || first == '.') {
+    intValue = parseXMLInt(text);
     // The written forms of ints and floats begin with a digit or "-", and
     // a float's has a point: other texts need not be formatted to compare.
-    const bool numeric = isDigit(text[0]) || text[0] == '-';
-    if (numeric && isIntText(value.intValue, text)) {
-      value.type = kXMLTypeInt;
+    if (numeric && isIntText(intValue, text)) {
+      type = kXMLTypeInt;
     } else {
-      value.floatValue = parseXMLFloat(text);
+      floatValue = parseXMLFloat(text);
       char buffer[400];
-      if (numeric && text.find('.') != std::string::npos && formatFloatInto(buffer, value.floatValue) == text) {
-        value.type = kXMLTypeFloat;
+      if (numeric && text.find('.') != std::string_view::npos && formatFloatInto(buffer, floatValue) == text) {
+        type = kXMLTypeFloat;
       }
     }
   }
   if (text.size() == 1) {
     const char c = text[0];
     if (c == 'T' || c == 't' || c == 'F' || c == 'f') {
-      value.type = kXMLTypeBool;
-      value.boolValue = c == 'T' || c == 't';
+      type = kXMLTypeBool;
+      boolValue = c == 'T' || c == 't';
     }
   }
   // Every type keeps its text, so a text field that reads "7" stays "7".
-  value.stringValue = decodeXMLText(text);
-  return value;
+  decodeXMLTextInto(text, stringValue);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 // The type of an attribute value; the reader guesses it from the text.
 enum TXMLValueType : int { kXMLTypeInt = 1, kXMLTypeString = 2, kXMLTypeBool = 3, kXMLTypeFloat = 4 };
@@ -26,7 +27,10 @@ struct TXMLValue {
   std::string toText() const;
   // Types the text read between the quotes: "12" int, "0.500000" float,
   // "T"/"f" bool, anything else (such as "0.5" or "007") string.
-  static TXMLValue fromText(const std::string& text);
+  static TXMLValue fromText(std::string_view text);
+  // The same in place: a reader that keeps its values between tags keeps
+  // their strings' storage too.
+  void assignText(std::string_view text);
 };
 
 struct TXMLAttribute {
@@ -38,8 +42,8 @@ struct TXMLAttribute {
 // process locale is.
 std::string formatXMLFloat(float value);
 // The C library's atoi and atof on the decimal forms, in the C locale.
-int parseXMLInt(const std::string& text);
-float parseXMLFloat(const std::string& text);
+int parseXMLInt(std::string_view text);
+float parseXMLFloat(std::string_view text);
 
 // The writer's escapes of a string value: a line break becomes "&lt;br&gt;",
 // a carriage return is dropped, " & ' < > become entities, and a backslash
@@ -48,4 +52,6 @@ float parseXMLFloat(const std::string& text);
 std::string escapeXMLText(const std::string& text);
 // The reader's decoding: the five entities and decimal character
 // references "&#NN;" of Latin-1 bytes.
-std::string decodeXMLText(const std::string& text);
+std::string decodeXMLText(std::string_view text);
+// The same into out, replacing what it held.
+void decodeXMLTextInto(std::string_view text, std::string& out);

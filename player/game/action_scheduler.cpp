@@ -119,4 +119,5 @@ void resetRunningActionsForTests() {
   gActionGame = nullptr;
   gCutsceneActionKey = TDataKey();
   gSavingAction.release();
+  forgetActionPartOrders();
 }

@@ -31,8 +31,8 @@ bool TRunningAction::execute(bool skipMode, TCutsceneSkipRecord* skip) {
   TCall call;
   call.skipMode = skipMode;
   call.skip = skip;
-  mAction.getLinkList(kElemActionActionParts, call.parts);
-  call.count = static_cast<int>(call.parts.size());
+  call.parts = actionPartsInOrder(mAction);
+  call.count = static_cast<int>(call.parts->size());
   if (mResumeIndex >= 0) {
     call.index = mResumeIndex;
     // A block deeper than the list is long is skipped to the end either way.
@@ -47,7 +47,7 @@ bool TRunningAction::execute(bool skipMode, TCutsceneSkipRecord* skip) {
       break;
     }
     ++partsRun;
-    const TDataHandle& part = call.parts.at(static_cast<size_t>(call.index));
+    const TDataHandle& part = (*call.parts)[static_cast<size_t>(call.index)];
     const int command = part.getInt(kElemActionPartCommand);
     if (call.depth > 0) {
       if (isBlockOpener(command)) {

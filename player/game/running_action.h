@@ -6,6 +6,7 @@
 #include "player/data/data_key.h"
 #include "player/data/data_list.h"
 #include "player/files/stopwatch.h"
+#include "player/game/action_part_order.h"
 
 class TGameController;
 
@@ -67,7 +68,7 @@ class TRunningAction {
   struct TCall {
     bool skipMode = false;
     TCutsceneSkipRecord* skip = nullptr;
-    TDataList parts;
+    std::shared_ptr<const TActionParts> parts;
     int count = 0;
     int index = 0;
     int depth = 0;

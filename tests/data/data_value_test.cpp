@@ -29,6 +29,32 @@ TEST(DataValue, DefinitionGivesTheKindsOwnDefault) {
   EXPECT_FALSE(TData::missing().hasValue());
 }
 
+// A value made from a definition that goes away keeps all of it, its
+// default too; equal definitions share one kept copy, others do not.
+TEST(DataValue, AValueOutlivesTheDefinitionItWasMadeFrom) {
+  std::vector<TData> values;
+  {
+    const TFieldDefinition counted(7, kDataInt, kPersistBoth, 2, 9, 3, 8);
+    const TFieldDefinition withDefault(8, kDataString, TData(std::string("Anna")), 1, -1);
+    values.emplace_back(counted);
+    values.emplace_back(withDefault);
+    values.emplace_back(TFieldDefinition(7, kDataInt, kPersistBoth, 2, 9, 3, 8));
+    values.emplace_back(TFieldDefinition(7, kDataInt, kPersistBoth, 2, 10, 3, 8));
+  }
+  const TFieldDefinition& counted = values[0].getDefinition();
+  EXPECT_EQ(counted.getFieldId(), 7);
+  EXPECT_EQ(counted.getMode(), kPersistBoth);
+  EXPECT_EQ(counted.getGameTo(), 9);
+  EXPECT_EQ(counted.getSaveFrom(), 3);
+  EXPECT_TRUE(values[0].isStored(true, 5));
+  EXPECT_FALSE(values[0].isStored(true, 8));
+  ASSERT_TRUE(values[1].getDefinition().hasDefault());
+  EXPECT_EQ(values[1].getDefinition().getDefault().c_type<std::string>(), "Anna");
+  EXPECT_EQ(&values[2].getDefinition(), &counted);
+  EXPECT_NE(&values[3].getDefinition(), &counted);
+  EXPECT_EQ(values[3].getDefinition().getGameTo(), 10);
+}
+
 TEST(DataValue, PlainValuesCarryThePlainDefinition) {
   const TData value(std::string("text"));
   EXPECT_EQ(value.getKind(), kDataString);

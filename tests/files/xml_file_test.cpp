@@ -232,6 +232,34 @@ TEST_F(XMLFileTest, MalformedInputReports) {
   }
 }
 
+// The reader keeps the storage of a tag's values for the next tag: what
+// the next tag reads is its own, whole and freshly typed.
+TEST_F(XMLFileTest, ATagReadsOnlyItsOwnAttributesAfterALongerTag) {
+  TXMLFile in;
+  open(in, "<Game name = \"a name long enough to live on the heap\" version = \"2.500000\" top = \"T\">"
+           "<Scene name = \"7\" left = \"x\" /></Game>");
+  ASSERT_TRUE(in.beginElement(50));
+  EXPECT_EQ(in.getAttributes().size(), 3u);
+  EXPECT_EQ(in.findAttribute(kXMLversion)->type, kXMLTypeFloat);
+  in.consumeTag();
+  ASSERT_TRUE(in.beginElement(51));
+  ASSERT_EQ(in.getAttributes().size(), 2u);
+  const TXMLValue* name = in.findAttribute(kXMLname);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->stringValue, "7");
+  EXPECT_EQ(name->type, kXMLTypeInt);
+  EXPECT_EQ(name->intValue, 7);
+  EXPECT_EQ(name->floatValue, 0.0f);
+  const TXMLValue* left = in.findAttribute(kXMLleft);
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->type, kXMLTypeString);
+  EXPECT_FALSE(left->boolValue);
+  EXPECT_EQ(left->intValue, 0);
+  EXPECT_EQ(in.findAttribute(kXMLversion), nullptr);
+  EXPECT_EQ(in.findAttribute(kXMLtop), nullptr);
+  EXPECT_EQ(in.getStringAttribute(kXMLversion), "");
+}
+
 TEST_F(XMLFileTest, ClosingAndEmptyTagForms) {
   for (const char* text : {"<Scene/>", "<Scene />", "</Scene>", "<Scene version = \"1\"/>", "</ Scene>"}) {
     SCOPED_TRACE(text);

@@ -193,6 +193,64 @@ TEST_F(InterpreterTest, JumpsLandOnTheirTargetOrEndTheAction) {
   }
 }
 
+// The parts of an action are sorted once and kept; every change to them
+// between two runs shows in the second, whatever it was.
+TEST_F(InterpreterTest, EachRunFollowsThePartsAsTheyStandWhenItStarts) {
+  std::vector<TScriptPart> script;
+  for (int digit = 1; digit <= 3; ++digit) addTrace(script, digit);
+  const TDataHandle digits = action("Digits", script);
+  TDataList list;
+  digits.getLinkList(kElemActionActionParts, list);
+  std::vector<TDataHandle> parts;
+  for (const TDataListEntry& entry : list.entries()) parts.push_back(entry.handle);
+  ASSERT_EQ(parts.size(), 6u);
+  const auto run = [&] {
+    traceValue.setInt(kElemValueInt, 0);
+    startAction(digits);
+    tickActions();
+    purgeFinishedActions();
+    return trace();
+  };
+  EXPECT_EQ(run(), 123);
+  EXPECT_EQ(run(), 123);
+  // The third digit's parts go first.
+  parts[4].setOrder(-4);
+  parts[5].setOrder(-3);
+  EXPECT_EQ(run(), 312);
+  // The store's move swaps two orders: "plus one" before its "times ten",
+  // so ((0 * 10 + 3 + 1) * 10) * 10 + 2.
+  ASSERT_TRUE(parts[1].moveUp());
+  EXPECT_EQ(run(), 402);
+  parts[3].deleteObject();
+  EXPECT_EQ(run(), 400);
+  const TDataHandle seven = addPart(digits, {cmd::kSetValue, traceValue, 1, {}, 7});
+  EXPECT_EQ(run(), 407);
+  // A deleted part's place taken by a new part, maybe at the same address.
+  seven.deleteObject();
+  addPart(digits, {cmd::kSetValue, traceValue, 1, {}, 5});
+  EXPECT_EQ(run(), 405);
+}
+
+// A waiting action resumes at its part number in the list as it is at the
+// next tick.
+TEST_F(InterpreterTest, AWaitingActionResumesInItsChangedParts) {
+  std::vector<TScriptPart> script{{cmd::kPause, {}, -1}};
+  addTrace(script, 1);
+  addTrace(script, 2);
+  const TDataHandle waiting = action("Waiting", script);
+  TDataList list;
+  waiting.getLinkList(kElemActionActionParts, list);
+  ASSERT_EQ(list.size(), 5u);
+  TRunningAction* running = startAction(waiting);
+  tickActions();
+  EXPECT_EQ(running->getResumeIndex(), 0);
+  // The last part, "plus two", goes first: it is now at the resume point.
+  list.at(4).setOrder(-5);
+  for (int tick = 0; tick < 3 && !running->isFinished(); ++tick) tickActions();
+  EXPECT_TRUE(running->isFinished());
+  EXPECT_EQ(trace(), 210);
+}
+
 TEST_F(InterpreterTest, AJumpBackInALoopWithoutAWaitGoesOnInTheNextFrame) {
   const TDataHandle count = value("Count", 0);
   TRunningAction* running = startAction(action("Loop", {{cmd::kSetValue, count, 1, {}, 1}, {cmd::kJump, {}, 0, {}, -1}}));

@@ -54,6 +54,12 @@ void listTables(const TQuillardenAdventure& game, bool withObjects) {
 
 }  // namespace
 
+// The game lives until the process ends: the system takes its memory back
+// at once, where freeing its objects one by one would only delay the exit.
+// Outside the anonymous namespace, so that the pointer is kept and a leak
+// checker sees the game as still reachable.
+TQuillardenAdventure* gGameinfoGame = nullptr;
+
 int main(int argc, char** argv) {
   rememberStartDirectory();
   std::vector<std::string> args;
@@ -76,7 +82,8 @@ int main(int argc, char** argv) {
 
   setLogObserver(collectLog);
   registerAdventureTableDefinitions();
-  TQuillardenAdventure game;
+  gGameinfoGame = new TQuillardenAdventure;
+  TQuillardenAdventure& game = *gGameinfoGame;
   const bool loaded =
       savePath.empty() ? loadGameAsPlayer(game, gamePath) : loadSavegameOverGame(game, gamePath, savePath);
   setLogObserver(nullptr);
