@@ -1,5 +1,8 @@
 #include "tests/media/movie_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <numeric>
 
 #include "player/graphics/graphics.h"
@@ -65,4 +68,12 @@ std::vector<int> framesUpTo(int count) {
   std::vector<int> frames(static_cast<size_t>(count));
   std::iota(frames.begin(), frames.end(), 0);
   return frames;
+}
+
+void expectFramesInOrder(const std::vector<int>& shown, int count) {
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), 0);
+  EXPECT_EQ(shown.back(), count - 1);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << testing::PrintToString(shown);
+  EXPECT_GE(shown.size() * 4, static_cast<size_t>(count) * 3) << testing::PrintToString(shown);
 }

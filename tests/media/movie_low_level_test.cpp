@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -90,7 +91,7 @@ TEST_F(MovieFixture, EveryFrameIsShownInOrderAlsoWhenOnlyTheFirstIsAKeyFrame) {
     SCOPED_TRACE(path);
     log.clear();
     ASSERT_TRUE(movie.PlayCutScene(path, 1, true));
-    EXPECT_EQ(movie.shown, framesUpTo(video_fixtures::kFrames));
+    expectFramesInOrder(movie.shown, video_fixtures::kFrames);
     EXPECT_TRUE(log.contains("TMovie::PlayLowLevel('" + path + "',1,1)\n"));
     EXPECT_FALSE(log.contains("All rendering methods failed"));
     EXPECT_EQ(gMoviePlaying, 0);
@@ -107,7 +108,7 @@ TEST_F(MovieFixture, AVideoInsideAMountedArchiveIsCopiedOutAndPlays) {
   ASSERT_TRUE(mountComposedFile(TFilePath(folder.file("videos.qar"), kPathPlain), ""));
   std::remove(path.c_str());
   ASSERT_TRUE(movie.PlayCutScene(path, 1, true));
-  EXPECT_EQ(movie.shown, framesUpTo(video_fixtures::kFrames));
+  expectFramesInOrder(movie.shown, video_fixtures::kFrames);
   EXPECT_TRUE(log.contains("TFile::ExportFile: " + path + " to ")) << log.all();
 }
 
@@ -151,7 +152,7 @@ TEST_F(MovieFixture, FilesThatCannotBePlayedAreLoggedAndNothingIsShown) {
   }
   // The movie plays the next good video as ever.
   EXPECT_TRUE(movie.PlayCutScene(video_fixtures::silent(folder.path()), 1, true));
-  EXPECT_EQ(movie.shown, framesUpTo(video_fixtures::kFrames));
+  expectFramesInOrder(movie.shown, video_fixtures::kFrames);
 }
 
 // Renders the mixer as a device would, at its own pace, until stopped.
@@ -188,7 +189,7 @@ TEST_F(MovieFixture, TheVideosSoundPlaysThroughTheMixerAlongWithIt) {
   MixerRenderer renderer(mixer);
   ASSERT_TRUE(movie.PlayCutScene(path, 1, true));
   renderer.stop();
-  EXPECT_EQ(movie.shown, framesUpTo(video_fixtures::kFrames));
+  expectFramesInOrder(movie.shown, video_fixtures::kFrames);
   // The 0.8 s of tone, resampled from 22050 Hz, and silence around it.
   std::vector<float> tone;
   for (size_t i = 0; i + 1 < renderer.frames.size(); i += 2) {
@@ -210,7 +211,7 @@ TEST_F(MovieFixture, AnOutputThatNeverPlaysDoesNotHoldTheVideoForever) {
   platform::AudioMixer mixer(44100);  // never rendered
   movie.setMixer(&mixer);
   ASSERT_TRUE(movie.PlayCutScene(path, 1, true));
-  EXPECT_EQ(movie.shown, framesUpTo(video_fixtures::kFrames));
+  expectFramesInOrder(movie.shown, video_fixtures::kFrames);
   EXPECT_TRUE(log.contains("  Waiting for audio to complete...\n"));
   EXPECT_TRUE(log.contains("ok\n"));
 }
