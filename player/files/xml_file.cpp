@@ -294,7 +294,7 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
     // An unknown attribute's value is read as well, so that it is left out
     // whole, blanks and all.
     if (!readUntil(kQuote, token)) return false;
-    if (id != 0) nextAttributeSlot(id).assignText(token);
+    if (id != 0) nextAttributeSlot(id).takeText(token);
     mCurrentChar = '"';
   }
   return true;

@@ -185,6 +185,23 @@ TXMLValue TXMLValue::fromText(std::string_view text) {
 }
 
 void TXMLValue::assignText(std::string_view text) {
+  typeText(text);
+  // Every type keeps its text, so a text field that reads "7" stays "7".
+  decodeXMLTextInto(text, stringValue);
+}
+
+void TXMLValue::takeText(std::string& text) {
+  typeText(text);
+  if (text.find('&') == std::string::npos) {
+    // Nothing to decode: the text's storage becomes the value's, and the
+    // value's old storage is handed back for the caller's next read.
+    stringValue.swap(text);
+    return;
+  }
+  decodeXMLTextInto(text, stringValue);
+}
+
+void TXMLValue::typeText(std::string_view text) {
   intValue = 0;
   boolValue = false;
   floatValue = 0.0f;
@@ -214,6 +231,4 @@ void TXMLValue::assignText(std::string_view text) {
       boolValue = c == 'T' || c == 't';
     }
   }
-  // Every type keeps its text, so a text field that reads "7" stays "7".
-  decodeXMLTextInto(text, stringValue);
 }

@@ -260,6 +260,33 @@ TEST_F(XMLFileTest, ATagReadsOnlyItsOwnAttributesAfterALongerTag) {
   EXPECT_EQ(in.getStringAttribute(kXMLversion), "");
 }
 
+// Values of the heap's size pass their storage between the reader's token
+// and the attribute slots; each must still read as its own text, decoded
+// or not, in the tag it came with.
+TEST_F(XMLFileTest, LongValuesKeepTheirOwnTextFromTagToTag) {
+  const std::string plainA(40, 'a');
+  const std::string plainB(50, 'b');
+  const std::string plainC(60, 'c');
+  TXMLFile in;
+  open(in, "<Game name = \"" + plainA + "\" text = \"" + plainB + " &amp; &lt;br&gt;\" path = \"" + plainC +
+               "\"><Scene text = \"" + plainC + "\" name = \"" + plainB + "\" /><Scene name = \"x &quot;" +
+               plainA + "\" /></Game>");
+  ASSERT_TRUE(in.beginElement(50));
+  EXPECT_EQ(in.getStringAttribute(kXMLname), plainA);
+  EXPECT_EQ(in.getStringAttribute(kXMLtext), plainB + " & <br>");
+  EXPECT_EQ(in.getStringAttribute(kXMLpath), plainC);
+  in.consumeTag();
+  ASSERT_TRUE(in.beginElement(51));
+  EXPECT_EQ(in.getStringAttribute(kXMLtext), plainC);
+  EXPECT_EQ(in.getStringAttribute(kXMLname), plainB);
+  EXPECT_EQ(in.getStringAttribute(kXMLpath), "");
+  in.consumeTag();
+  ASSERT_TRUE(in.beginElement(51));
+  ASSERT_EQ(in.getAttributes().size(), 1u);
+  EXPECT_EQ(in.getStringAttribute(kXMLname), "x \"" + plainA);
+  EXPECT_EQ(in.getStringAttribute(kXMLtext), "");
+}
+
 TEST_F(XMLFileTest, ClosingAndEmptyTagForms) {
   for (const char* text : {"<Scene/>", "<Scene />", "</Scene>", "<Scene version = \"1\"/>", "</ Scene>"}) {
     SCOPED_TRACE(text);
