@@ -6,7 +6,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "player/platform/message_box.h"
 #include "player/platform/native_files.h"
 #include "player/platform/user_folders.h"
 
@@ -78,16 +77,6 @@ void logPrintfMovie(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   writeLog(buffer, false);
-}
-
-void fatalError(const char* format, ...) {
-  static char buffer[kFormatBufferSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  platform::showMessageBox("Fatal error", buffer, platform::MessageBoxIcon::Error);
-  std::_Exit(EXIT_FAILURE);
 }
 
 void setLogObserver(LogObserver observer) {

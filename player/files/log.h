@@ -18,7 +18,6 @@ inline void logLine(const std::string& text) { logLine(text.c_str()); }
 void logPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // For the movie playback threads: formats in storage of its own per call.
 void logPrintfMovie(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void fatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Sees every message, whether or not the file is written (the tools echo the
 // log to stderr with it, tests collect it).  nullptr removes it.

@@ -33,7 +33,7 @@
 #include "player/scene/point_table.h"
 #include "player/scene/screen_table.h"
 
-void registerAdventureTableDefinitions() {
+void registerAdventureTableData() {
   using TDefinitionFunction = const TTableDefinition& (*)();
   // Indexed by table id.
   static constexpr TDefinitionFunction kTables[kAdventureTableCount] = {

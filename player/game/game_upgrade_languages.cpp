@@ -7,8 +7,8 @@
 #include "player/files/picture_reference.h"
 #include "player/game/game_upgrade_helpers.h"
 #include "player/game/game_upgrade_steps.h"
+#include "player/game/picture_info_hook.h"
 #include "player/game/table_ids.h"
-#include "player/graphics/sprite.h"
 
 namespace {
 
@@ -16,11 +16,7 @@ namespace {
 // the cut rectangle is not known yet.  False when the picture cannot be read.
 bool completeFromPicture(TNamedSprite& description) {
   if (description.getWidth() != 0) return true;
-  TSprite target(description);
-  TSprite reader;
-  if (!reader.readPictureInfo(target)) return false;
-  description = target.getNamedSprite();
-  return true;
+  return readPictureInfo(description);
 }
 
 // Codes 33 to 126, then the umlauts and sharp s in the order the old font

@@ -9,7 +9,7 @@
 #include "player/game/game_upgrade_helpers.h"
 #include "player/game/game_upgrade_steps.h"
 #include "player/game/languages.h"
-#include "player/game/running_animation.h"
+#include "player/game/animation_sprites.h"
 #include "player/game/table_ids.h"
 
 namespace {

@@ -158,9 +158,5 @@ void purgeEndlessAnimations();
 // The Tab key's list of the running animations in the log.
 void dumpAnimations();
 
-// For the data upgrade: the Animation's sprites mirrored (or not), and when
-// mirrored placed and centred as seen from the other side.
-void centerAnimationSprites(const TDataHandle& animation, bool mirror);
-
 // Deletes every running animation and forgets the game.
 void resetRunningAnimationsForTests();

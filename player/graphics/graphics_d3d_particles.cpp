@@ -3,6 +3,7 @@
 // sprites, indexed quads or lines.
 #include <algorithm>
 
+#include "player/files/fatal_error.h"
 #include "player/files/log.h"
 #include "player/graphics/graphics_d3d.h"
 #include "player/graphics/particle_container.h"

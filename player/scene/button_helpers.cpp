@@ -1,7 +1,6 @@
 #include "player/scene/button_helpers.h"
 
 #include "player/data/game_element_ids.h"
-#include "player/game/conditions.h"
 #include "player/game/languages.h"
 
 bool isStandardCommandButton(const TDataHandle& button) {
@@ -14,8 +13,4 @@ std::string buttonNameText(const TDataHandle& button) {
 
 std::string buttonConjunctionText(const TDataHandle& button) {
   return button.isEmpty() ? std::string() : getLanguageText(button.getLink(kElemButtonConjunction));
-}
-
-bool buttonConditionHolds(const TDataHandle& button) {
-  return evaluateCondition(button.getLink(kElemButtonCondition)) != button.getBool(kElemButtonConditionNegate);
 }

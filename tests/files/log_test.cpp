@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "player/files/fatal_error.h"
 #include "player/platform/message_box.h"
 #include "player/platform/native_files.h"
 #include "player/platform/user_folders.h"

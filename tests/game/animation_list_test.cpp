@@ -11,6 +11,7 @@
 #include "player/data/game_element_ids.h"
 #include "player/files/random.h"
 #include "player/files/xml_names.h"
+#include "player/game/animation_sprites.h"
 #include "player/game/pause_clock.h"
 #include "player/game/running_animation.h"
 #include "player/game/table_ids.h"

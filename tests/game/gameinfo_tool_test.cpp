@@ -254,3 +254,15 @@ TEST_F(GameinfoToolTest, ListsASaveGameReadOverTheDemo) {
   game.getObjects(table::kPersons, persons, true);
   EXPECT_EQ(persons.at(0).getPoint(kElemPersonPosition), TPoint(100, 410));
 }
+
+// Reading a game needs no window, sound, video or OpenGL library; loading
+// them took a fifth of the tool's run.
+TEST_F(GameinfoToolTest, StartsWithoutTheWindowSoundAndVideoLibraries) {
+  const ToolRun dynamic = run("readelf", std::string("-d ") + GAMEINFO_TOOL);
+  ASSERT_EQ(dynamic.status, 0) << dynamic.err;
+  ASSERT_NE(dynamic.out.find("(NEEDED)"), std::string::npos) << dynamic.out;
+  for (const char* library : {"libSDL2", "libgtk", "libgdk", "libavcodec", "libavformat", "libswscale",
+                              "libfluidsynth", "libGL", "libGLEW", "libX11", "libpng", "libjpeg"}) {
+    EXPECT_EQ(dynamic.out.find(std::string("[") + library), std::string::npos) << library << " in\n" << dynamic.out;
+  }
+}

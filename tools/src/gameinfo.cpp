@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   if (gamePath.empty()) return usage();
 
   setLogObserver(collectLog);
-  registerAdventureTableDefinitions();
+  registerAdventureTableData();
   gGameinfoGame = new TQuillardenAdventure;
   TQuillardenAdventure& game = *gGameinfoGame;
   const bool loaded =
