@@ -1,6 +1,8 @@
 #include "tests/shell/played_demo_support.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/graphics/image_files.h"
 #include "tests/shell/x11_input.h"
@@ -41,4 +43,14 @@ int roomScrollOf(const X11PlayerWindow& window, const std::vector<uint32_t>& fra
     }
   }
   return -1;
+}
+
+bool waitForFrame(X11PlayerWindow& window, const std::function<bool(const std::vector<uint32_t>&)>& test,
+                  int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (test(window.capture())) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }

@@ -3,10 +3,25 @@
 // pixels: colours compared with a tolerance, the colours of the demo's own
 // pictures, and where the camera stands in the room.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class X11PlayerWindow;
+
+// The player's window title and how long a step may take: generous, a
+// sanitizer build under software OpenGL starts slowly.
+constexpr const char* kTitle = "Quillarden Game Player";
+constexpr int kStartMilliseconds = 60000;
+constexpr int kStepMilliseconds = 20000;
+// The player's window goes to the screen's top right, clear of the windows
+// that tests running beside these open at the top left (up to 1280 wide).
+constexpr int kWindowPlaceX = 1280;
+constexpr int kWindowPlaceY = 0;
+
+// Waits until the window's pixels pass the test, looking every 50 ms.
+bool waitForFrame(X11PlayerWindow& window, const std::function<bool(const std::vector<uint32_t>&)>& test,
+                  int milliseconds = kStepMilliseconds);
 
 // Red, green and blue each differ by at most the tolerance.
 bool near(uint32_t a, uint32_t b, int tolerance = 6);

@@ -24,11 +24,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "Quillarden Game Player";
-// Generous: a sanitizer build under software OpenGL starts slowly.
-constexpr int kStartMilliseconds = 60000;
-constexpr int kStepMilliseconds = 20000;
-
 // The colour of the crate's front face in the room's background.
 constexpr uint32_t kCrateFront = 0x8A5A2A;
 // The cursors' colours ten pixels left of the pointer: the eye's white of
@@ -56,10 +51,6 @@ constexpr int kMenuButtonX = 610, kMenuButtonY = 25;
 constexpr int kQuitX = 320, kQuitY = 360;
 constexpr int kRestX = 600, kRestY = 470;
 
-// The player's window goes to the screen's top right, clear of the windows
-// that tests running beside these open at the top left (up to 1280 wide).
-constexpr int kWindowPlaceX = 1280;
-constexpr int kWindowPlaceY = 0;
 
 // Where in the room things are: the door, the crowbar lying on the floor,
 // where the floor is clicked, where the hero stands after the start action.
@@ -94,17 +85,6 @@ class PlayedDemoTest : public testing::Test {
       GTEST_SKIP() << "no display";
     }
     std::filesystem::copy(DEMO_GAME_DIR, folder.file("demo"), std::filesystem::copy_options::recursive);
-  }
-
-  // Waits until the window's pixels pass the test.
-  bool waitForFrame(X11PlayerWindow& window, const std::function<bool(const std::vector<uint32_t>&)>& test,
-                    int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (test(window.capture())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
 
   bool pixelNear(X11PlayerWindow& window, int x, int y, uint32_t colour, int milliseconds = kStepMilliseconds) {

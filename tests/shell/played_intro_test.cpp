@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/shell/played_demo_support.h"
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
 #include "tests/support/temp_folder.h"
@@ -18,33 +19,19 @@
 
 namespace {
 
-constexpr const char* kTitle = "Quillarden Game Player";
-// Generous: a sanitizer build under software OpenGL starts slowly.
-constexpr int kStartMilliseconds = 60000;
-constexpr int kStepMilliseconds = 20000;
 // The colour of the crate's front face in the room, the first screen.
 constexpr uint32_t kCrateFront = 0x8A5A2A;
 // Below the intro's title bar, in its colour of the second.
 constexpr int kIntroX = 320, kIntroY = 300;
 constexpr int kCrateX = 320, kCrateY = 340;
-constexpr int kWindowPlaceX = 1280;
-
-bool near(uint32_t a, uint32_t b, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
-      return false;
-  }
-  return true;
-}
 
 bool waitForPixel(X11PlayerWindow& window, int x, int y, uint32_t colour, int tolerance, int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (std::chrono::steady_clock::now() < end) {
-    const std::vector<uint32_t> frame = window.capture();
-    if (!frame.empty() && near(window.pixel(frame, x, y), colour, tolerance)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+  return waitForFrame(
+      window,
+      [&](const std::vector<uint32_t>& frame) {
+        return !frame.empty() && near(window.pixel(frame, x, y), colour, tolerance);
+      },
+      milliseconds);
 }
 
 TEST(PlayedIntroTest, TheIntroPlaysWhenTheGameStartsAndAKeyOrAClickSkipsIt) {
@@ -67,7 +54,7 @@ TEST(PlayedIntroTest, TheIntroPlaysWhenTheGameStartsAndAKeyOrAClickSkipsIt) {
     ASSERT_TRUE(player.started());
     X11PlayerWindow window(player.pid(), kTitle);
     ASSERT_TRUE(window.waitShown(kStartMilliseconds));
-    ASSERT_TRUE(window.placeAt(kWindowPlaceX, 0));
+    ASSERT_TRUE(window.placeAt(kWindowPlaceX, kWindowPlaceY));
     ASSERT_TRUE(window.moveTo(kIntroX, kIntroY));
     // The titles show each colour for a second (their order is tested
     // with the movie); the video is skipped on the second, three seconds

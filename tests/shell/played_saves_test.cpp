@@ -21,10 +21,6 @@
 
 namespace {
 
-constexpr const char* kTitle = "Quillarden Game Player";
-constexpr int kStartMilliseconds = 60000;
-constexpr int kStepMilliseconds = 20000;
-constexpr int kWindowPlaceX = 1280;
 constexpr uint32_t kHeroShirt = 0x3060C0;
 // The Look cursor's eye, ten pixels left of the pointer.
 constexpr uint32_t kLookCursor = 0xE0E0E0;
@@ -53,15 +49,6 @@ class PlayedSavesTest : public testing::Test {
     std::filesystem::copy(DEMO_GAME_DIR, folder.file("demo"), std::filesystem::copy_options::recursive);
   }
 
-  bool waitForFrame(X11PlayerWindow& window, const std::function<bool(const std::vector<uint32_t>&)>& test,
-                    int milliseconds = kStepMilliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (test(window.capture())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
   bool waitFor(const std::function<bool()>& test) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMilliseconds);
     while (std::chrono::steady_clock::now() < end) {
