@@ -195,44 +195,59 @@ bool TXMLFile::readUntil(std::string_view delimiters, std::string& token, int li
 }
 
 bool TXMLFile::readUntil(const TStopSet& stops, std::string& token, int limit) {
-  token.clear();
+  std::string_view text;
+  const bool found = readToken(stops, text, token, limit);
+  if (text.data() != token.data()) token.assign(text);
+  return found;
+}
+
+bool TXMLFile::readToken(const TStopSet& stops, std::string_view& token, std::string& buffer, int limit) {
+  buffer.clear();
+  token = {};
   int count = 0;
   for (;;) {
-    if (limit < 0 && mPreviousChar != '\\') {
+    if (limit < 0) {
+      // The window is scanned in place; only a token that runs past its
+      // edge is gathered in the buffer.
       const std::string_view window = peekWindow();
-      size_t run = 0;
-      while (run < window.size() && !stops.stops(window[run])) ++run;
-      if (run < window.size()) {
-        // The byte that ends the run is in the window too: the step below
-        // without reading it byte by byte.  It is not escaped, as the run
-        // holds no backslash.
-        const char c = window[run];
-        const char before = run > 0 ? window[run - 1] : mPreviousChar;
-        token.append(window.data(), run);
-        skipWindow(run + 1);
-        if (isLineBreak(c) && !isLineBreak(before)) ++mLine;
-        mPreviousChar = c;
-        if (stops.isDelimiter(c)) {
-          mCurrentChar = c;
-          return true;
+      char previous = mPreviousChar;
+      int lines = 0;
+      for (size_t i = 0; i < window.size(); ++i) {
+        const char c = window[i];
+        if (stops.stops(c)) {
+          if (isLineBreak(c) && !isLineBreak(previous)) ++lines;
+          if (previous != '\\' && stops.isDelimiter(c)) {
+            if (buffer.empty()) {
+              token = window.substr(0, i);
+            } else {
+              buffer.append(window.data(), i);
+              token = buffer;
+            }
+            skipWindow(i + 1);
+            mLine += lines;
+            mPreviousChar = c;
+            mCurrentChar = c;
+            return true;
+          }
         }
-        token += c;
-        continue;
+        previous = c;
       }
-      if (run > 0) {
-        token.append(window.data(), run);
-        skipWindow(run);
-        mPreviousChar = window[run - 1];
-        continue;
+      if (!window.empty()) {
+        buffer.append(window);
+        skipWindow(window.size());
+        mLine += lines;
+        mPreviousChar = previous;
       }
     }
+    // A byte at a time: in a keyed stream, with a limit, and for the byte
+    // that refills the window.
     if (limit >= 0 && count >= limit) {
-      token.clear();
+      buffer.clear();
       return false;
     }
     const char c = readCountingLines();
     if (eof()) {
-      token.clear();
+      buffer.clear();
       mCurrentChar = 0;
       return false;
     }
@@ -241,9 +256,10 @@ bool TXMLFile::readUntil(const TStopSet& stops, std::string& token, int limit) {
     mPreviousChar = c;
     if (!escaped && stops.isDelimiter(c)) {
       mCurrentChar = c;
+      token = buffer;
       return true;
     }
-    token += c;
+    buffer += c;
   }
 }
 
@@ -258,21 +274,22 @@ int TXMLFile::tokenToId(std::string_view token) {
   return FindXMLName(token);
 }
 
-void TXMLFile::reportUnknown(const std::string& token) {
+void TXMLFile::reportUnknown(std::string_view token) {
   mLastUnknown = token;
   if (token == "\"") {
     report("there is an open string \"", true);
   } else {
-    report("unknown tag: " + token, false);
+    report("unknown tag: " + mLastUnknown, false);
   }
 }
 
 // The attributes after the tag's name, up to the ">" that ends the tag.
 // False when the data ends inside the tag.
 bool TXMLFile::readAttributes(bool& emptyElement) {
-  std::string& token = mAttributeToken;
+  std::string& buffer = mAttributeToken;
+  std::string_view token;
   while (mCurrentChar != '>') {
-    if (!readUntil(kAttributeDelimiters, token)) return false;
+    if (!readToken(kAttributeDelimiters, token, buffer)) return false;
     if (token == "/") {
       emptyElement = true;
       continue;
@@ -283,18 +300,18 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
     if (eof()) return false;
     if (mCurrentChar == '>') break;
     if (mCurrentChar != '=') {
-      if (!readUntil(kEqualsOrEnd, token)) return false;
+      if (!readToken(kEqualsOrEnd, token, buffer)) return false;
       if (mCurrentChar == '>') break;
     }
-    if (!readUntil(kQuoteOrEnd, token)) return false;
+    if (!readToken(kQuoteOrEnd, token, buffer)) return false;
     if (mCurrentChar != '"') {
       report("Error with \"", true);
       return false;
     }
     // An unknown attribute's value is read as well, so that it is left out
     // whole, blanks and all.
-    if (!readUntil(kQuote, token)) return false;
-    if (id != 0) nextAttributeSlot(id).takeText(token);
+    if (!readToken(kQuote, token, buffer)) return false;
+    if (id != 0) nextAttributeSlot(id).assignText(token);
     mCurrentChar = '"';
   }
   return true;
@@ -302,52 +319,59 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
 
 bool TXMLFile::readTag() {
   mLastUnknown.clear();
-  std::string& token = mTagToken;
-  if (!readUntil(kTagStart, token)) return false;
+  std::string& buffer = mTagToken;
+  std::string_view token;
+  if (!readToken(kTagStart, token, buffer)) return false;
   for (;;) {
-    if (!readUntil(kTagDelimiters, token)) return false;
-    if (token.rfind("?", 0) == 0) {
-      if (mCurrentChar != '>' && !readUntil(kTagEnd, token)) return false;
-      if (!readUntil(kTagStart, token)) return false;
+    if (!readToken(kTagDelimiters, token, buffer)) return false;
+    if (token.starts_with('?')) {
+      if (mCurrentChar != '>' && !readToken(kTagEnd, token, buffer)) return false;
+      if (!readToken(kTagStart, token, buffer)) return false;
       continue;
     }
-    if (token.rfind("!--", 0) == 0) {
-      std::string text = token;
+    if (token.starts_with("!--")) {
+      std::string text(token);
       if (text == "!--") {
         if (!readUntil(kTagEnd, text)) return false;
       }
       while (text.size() < 2 || text.compare(text.size() - 2, 2, "--") != 0) {
         if (!readUntil(kTagEnd, text)) return false;
       }
-      if (!readUntil(kTagStart, token)) return false;
+      if (!readToken(kTagStart, token, buffer)) return false;
       continue;
     }
     if (!token.empty()) break;
     // "<>" holds no tag; look for the next one.
-    if (mCurrentChar == '>' && !readUntil(kTagStart, token)) return false;
+    if (mCurrentChar == '>' && !readToken(kTagStart, token, buffer)) return false;
   }
 
   clearAttributes();
   bool emptyElement = false;
-  if (mCurrentChar != '>' && !readAttributes(emptyElement)) {
-    clearAttributes();
-    return false;
+  if (mCurrentChar != '>') {
+    // The attributes may move the window on: the name is kept apart.
+    if (token.data() != buffer.data()) {
+      buffer.assign(token);
+      token = buffer;
+    }
+    if (!readAttributes(emptyElement)) {
+      clearAttributes();
+      return false;
+    }
   }
 
   // An empty element counts as "/" before the name.
-  std::string& name = mTagName;
   bool closing = emptyElement;
-  const bool slashFirst = !emptyElement && !token.empty() && token.front() == '/';
+  const bool slashFirst = !emptyElement && token.starts_with('/');
   if (slashFirst) closing = true;
-  name.assign(token, slashFirst ? 1 : 0);
-  if (!name.empty() && name.back() == '/') {
+  std::string_view name = token.substr(slashFirst ? 1 : 0);
+  if (name.ends_with('/')) {
     closing = true;
-    name.pop_back();
+    name.remove_suffix(1);
   }
   if (name.empty()) return false;
   const int id = tokenToId(name);
   if (id == 0) {
-    reportUnknown(emptyElement ? "/" + token : token);
+    reportUnknown(emptyElement ? "/" + std::string(token) : std::string(token));
     return false;
   }
   mTagId = id;

@@ -118,7 +118,10 @@ class TXMLFile : public TFile {
   // A tag or attribute token as an id: digits are a bare id, anything else
   // a registered name; 0 when it is neither.
   static int tokenToId(std::string_view token);
-  void reportUnknown(const std::string& token);
+  // readUntil with the token as a view: of the stream's window when it lies
+  // wholly in it, else of buffer.  The view lasts until the next read.
+  bool readToken(const TStopSet& stops, std::string_view& token, std::string& buffer, int limit = -1);
+  void reportUnknown(std::string_view token);
   bool readAttributes(bool& emptyElement);
   // The attributes of a tag are slots kept from tag to tag, so that their
   // values' strings keep their storage; the first mAttributeCount are the
@@ -146,5 +149,4 @@ class TXMLFile : public TFile {
   // storage instead of allocating each time.
   std::string mTagToken;
   std::string mAttributeToken;
-  std::string mTagName;
 };

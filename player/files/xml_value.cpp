@@ -40,6 +40,22 @@ std::string_view formatFloatInto(char (&buffer)[400], float value) {
   return std::string_view(buffer, static_cast<size_t>(result.ptr - buffer));
 }
 
+// Most values are ids and counts: up to nine digits, maybe after a "-",
+// without a leading zero, which is the written form of an int.  Those are
+// read at once; false leaves value as it was.
+bool shortIntText(std::string_view text, int& value) {
+  const bool negative = text.starts_with('-');
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 9 || (digits[0] == '0' && (digits.size() > 1 || negative))) return false;
+  int number = 0;
+  for (const char c : digits) {
+    if (!isDigit(c)) return false;
+    number = number * 10 + (c - '0');
+  }
+  value = negative ? -number : number;
+  return true;
+}
+
 bool isIntText(int value, std::string_view text) {
   char buffer[16];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -206,6 +222,10 @@ void TXMLValue::typeText(std::string_view text) {
   boolValue = false;
   floatValue = 0.0f;
   type = kXMLTypeString;
+  if (shortIntText(text, intValue)) {
+    type = kXMLTypeInt;
+    return;
+  }
   // Only a text that begins with a blank, a sign, a digit or a point has a
   // number in it; any other reads as 0 and 0.0 without being parsed.
   const char first = text.empty() ? '\0' : text[0];
