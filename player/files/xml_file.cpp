@@ -24,34 +24,26 @@ bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
-// The delimiters of a read as bit sets over the bytes, and the bytes that
-// need readUntil's step by step path: delimiters, line breaks and the
-// escape.  Runs of other bytes are taken from the window at once.
+// The delimiters of a read, and the bytes that need readToken's attention:
+// delimiters, line breaks and the escape.  A table of the bytes, so that
+// the scan over the window costs one look-up a byte.
 class TXMLFile::TStopSet {
  public:
   constexpr explicit TStopSet(std::string_view delimiters) {
-    for (const char d : delimiters) {
-      mark(mDelimiters, d);
-      mark(mStops, d);
-    }
-    mark(mStops, '\r');
-    mark(mStops, '\n');
-    mark(mStops, '\\');
+    for (const char d : delimiters) mark(d, kDelimiter | kStop);
+    mark('\r', kStop);
+    mark('\n', kStop);
+    mark('\\', kStop);
   }
-  constexpr bool isDelimiter(char c) const { return has(mDelimiters, c); }
-  constexpr bool stops(char c) const { return has(mStops, c); }
+  constexpr bool isDelimiter(char c) const { return (mKinds[index(c)] & kDelimiter) != 0; }
+  constexpr bool stops(char c) const { return (mKinds[index(c)] & kStop) != 0; }
 
  private:
-  static constexpr void mark(uint64_t (&set)[4], char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    set[byte >> 6] |= uint64_t{1} << (byte & 63);
-  }
-  static constexpr bool has(const uint64_t (&set)[4], char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (set[byte >> 6] >> (byte & 63)) & 1;
-  }
-  uint64_t mDelimiters[4] = {};
-  uint64_t mStops[4] = {};
+  static constexpr uint8_t kStop = 1;
+  static constexpr uint8_t kDelimiter = 2;
+  static constexpr size_t index(char c) { return static_cast<unsigned char>(c); }
+  constexpr void mark(char c, uint8_t kind) { mKinds[index(c)] |= kind; }
+  uint8_t mKinds[256] = {};
 };
 
 namespace {

@@ -33,7 +33,9 @@ uint64_t hashName(std::string_view name) {
     std::memcpy(&head, name.data(), 8);
     std::memcpy(&tail, name.data() + n - 8, 8);
   } else {
-    std::memcpy(&head, name.data(), n);
+    // Gathered in a register: a copy of n bytes to memory, read back as
+    // eight, would wait for the copy's stores.
+    for (size_t i = 0; i < n; ++i) head |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
   }
   constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
   uint64_t hash = (n * kMix) ^ head;
