@@ -132,6 +132,33 @@ TEST_F(XMLFileTest, EscapesAndLineBreaksAtTheStreamWindowsEdgeReadAsElsewhere) {
   EXPECT_TRUE(log.messages().empty()) << log.all();
 }
 
+// Tokens are looked at in the window where they lie whole and gathered
+// where they run past its edge: with each byte of a tag in turn first in
+// the next window, its name, attribute names, values, an escaped quote and
+// a line break read as anywhere else.
+TEST_F(XMLFileTest, TagsAcrossTheStreamWindowsEdgeReadAsElsewhere) {
+  const std::string head = "<Game>\r\n";
+  const std::string tag = "<Scene version = \"12\"\r\n name = \"a\\\"b\" standing = \"T\" />";
+  for (size_t edge = 0; edge <= tag.size(); ++edge) {
+    SCOPED_TRACE(edge);
+    const std::string padding(static_cast<size_t>(TFile::kWindowSize) - head.size() - edge, ' ');
+    TXMLFile in;
+    open(in, head + padding + tag + "\r\n</Game>");
+    ASSERT_TRUE(in.beginElement(50));
+    ASSERT_TRUE(in.hasMoreIn(50));
+    ASSERT_TRUE(in.beginElement(51));
+    EXPECT_EQ(in.getLine(), 3);
+    ASSERT_EQ(in.getAttributes().size(), 3u);
+    EXPECT_EQ(in.getIntAttribute(kXMLversion, 0), 12);
+    EXPECT_EQ(in.getStringAttribute(kXMLname), "a\\\"b");
+    EXPECT_TRUE(in.getBoolAttribute(kXMLstanding, false));
+    EXPECT_TRUE(in.endElement(51, true));
+    EXPECT_FALSE(in.hasMoreIn(50));
+    EXPECT_TRUE(in.endElement(50, true));
+  }
+  EXPECT_TRUE(log.messages().empty()) << log.all();
+}
+
 TEST_F(XMLFileTest, ShortNumbersKeepTheirTextForTextFields) {
   TXMLFile in;
   open(in, "<Game text = \"7\" name = \"-5\" path = \"100\" />");

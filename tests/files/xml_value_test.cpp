@@ -20,6 +20,16 @@ TEST(XMLValue, TypingOfAttributeTexts) {
       {"0", kXMLTypeInt, 0, 0.0f, false, "0"},
       {"100", kXMLTypeInt, 100, 0.0f, false, "100"},
       {"123456", kXMLTypeInt, 123456, 0.0f, false, "123456"},
+      // Around the short ints read at once: nine digits, ten, the int
+      // range's ends, and leading zeros after a sign.
+      {"999999999", kXMLTypeInt, 999999999, 0.0f, false, "999999999"},
+      {"-999999999", kXMLTypeInt, -999999999, 0.0f, false, "-999999999"},
+      {"1234567890", kXMLTypeInt, 1234567890, 0.0f, false, "1234567890"},
+      {"-2147483648", kXMLTypeInt, std::numeric_limits<int>::min(), 0.0f, false, "-2147483648"},
+      {"-0", kXMLTypeString, 0, 0.0f, false, "-0"},
+      {"-05", kXMLTypeString, -5, -5.0f, false, "-05"},
+      {"-", kXMLTypeString, 0, 0.0f, false, "-"},
+      {"5-", kXMLTypeString, 5, 5.0f, false, "5-"},
       {"0.500000", kXMLTypeFloat, 0, 0.5f, false, "0.500000"},
       {"-1.500000", kXMLTypeFloat, -1, -1.5f, false, "-1.500000"},
       {"0.5", kXMLTypeString, 0, 0.5f, false, "0.5"},
