@@ -143,7 +143,9 @@ TEST_F(XMLFileTest, TagsAcrossTheStreamWindowsEdgeReadAsElsewhere) {
     SCOPED_TRACE(edge);
     const std::string padding(static_cast<size_t>(TFile::kWindowSize) - head.size() - edge, ' ');
     TXMLFile in;
-    open(in, head + padding + tag + "\r\n</Game>");
+    // What follows fills the next window whole, over the bytes of the last.
+    const std::string tail(static_cast<size_t>(TFile::kWindowSize), ' ');
+    open(in, head + padding + tag + "\r\n" + tail + "</Game>");
     ASSERT_TRUE(in.beginElement(50));
     ASSERT_TRUE(in.hasMoreIn(50));
     ASSERT_TRUE(in.beginElement(51));
