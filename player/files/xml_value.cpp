@@ -206,17 +206,6 @@ void TXMLValue::assignText(std::string_view text) {
   decodeXMLTextInto(text, stringValue);
 }
 
-void TXMLValue::takeText(std::string& text) {
-  typeText(text);
-  if (text.find('&') == std::string::npos) {
-    // Nothing to decode: the text's storage becomes the value's, and the
-    // value's old storage is handed back for the caller's next read.
-    stringValue.swap(text);
-    return;
-  }
-  decodeXMLTextInto(text, stringValue);
-}
-
 void TXMLValue::typeText(std::string_view text) {
   intValue = 0;
   boolValue = false;

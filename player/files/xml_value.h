@@ -31,9 +31,6 @@ struct TXMLValue {
   // The same in place: a reader that keeps its values between tags keeps
   // their strings' storage too.
   void assignText(std::string_view text);
-  // The same for a reader's token buffer: its text is taken over when it
-  // needs no decoding, and text is left with unspecified contents.
-  void takeText(std::string& text);
 
  private:
   // Sets the type and the number members from the text, not the string.
