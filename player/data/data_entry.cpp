@@ -65,9 +65,8 @@ void TDataEntry::afterLoad(TDataStore& store) {
   TDataKey pending = mParent.pendingKey();
   if (mParent.isEmpty() && pending.tableId != -1 && pending.objectId != -1) {
     pending.storeNumber = store.getStoreNumber();
-    TDataHandle found;
-    store.findObject(pending, found, false);
-    mParent = found;
+    const TDataHandle* found = store.findObjectHandle(pending, false);
+    mParent = found ? *found : TDataHandle::emptyHandle();
   }
   mGroup.resolveLinks(store, mSelf);
   mGroup.setSelf(mSelf);

@@ -22,25 +22,29 @@ TDataHandle::TDataHandle(TDataHandle&& other) noexcept
 
 TDataHandle& TDataHandle::operator=(const TDataHandle& other) {
   if (this == &other) return *this;
-  TDataEntry* entry = other.mEntry;
-  release();
-  mDocument = other.mDocument;
-  mKey = other.mKey;
-  mFlag = other.mFlag;
-  if (entry) attach(entry);
+  assignFrom(other);
   return *this;
 }
 
 TDataHandle& TDataHandle::operator=(TDataHandle&& other) noexcept {
   if (this == &other) return *this;
+  assignFrom(other);
+  other.release();
+  return *this;
+}
+
+void TDataHandle::assignFrom(const TDataHandle& other) noexcept {
   TDataEntry* entry = other.mEntry;
-  release();
+  // A handle already on that entry stays registered where it is: the
+  // entry's list has no order, and loading reassigns many handles to the
+  // object they already name.
+  if (!entry || entry != mEntry) {
+    release();
+    if (entry) attach(entry);
+  }
   mDocument = other.mDocument;
   mKey = other.mKey;
   mFlag = other.mFlag;
-  if (entry) attach(entry);
-  other.release();
-  return *this;
 }
 
 void TDataHandle::attach(TDataEntry* entry) noexcept {

@@ -74,10 +74,24 @@ bool TDataStore::getObjects(int tableId, TDataList& out, bool byOrder) const {
   return true;
 }
 
-bool TDataStore::findObject(const TDataKey& key, TDataHandle& out, bool quiet) const {
+bool TDataStore::getHandles(int tableId, std::vector<TDataHandle>& out) const {
+  out.clear();
   TDataTable* table = nullptr;
-  if (!getTable(key.tableId, table)) return false;
-  return table->getObject(key, out, quiet);
+  if (!getTable(tableId, table)) return false;
+  out = table->handles();
+  return true;
+}
+
+bool TDataStore::findObject(const TDataKey& key, TDataHandle& out, bool quiet) const {
+  const TDataHandle* found = findObjectHandle(key, quiet);
+  if (found) out = *found;
+  return found != nullptr;
+}
+
+const TDataHandle* TDataStore::findObjectHandle(const TDataKey& key, bool quiet) const {
+  TDataTable* table = nullptr;
+  if (!getTable(key.tableId, table)) return nullptr;
+  return table->findObjectLogged(key, quiet);
 }
 
 bool TDataStore::testObject(const TDataHandle& handle) const {

@@ -51,9 +51,15 @@ class TDataStore {
   const std::vector<std::unique_ptr<TDataTable>>& tables() const { return mTables; }
   int getObjectCount(int tableId) const;
   bool getObjects(int tableId, TDataList& out, bool byOrder) const;
+  // The handles of the table's objects in id order (getObjects unsorted,
+  // without the names).
+  bool getHandles(int tableId, std::vector<TDataHandle>& out) const;
   // Finds the object a key names (after a file is read); logs a missing
   // table or object.
   bool findObject(const TDataKey& key, TDataHandle& out, bool quiet) const;
+  // The same search answering the object's own handle (null when missing),
+  // so that a caller assigns it straight to where it is kept.
+  const TDataHandle* findObjectHandle(const TDataKey& key, bool quiet) const;
 
   bool testObject(const TDataHandle& handle) const;
   bool testObjectWithParent(const TDataHandle& handle) const;

@@ -60,14 +60,17 @@ const TDataHandle* TDataTable::findObject(const TDataKey& key) const {
 }
 
 bool TDataTable::getObject(const TDataKey& key, TDataHandle& out, bool quiet) const {
-  if (const TDataHandle* found = findObject(key)) {
-    out = *found;
-    return true;
-  }
-  if (!quiet) {
+  const TDataHandle* found = findObjectLogged(key, quiet);
+  if (found) out = *found;
+  return found != nullptr;
+}
+
+const TDataHandle* TDataTable::findObjectLogged(const TDataKey& key, bool quiet) const {
+  const TDataHandle* found = findObject(key);
+  if (!found && !quiet) {
     logLine("Error: can't find object " + std::to_string(key.objectId) + " in table " + GetXMLName(mTableElementId));
   }
-  return false;
+  return found;
 }
 
 void TDataTable::getObjects(TDataList& out) const {
@@ -176,8 +179,10 @@ void TDataTable::sortById() {
 
 void TDataTable::afterLoad(TDataStore& store) {
   sortById();
-  for (const TDataHandle& handle : handles()) {
-    if (TDataEntry* entry = handle.getEntry()) entry->afterLoad(store);
+  // Resolving links neither creates nor removes objects, so the slots can
+  // be walked as they are.
+  for (const Slot& slot : mSlots) {
+    if (slot.entry) slot.entry->afterLoad(store);
   }
   if (mDefinition->getMode() != kPersistSave) return;
   for (const TDataHandle& handle : handles()) {

@@ -40,6 +40,7 @@ class TDataTable {
   const TDataHandle* findObject(const TDataKey& key) const;
   // Logs "Error: can't find object ..." when not found and not quiet.
   bool getObject(const TDataKey& key, TDataHandle& out, bool quiet) const;
+  const TDataHandle* findObjectLogged(const TDataKey& key, bool quiet) const;
   void getObjects(TDataList& out) const;
   void forEachEntry(const std::function<void(TDataEntry&)>& visit) const;
   std::vector<TDataHandle> handles() const;
