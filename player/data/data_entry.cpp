@@ -56,6 +56,22 @@ void TDataEntry::unregisterHandle(TDataHandle* handle) noexcept {
   handle->mEntry = nullptr;
 }
 
+void TDataEntry::takeOverHandle(TDataHandle* from, TDataHandle* to) noexcept {
+  if (from->mEntry != this) return;
+  to->mEntry = this;
+  to->mPrev = from->mPrev;
+  to->mNext = from->mNext;
+  if (to->mPrev) {
+    to->mPrev->mNext = to;
+  } else {
+    mHandles = to;
+  }
+  if (to->mNext) to->mNext->mPrev = to;
+  from->mPrev = nullptr;
+  from->mNext = nullptr;
+  from->mEntry = nullptr;
+}
+
 void TDataEntry::setParent(const TDataHandle& parent, int parentField) {
   mParent = parent;
   mParentField = parentField;

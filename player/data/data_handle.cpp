@@ -16,7 +16,9 @@ TDataHandle::TDataHandle(const TDataHandle& other) : mDocument(other.mDocument),
 
 TDataHandle::TDataHandle(TDataHandle&& other) noexcept
     : mDocument(other.mDocument), mKey(other.mKey), mFlag(other.mFlag) {
-  if (other.mEntry) attach(other.mEntry);
+  // In other's place in the entry's list: vectors of handles and links move
+  // their elements as they grow.
+  if (other.mEntry) other.mEntry->takeOverHandle(&other, this);
   other.release();
 }
 
@@ -28,7 +30,16 @@ TDataHandle& TDataHandle::operator=(const TDataHandle& other) {
 
 TDataHandle& TDataHandle::operator=(TDataHandle&& other) noexcept {
   if (this == &other) return *this;
-  assignFrom(other);
+  TDataEntry* entry = other.mEntry;
+  if (entry && entry != mEntry) {
+    release();
+    entry->takeOverHandle(&other, this);
+    mDocument = other.mDocument;
+    mKey = other.mKey;
+    mFlag = other.mFlag;
+  } else {
+    assignFrom(other);
+  }
   other.release();
   return *this;
 }

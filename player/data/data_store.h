@@ -134,6 +134,17 @@ class TDataStore {
   bool isInsideCopy(const TDataHandle& target) const;
   void recordCopy(const TDataHandle& source, const TDataHandle& copy);
   bool findByKey(const TDataKey& key, TDataHandle& out) const;
+  void buildIdIndex();
+
+  // While links resolve after a file is read: per table id, the table
+  // findTable answers and, where denseIdIndex gives one, its entries by id,
+  // so that a link finds its target without searches.
+  struct IndexedTable {
+    TDataTable* table = nullptr;
+    bool dense = false;
+    int firstId = 0;
+    std::vector<TDataEntry*> entries;
+  };
 
   struct CopyRecord {
     TDataHandle source;
@@ -155,6 +166,7 @@ class TDataStore {
   std::vector<CopyRecord> mRemap;
   std::vector<TDataHandle> mDeferred;
   TDataHandle mCopyRoot;
+  std::vector<IndexedTable> mIdIndex;
   bool mKeepIds = false;
   bool mDeferDeletes = false;
 };

@@ -73,6 +73,31 @@ const TDataHandle* TDataTable::findObjectLogged(const TDataKey& key, bool quiet)
   return found;
 }
 
+bool TDataTable::denseIdIndex(std::vector<TDataEntry*>& out, int& firstId) const {
+  out.clear();
+  firstId = 0;
+  if (mSlots.empty()) return true;
+  const long long low = slotId(mSlots.front());
+  const long long span = static_cast<long long>(slotId(mSlots.back())) - low + 1;
+  if (span <= 0 || span > 2 * static_cast<long long>(mSlots.size()) + 64) return false;
+  out.assign(static_cast<size_t>(span), nullptr);
+  // One pass, which also finds slots out of order (the searches assume order).
+  long long previous = low;
+  for (const Slot& slot : mSlots) {
+    const long long id = slotId(slot);
+    if (id < previous || id - low >= span) {
+      out.clear();
+      return false;
+    }
+    previous = id;
+    // The first live slot of an id, as the search finds it.
+    TDataEntry*& at = out[static_cast<size_t>(id - low)];
+    if (slot.entry && !at) at = slot.entry.get();
+  }
+  firstId = static_cast<int>(low);
+  return true;
+}
+
 void TDataTable::getObjects(TDataList& out) const {
   out.clear();
   for (const Slot& slot : mSlots) {
