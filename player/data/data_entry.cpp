@@ -56,6 +56,22 @@ void TDataEntry::unregisterHandle(TDataHandle* handle) noexcept {
   handle->mEntry = nullptr;
 }
 
+void TDataEntry::takeOverHandle(TDataHandle* from, TDataHandle* to) noexcept {
+  if (from->mEntry != this) return;
+  to->mEntry = this;
+  to->mPrev = from->mPrev;
+  to->mNext = from->mNext;
+  if (to->mPrev) {
+    to->mPrev->mNext = to;
+  } else {
+    mHandles = to;
+  }
+  if (to->mNext) to->mNext->mPrev = to;
+  from->mPrev = nullptr;
+  from->mNext = nullptr;
+  from->mEntry = nullptr;
+}
+
 void TDataEntry::setParent(const TDataHandle& parent, int parentField) {
   mParent = parent;
   mParentField = parentField;
@@ -65,9 +81,8 @@ void TDataEntry::afterLoad(TDataStore& store) {
   TDataKey pending = mParent.pendingKey();
   if (mParent.isEmpty() && pending.tableId != -1 && pending.objectId != -1) {
     pending.storeNumber = store.getStoreNumber();
-    TDataHandle found;
-    store.findObject(pending, found, false);
-    mParent = found;
+    const TDataHandle* found = store.findObjectHandle(pending, false);
+    mParent = found ? *found : TDataHandle::emptyHandle();
   }
   mGroup.resolveLinks(store, mSelf);
   mGroup.setSelf(mSelf);

@@ -23,6 +23,8 @@ class TDataEntry {
 
   void registerHandle(TDataHandle* handle) noexcept;
   void unregisterHandle(TDataHandle* handle) noexcept;
+  // The unregistered handle `to` takes `from`'s place in the list (a move).
+  void takeOverHandle(TDataHandle* from, TDataHandle* to) noexcept;
 
   const TDataHandle& getHandle() const { return mSelf; }
   const std::string& getName() const { return mGroup.getName(); }

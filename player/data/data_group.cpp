@@ -157,11 +157,17 @@ constexpr size_t kReferrerIndexThreshold = 16;
 }  // namespace
 
 bool TDataGroup::setIsLinkedBy(const TDataHandle& referrer, int fieldId) {
-  t_link record(referrer, fieldId, false);
   const ReferrerKey key{referrer.getEntry(), fieldId};
   const bool maybeRecorded = !mReferrerIndex || mReferrerIndex->contains(key);
-  if (maybeRecorded && std::find(mIsLinkedBy.begin(), mIsLinkedBy.end(), record) != mIsLinkedBy.end()) return false;
-  mIsLinkedBy.push_back(record);
+  // The records are plain links; compared as t_link compares them, without
+  // making one (each handle made registers on the referrer).
+  const auto sameRecord = [&](const t_link& each) {
+    return !each.isAny() && !each.isOwning() && each.getFieldId() == fieldId && each.getTarget() == referrer;
+  };
+  if (maybeRecorded && std::find_if(mIsLinkedBy.begin(), mIsLinkedBy.end(), sameRecord) != mIsLinkedBy.end()) {
+    return false;
+  }
+  mIsLinkedBy.emplace_back(referrer, fieldId, false);
   if (mReferrerIndex) {
     mReferrerIndex->insert(key);
   } else if (mIsLinkedBy.size() > kReferrerIndexThreshold) {

@@ -16,31 +16,46 @@ TDataHandle::TDataHandle(const TDataHandle& other) : mDocument(other.mDocument),
 
 TDataHandle::TDataHandle(TDataHandle&& other) noexcept
     : mDocument(other.mDocument), mKey(other.mKey), mFlag(other.mFlag) {
-  if (other.mEntry) attach(other.mEntry);
+  // In other's place in the entry's list: vectors of handles and links move
+  // their elements as they grow.
+  if (other.mEntry) other.mEntry->takeOverHandle(&other, this);
   other.release();
 }
 
 TDataHandle& TDataHandle::operator=(const TDataHandle& other) {
   if (this == &other) return *this;
-  TDataEntry* entry = other.mEntry;
-  release();
-  mDocument = other.mDocument;
-  mKey = other.mKey;
-  mFlag = other.mFlag;
-  if (entry) attach(entry);
+  assignFrom(other);
   return *this;
 }
 
 TDataHandle& TDataHandle::operator=(TDataHandle&& other) noexcept {
   if (this == &other) return *this;
   TDataEntry* entry = other.mEntry;
-  release();
+  if (entry && entry != mEntry) {
+    release();
+    entry->takeOverHandle(&other, this);
+    mDocument = other.mDocument;
+    mKey = other.mKey;
+    mFlag = other.mFlag;
+  } else {
+    assignFrom(other);
+  }
+  other.release();
+  return *this;
+}
+
+void TDataHandle::assignFrom(const TDataHandle& other) noexcept {
+  TDataEntry* entry = other.mEntry;
+  // A handle already on that entry stays registered where it is: the
+  // entry's list has no order, and loading reassigns many handles to the
+  // object they already name.
+  if (!entry || entry != mEntry) {
+    release();
+    if (entry) attach(entry);
+  }
   mDocument = other.mDocument;
   mKey = other.mKey;
   mFlag = other.mFlag;
-  if (entry) attach(entry);
-  other.release();
-  return *this;
 }
 
 void TDataHandle::attach(TDataEntry* entry) noexcept {

@@ -116,6 +116,9 @@ class TDataHandle {
   template <class T>
   int copyList(int fieldId, std::vector<T>& out) const;
   void attach(TDataEntry* entry) noexcept;
+  // Everything but the neighbours: the entry (registered once), document,
+  // key and flag.
+  void assignFrom(const TDataHandle& other) noexcept;
 
   TDataDocument* mDocument = nullptr;
   TDataEntry* mEntry = nullptr;

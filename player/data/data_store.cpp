@@ -74,10 +74,35 @@ bool TDataStore::getObjects(int tableId, TDataList& out, bool byOrder) const {
   return true;
 }
 
-bool TDataStore::findObject(const TDataKey& key, TDataHandle& out, bool quiet) const {
+bool TDataStore::getHandles(int tableId, std::vector<TDataHandle>& out) const {
+  out.clear();
   TDataTable* table = nullptr;
-  if (!getTable(key.tableId, table)) return false;
-  return table->getObject(key, out, quiet);
+  if (!getTable(tableId, table)) return false;
+  out = table->handles();
+  return true;
+}
+
+bool TDataStore::findObject(const TDataKey& key, TDataHandle& out, bool quiet) const {
+  const TDataHandle* found = findObjectHandle(key, quiet);
+  if (found) out = *found;
+  return found != nullptr;
+}
+
+const TDataHandle* TDataStore::findObjectHandle(const TDataKey& key, bool quiet) const {
+  if (key.tableId >= 0 && static_cast<size_t>(key.tableId) < mIdIndex.size()) {
+    const IndexedTable& indexed = mIdIndex[static_cast<size_t>(key.tableId)];
+    if (indexed.dense) {
+      const long long offset = static_cast<long long>(key.objectId) - indexed.firstId;
+      if (offset >= 0 && offset < static_cast<long long>(indexed.entries.size())) {
+        if (const TDataEntry* entry = indexed.entries[static_cast<size_t>(offset)]) return &entry->getHandle();
+      }
+      // Missing: the search fails the same way and logs it.
+      return indexed.table->findObjectLogged(key, quiet);
+    }
+  }
+  TDataTable* table = nullptr;
+  if (!getTable(key.tableId, table)) return nullptr;
+  return table->findObjectLogged(key, quiet);
 }
 
 bool TDataStore::testObject(const TDataHandle& handle) const {
@@ -234,8 +259,36 @@ void TDataStore::clear() {
   for (auto& table : mTables) table->clear();
 }
 
+void TDataStore::buildIdIndex() {
+  // Table ids are small numbers; others are left to the searches.
+  constexpr int kMaxIndexedTableId = 4096;
+  mIdIndex.clear();
+  for (const auto& table : mTables) {
+    const int id = table->getTableId();
+    if (id < 0 || id > kMaxIndexedTableId) continue;
+    if (static_cast<size_t>(id) >= mIdIndex.size()) mIdIndex.resize(static_cast<size_t>(id) + 1);
+    IndexedTable& indexed = mIdIndex[static_cast<size_t>(id)];
+    if (indexed.table) continue;  // findTable answers the first
+    indexed.table = table.get();
+    indexed.dense = table->denseIdIndex(indexed.entries, indexed.firstId);
+  }
+}
+
 void TDataStore::afterLoad() {
-  for (auto& table : mTables) table->afterLoad(*this);
+  // The index goes however the resolution ends.
+  struct Scope {
+    std::vector<IndexedTable>& index;
+    ~Scope() { index.clear(); }
+  } scope{mIdIndex};
+  buildIdIndex();
+  for (auto& table : mTables) {
+    // A save table deletes its objects without a saved object, and the
+    // index must not outlive them.
+    const bool deletes = table->getDefinition().getMode() == kPersistSave && table->getObjectCount() > 0;
+    if (deletes) mIdIndex.clear();
+    table->afterLoad(*this);
+    if (deletes) buildIdIndex();
+  }
   mRoot.afterLoad(*this);
 }
 

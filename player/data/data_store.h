@@ -51,9 +51,15 @@ class TDataStore {
   const std::vector<std::unique_ptr<TDataTable>>& tables() const { return mTables; }
   int getObjectCount(int tableId) const;
   bool getObjects(int tableId, TDataList& out, bool byOrder) const;
+  // The handles of the table's objects in id order (getObjects unsorted,
+  // without the names).
+  bool getHandles(int tableId, std::vector<TDataHandle>& out) const;
   // Finds the object a key names (after a file is read); logs a missing
   // table or object.
   bool findObject(const TDataKey& key, TDataHandle& out, bool quiet) const;
+  // The same search answering the object's own handle (null when missing),
+  // so that a caller assigns it straight to where it is kept.
+  const TDataHandle* findObjectHandle(const TDataKey& key, bool quiet) const;
 
   bool testObject(const TDataHandle& handle) const;
   bool testObjectWithParent(const TDataHandle& handle) const;
@@ -128,6 +134,17 @@ class TDataStore {
   bool isInsideCopy(const TDataHandle& target) const;
   void recordCopy(const TDataHandle& source, const TDataHandle& copy);
   bool findByKey(const TDataKey& key, TDataHandle& out) const;
+  void buildIdIndex();
+
+  // While links resolve after a file is read: per table id, the table
+  // findTable answers and, where denseIdIndex gives one, its entries by id,
+  // so that a link finds its target without searches.
+  struct IndexedTable {
+    TDataTable* table = nullptr;
+    bool dense = false;
+    int firstId = 0;
+    std::vector<TDataEntry*> entries;
+  };
 
   struct CopyRecord {
     TDataHandle source;
@@ -149,6 +166,7 @@ class TDataStore {
   std::vector<CopyRecord> mRemap;
   std::vector<TDataHandle> mDeferred;
   TDataHandle mCopyRoot;
+  std::vector<IndexedTable> mIdIndex;
   bool mKeepIds = false;
   bool mDeferDeletes = false;
 };

@@ -60,14 +60,42 @@ const TDataHandle* TDataTable::findObject(const TDataKey& key) const {
 }
 
 bool TDataTable::getObject(const TDataKey& key, TDataHandle& out, bool quiet) const {
-  if (const TDataHandle* found = findObject(key)) {
-    out = *found;
-    return true;
-  }
-  if (!quiet) {
+  const TDataHandle* found = findObjectLogged(key, quiet);
+  if (found) out = *found;
+  return found != nullptr;
+}
+
+const TDataHandle* TDataTable::findObjectLogged(const TDataKey& key, bool quiet) const {
+  const TDataHandle* found = findObject(key);
+  if (!found && !quiet) {
     logLine("Error: can't find object " + std::to_string(key.objectId) + " in table " + GetXMLName(mTableElementId));
   }
-  return false;
+  return found;
+}
+
+bool TDataTable::denseIdIndex(std::vector<TDataEntry*>& out, int& firstId) const {
+  out.clear();
+  firstId = 0;
+  if (mSlots.empty()) return true;
+  const long long low = slotId(mSlots.front());
+  const long long span = static_cast<long long>(slotId(mSlots.back())) - low + 1;
+  if (span <= 0 || span > 2 * static_cast<long long>(mSlots.size()) + 64) return false;
+  out.assign(static_cast<size_t>(span), nullptr);
+  // One pass, which also finds slots out of order (the searches assume order).
+  long long previous = low;
+  for (const Slot& slot : mSlots) {
+    const long long id = slotId(slot);
+    if (id < previous || id - low >= span) {
+      out.clear();
+      return false;
+    }
+    previous = id;
+    // The first live slot of an id, as the search finds it.
+    TDataEntry*& at = out[static_cast<size_t>(id - low)];
+    if (slot.entry && !at) at = slot.entry.get();
+  }
+  firstId = static_cast<int>(low);
+  return true;
 }
 
 void TDataTable::getObjects(TDataList& out) const {
@@ -176,8 +204,10 @@ void TDataTable::sortById() {
 
 void TDataTable::afterLoad(TDataStore& store) {
   sortById();
-  for (const TDataHandle& handle : handles()) {
-    if (TDataEntry* entry = handle.getEntry()) entry->afterLoad(store);
+  // Resolving links neither creates nor removes objects, so the slots can
+  // be walked as they are.
+  for (const Slot& slot : mSlots) {
+    if (slot.entry) slot.entry->afterLoad(store);
   }
   if (mDefinition->getMode() != kPersistSave) return;
   for (const TDataHandle& handle : handles()) {

@@ -40,6 +40,11 @@ class TDataTable {
   const TDataHandle* findObject(const TDataKey& key) const;
   // Logs "Error: can't find object ..." when not found and not quiet.
   bool getObject(const TDataKey& key, TDataHandle& out, bool quiet) const;
+  const TDataHandle* findObjectLogged(const TDataKey& key, bool quiet) const;
+  // The entry findEntry answers for each id from firstId on (null where it
+  // answers none), valid until an object is created or removed.  False
+  // when the slots are out of order or the ids too sparse for it.
+  bool denseIdIndex(std::vector<TDataEntry*>& out, int& firstId) const;
   void getObjects(TDataList& out) const;
   void forEachEntry(const std::function<void(TDataEntry&)>& visit) const;
   std::vector<TDataHandle> handles() const;

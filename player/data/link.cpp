@@ -31,12 +31,8 @@ void t_link::resolve(TDataStore& store, const TDataHandle& holder, int fieldId) 
   TDataKey pending = mTarget.pendingKey();
   if (mTarget.isEmpty() && pending.tableId != -1 && pending.objectId != -1) {
     pending.storeNumber = store.getStoreNumber();
-    TDataHandle found;
-    if (store.findObject(pending, found, false)) {
-      mTarget = found;
-    } else {
-      mTarget = TDataHandle();
-    }
+    const TDataHandle* found = store.findObjectHandle(pending, false);
+    mTarget = found ? *found : TDataHandle::emptyHandle();
   }
   if (mTarget.isEmpty()) return;
   if (mOwning) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "player/data/data_value.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/log.h"
 #include "player/files/picture_reference.h"
@@ -17,11 +18,28 @@ namespace {
 constexpr int kFarthest = 65000;
 
 // Blanks and line feeds at the end go; the first character always stays.
+bool endsInBlank(const std::string& text) {
+  return text.size() > 1 && (text.back() == ' ' || text.back() == '\n');
+}
+
 std::string trimTextEnd(std::string text) {
   size_t end = text.size();
   while (end > 1 && (text[end - 1] == ' ' || text[end - 1] == '\n')) --end;
   text.resize(end);
   return text;
+}
+
+// A TextLanguage's text without break tags and blanks at the end.  Most
+// texts have neither and are only read.
+void repairText(const TDataHandle& entry) {
+  const std::string* text = entry.getData(kElemTextLanguageText).peek<std::string>();
+  if (!text) {
+    // No text field (logged when read): setting one logs as well.
+    entry.setString(kElemTextLanguageText, std::string());
+    return;
+  }
+  if (text->find("<br>") == std::string::npos && !endsInBlank(*text)) return;
+  entry.setString(kElemTextLanguageText, trimTextEnd(replaceAll(*text, "<br>", "\n")));
 }
 
 // The distance the old editor measured, one added to each difference;
@@ -51,10 +69,7 @@ TPoint nearestPointPosition(const TDataHandle& screen, const TPoint& center) {
 void repairTexts(const TUpgradeContext& context) {
   const TDataHandle& game = context.game();
   game.setString(kElemAbout, replaceAll(game.getString(kElemAbout), "<br>", "\n"));
-  context.forEach(table::kTextLanguages, [](const TDataHandle& entry) {
-    entry.setString(kElemTextLanguageText,
-                    trimTextEnd(replaceAll(entry.getString(kElemTextLanguageText), "<br>", "\n")));
-  });
+  context.forEach(table::kTextLanguages, repairText);
 }
 
 void repairObjects(const TUpgradeContext& context) {

@@ -1,9 +1,11 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "player/data/data_document.h"
 #include "player/data/data_handle.h"
 #include "player/data/data_list.h"
+#include "player/data/data_store.h"
 
 // What the steps of the data upgrade share: the document, its Game, and
 // walks over snapshots of tables and link lists, so that a step may create
@@ -16,11 +18,12 @@ class TUpgradeContext {
   TDataDocument& document() const { return mDocument; }
   const TDataHandle& game() const { return mGame; }
 
-  // Every object of the table, in id order.
+  // Every object of the table, in id order.  The snapshot is of handles
+  // alone: the walk needs no names.
   template <class Visit>
   void forEach(int tableId, Visit visit) const {
-    TDataList objects;
-    mDocument.getObjects(tableId, objects, false);
+    std::vector<TDataHandle> objects;
+    mDocument.store().getHandles(tableId, objects);
     visitLive(objects, visit);
   }
   // The targets of a link list, sorted by order or by name.
@@ -45,10 +48,12 @@ class TUpgradeContext {
   TDataHandle defaultLanguage;
 
  private:
-  template <class Visit>
-  static void visitLive(const TDataList& list, Visit& visit) {
+  // The snapshot is the walk's own, so its handles are passed as they are;
+  // one whose object was deleted meanwhile is empty.
+  template <class Snapshot, class Visit>
+  static void visitLive(const Snapshot& list, Visit& visit) {
     for (size_t i = 0; i < list.size(); ++i) {
-      const TDataHandle handle = list.at(i);
+      const TDataHandle& handle = list.at(i);
       if (!handle.isEmpty()) visit(handle);
     }
   }

@@ -176,6 +176,33 @@ TEST_F(DataHandle, RegistrationFollowsCopiesMovesAndSelfAssignment) {
   EXPECT_TRUE(log.contains("TDataStore::testObject: the object is invalid"));
 }
 
+TEST_F(DataHandle, MovedHandlesStayWithTheirOwnObjects) {
+  // A vector moves its handles as it grows and as elements are erased, onto
+  // handles of the same object and of another one.
+  const TDataHandle other = document.thing();
+  std::vector<TDataHandle> handles;
+  for (int i = 0; i < 64; ++i) handles.push_back(i % 3 == 0 ? other : thing);
+  handles.erase(handles.begin(), handles.begin() + 5);
+  handles.erase(handles.begin() + 20, handles.begin() + 31);
+  TDataHandle last = std::move(handles.back());
+  handles.pop_back();
+  handles.front() = std::move(last);
+  handles[1] = std::move(handles[2]);
+  EXPECT_TRUE(handles[2].isEmpty());
+  std::vector<bool> onOther;
+  for (const TDataHandle& handle : handles) onOther.push_back(handle == other);
+  thing.deleteObject();
+  for (size_t i = 0; i < handles.size(); ++i) {
+    if (onOther[i]) {
+      EXPECT_EQ(handles[i], other) << i;
+    } else {
+      EXPECT_TRUE(handles[i].isEmpty()) << i;
+    }
+  }
+  other.deleteObject();
+  for (const TDataHandle& handle : handles) EXPECT_TRUE(handle.isEmpty());
+}
+
 TEST_F(DataHandle, EmptyAndAnyHandlesCompareEqualWithoutDocument) {
   EXPECT_EQ(TDataHandle::emptyHandle(), TDataHandle::anyHandle());
   EXPECT_TRUE(TDataHandle::anyHandle().isAny());

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "player/files/xml_names.h"
 #include "tests/data/test_store.h"
 
@@ -289,6 +292,68 @@ TEST_F(DataStore, ResolvingLinksReadFromAFile) {
   EXPECT_TRUE(objects[2].deleteObject());
   EXPECT_TRUE(objects[0].deleteObject());
   EXPECT_TRUE(objects[1].isEmpty());
+}
+
+TEST_F(DataStore, LinksReadFromAFileFindTheirTargetWhateverTheIds) {
+  struct Case {
+    const char* what;
+    std::vector<int> ids;
+    int target;
+    int expected;  // the object found, -1 for none
+  };
+  const Case kCases[] = {
+      {"dense ids", {0, 1, 2}, 1, 1},
+      {"a gap in the ids", {0, 4, 8}, 6, -1},
+      {"below the first id", {3, 4}, 2, -1},
+      {"ids too far apart for an index", {0, 5000}, 5000, 1},
+      {"the first of two equal ids", {4, 4}, 4, 0},
+      {"ids read out of order", {8, 0, 4}, 0, 1},
+  };
+  for (const Case& test : kCases) {
+    TestDocument read;
+    TDataTable* table = read.store().findTable(kThings);
+    std::vector<TDataHandle> objects;
+    for (int id : test.ids) {
+      objects.push_back(table->appendObject(read.getRoot(), kThingsElement));
+      objects.back().getEntry()->key().objectId = id;
+    }
+    t_link link(TDataHandle(), -1, false);
+    link.targetHandle().setPendingKey(TDataKey(test.target, -1, kThings, -1));
+    objects[0].getEntry()->group().findQuiet(kPartner)->v_type<t_link>() = link;
+
+    LogCapture log;
+    read.store().afterLoad();
+    const TDataHandle& found = objects[0].getLink(kPartner);
+    if (test.expected < 0) {
+      EXPECT_TRUE(found.isEmpty()) << test.what;
+      EXPECT_TRUE(log.contains("Error: can't find object " + std::to_string(test.target) + " in table Persons"))
+          << test.what;
+      continue;
+    }
+    EXPECT_EQ(found, objects[static_cast<size_t>(test.expected)]) << test.what;
+    TDataList referrers;
+    EXPECT_TRUE(found.getEntry()->group().getReferrers(referrers)) << test.what;
+    EXPECT_EQ(referrers.size(), 1u) << test.what;
+  }
+}
+
+TEST_F(DataStore, ALinkToASaveObjectThatGoesAfterLoadingFindsNothing) {
+  const TDataHandle orphan = document.createSaveObject(kSaves, document.thing());
+  const int orphanId = orphan.getKey().objectId;
+  orphan.getLink(kSavedObjectField).deleteObject();
+  // The root's links resolve after the save table has deleted the orphan.
+  t_link link(TDataHandle(), -1, false);
+  link.targetHandle().setPendingKey(TDataKey(orphanId, -1, kSaves, -1));
+  root.getEntry()->group().findQuiet(kRootThings)->peek<t_links>()->push_back(link);
+
+  LogCapture log;
+  document.store().afterLoad();
+  EXPECT_TRUE(orphan.isEmpty());
+  EXPECT_TRUE(log.contains("Error: can't find object " + std::to_string(orphanId) + " in table N482"));
+  TDataList targets;
+  root.getLinks(kRootThings, kSortByOrder, targets);
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_TRUE(targets.at(0).isEmpty());
 }
 
 TEST_F(DataStore, OwnershipThatWouldNeverEndIsRefused) {
