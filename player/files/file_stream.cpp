@@ -81,6 +81,7 @@ bool TFile::openRead(const TFilePath& path, const char* password, bool searchCom
   mWindowIndex = kWindowSize;
   mWindowFill = kWindowSize;
   mPath = path;
+  ++mPathChanges;
   mEntryIndex = searchComposed ? gComposedDirectory.findEntry(mPath, true) : -1;
 
   if (mEntryIndex >= 0) {
@@ -124,6 +125,7 @@ bool TFile::openWrite(const TFilePath& path, const char* password) {
   closeHandle();
   buildKey(password);
   mPath = path;
+  ++mPathChanges;
   mEntryIndex = -1;
   mWindowIndex = 0;
   mWindowFill = kWindowSize;

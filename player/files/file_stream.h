@@ -75,7 +75,13 @@ class TFile {
   bool isOpen() const { return mHandle != nullptr; }
   bool hasWriteError() const { return mWriteError; }
   const TFilePath& getPath() const { return mPath; }
-  void setPath(const TFilePath& path) { mPath = path; }
+  void setPath(const TFilePath& path) {
+    mPath = path;
+    ++mPathChanges;
+  }
+  // Counts the changes of the path, so that what is made from it can be
+  // kept until it changes.
+  unsigned getPathChanges() const { return mPathChanges; }
   bool savegameFlag() const { return mSavegame; }
   void setSavegameFlag(bool flag) { mSavegame = flag; }
 
@@ -104,6 +110,7 @@ class TFile {
 
   FILE* mHandle = nullptr;
   TFilePath mPath;
+  unsigned mPathChanges = 0;
   int mEntryIndex = -1;
   bool mSavegame = false;
   std::unique_ptr<unsigned char[]> mWindow;

@@ -202,33 +202,33 @@ bool TXMLFile::readToken(const TStopSet& stops, std::string_view& token, std::st
       // The window is scanned in place; only a token that runs past its
       // edge is gathered in the buffer.
       const std::string_view window = peekWindow();
-      char previous = mPreviousChar;
       int lines = 0;
-      for (size_t i = 0; i < window.size(); ++i) {
+      // From stop to stop: the bytes between need no look but the table's.
+      for (size_t i = 0;; ++i) {
+        while (i < window.size() && !stops.stops(window[i])) ++i;
+        if (i == window.size()) break;
         const char c = window[i];
-        if (stops.stops(c)) {
-          if (isLineBreak(c) && !isLineBreak(previous)) ++lines;
-          if (previous != '\\' && stops.isDelimiter(c)) {
-            if (buffer.empty()) {
-              token = window.substr(0, i);
-            } else {
-              buffer.append(window.data(), i);
-              token = buffer;
-            }
-            skipWindow(i + 1);
-            mLine += lines;
-            mPreviousChar = c;
-            mCurrentChar = c;
-            return true;
+        const char previous = i > 0 ? window[i - 1] : mPreviousChar;
+        if (isLineBreak(c) && !isLineBreak(previous)) ++lines;
+        if (previous != '\\' && stops.isDelimiter(c)) {
+          if (buffer.empty()) {
+            token = window.substr(0, i);
+          } else {
+            buffer.append(window.data(), i);
+            token = buffer;
           }
+          skipWindow(i + 1);
+          mLine += lines;
+          mPreviousChar = c;
+          mCurrentChar = c;
+          return true;
         }
-        previous = c;
       }
       if (!window.empty()) {
         buffer.append(window);
         skipWindow(window.size());
         mLine += lines;
-        mPreviousChar = previous;
+        mPreviousChar = window.back();
       }
     }
     // A byte at a time: in a keyed stream, with a limit, and for the byte
@@ -266,6 +266,33 @@ int TXMLFile::tokenToId(std::string_view token) {
   return FindXMLName(token);
 }
 
+int TXMLFile::tokenToId(std::string_view token, TXMLNameSequence& names, int previous) {
+  if (token.empty() || (token[0] >= '0' && token[0] <= '9')) return tokenToId(token);
+  return names.find(previous, token);
+}
+
+namespace {
+
+constexpr int kXMLMaxSequenceId = 1 << 20;
+
+}  // namespace
+
+bool TXMLFile::skipBlanksInWindow(char stop) {
+  const std::string_view window = peekWindow();
+  size_t passed = 0;
+  while (passed < window.size() && (window[passed] == ' ' || window[passed] == '\t')) ++passed;
+  if (stop != 0) {
+    if (passed == window.size() || window[passed] != stop) return false;
+    ++passed;
+  }
+  // A backslash before would escape the first of them.
+  if (passed == 0 || mPreviousChar == '\\') return false;
+  skipWindow(passed);
+  mPreviousChar = window[passed - 1];
+  mCurrentChar = mPreviousChar;
+  return true;
+}
+
 void TXMLFile::reportUnknown(std::string_view token) {
   mLastUnknown = token;
   if (token == "\"") {
@@ -280,22 +307,27 @@ void TXMLFile::reportUnknown(std::string_view token) {
 bool TXMLFile::readAttributes(bool& emptyElement) {
   std::string& buffer = mAttributeToken;
   std::string_view token;
+  int previousId = 0;
   while (mCurrentChar != '>') {
+    // The blanks between attributes, and " = \"" after a name, are passed
+    // over in the window where they lie whole in it.
+    skipBlanksInWindow(0);
     if (!readToken(kAttributeDelimiters, token, buffer)) return false;
     if (token == "/") {
       emptyElement = true;
       continue;
     }
     if (token.empty()) continue;
-    const int id = tokenToId(token);
+    const int id = tokenToId(token, mAttributeNames, previousId);
+    previousId = id;
     if (id == 0) reportUnknown(token);
     if (eof()) return false;
     if (mCurrentChar == '>') break;
-    if (mCurrentChar != '=') {
+    if (mCurrentChar != '=' && !skipBlanksInWindow('=')) {
       if (!readToken(kEqualsOrEnd, token, buffer)) return false;
       if (mCurrentChar == '>') break;
     }
-    if (!readToken(kQuoteOrEnd, token, buffer)) return false;
+    if (!skipBlanksInWindow('"') && !readToken(kQuoteOrEnd, token, buffer)) return false;
     if (mCurrentChar != '"') {
       report("Error with \"", true);
       return false;
@@ -361,11 +393,13 @@ bool TXMLFile::readTag() {
     name.remove_suffix(1);
   }
   if (name.empty()) return false;
-  const int id = tokenToId(name);
+  const int id = tokenToId(name, mTagNames, mPreviousTagKey);
   if (id == 0) {
     reportUnknown(emptyElement ? "/" + std::string(token) : std::string(token));
     return false;
   }
+  // Bare ids can be any number; only registered ones make a key.
+  mPreviousTagKey = id < kXMLMaxSequenceId ? 2 * id + (closing ? 1 : 0) : -1;
   mTagId = id;
   mTagClosing = closing;
   return true;

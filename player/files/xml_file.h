@@ -118,6 +118,13 @@ class TXMLFile : public TFile {
   // A tag or attribute token as an id: digits are a bare id, anything else
   // a registered name; 0 when it is neither.
   static int tokenToId(std::string_view token);
+  // The same through a sequence of earlier lookups (see TXMLNameSequence).
+  static int tokenToId(std::string_view token, TXMLNameSequence& names, int previous);
+  // Passes over the blanks at the start of the window and then over stop
+  // (unless it is 0), as reads up to a delimiter would, there being no line
+  // break or escape among them.  False, and nothing passed, when the window
+  // does not begin so.
+  bool skipBlanksInWindow(char stop);
   // readUntil with the token as a view: of the stream's window when it lies
   // wholly in it, else of buffer.  The view lasts until the next read.
   bool readToken(const TStopSet& stops, std::string_view& token, std::string& buffer, int limit = -1);
@@ -149,4 +156,14 @@ class TXMLFile : public TFile {
   // storage instead of allocating each time.
   std::string mTagToken;
   std::string mAttributeToken;
+  // Names in the order they came: attributes after the tag's previous
+  // attribute, tags after the previous tag.
+  TXMLNameSequence mAttributeNames;
+  TXMLNameSequence mTagNames;
+  int mPreviousTagKey = 0;
+  // The file's own path as paths read from it start (getPathAttributeAs).
+  mutable TFilePath mPathBase;
+  mutable bool mPathBaseMade = false;
+  mutable unsigned mPathBaseChanges = 0;
+  mutable std::string mPathBaseStart;
 };

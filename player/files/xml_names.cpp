@@ -1,6 +1,7 @@
 #include "player/files/xml_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -8,6 +9,7 @@
 #include "player/files/log.h"
 
 std::vector<std::string> gXMLNames;
+unsigned gXMLNamesGeneration = 1;
 std::vector<TXMLNameRecord*> gXMLNameIndex;
 
 namespace {
@@ -83,6 +85,7 @@ bool AddXMLName(const std::string& name, int id) {
     throw TLoggedException(message.c_str());
   }
   gXMLNames.push_back(name);
+  ++gXMLNamesGeneration;
   gNameRecords.push_back(TXMLNameRecord{id, name});
   gXMLNameIndex.push_back(&gNameRecords.back());
   gIndexSorted = false;
@@ -116,7 +119,25 @@ void resetXMLNamesForTests() {
   gXMLNameIndex.clear();
   gNameRecords.clear();
   gXMLNames.clear();
+  ++gXMLNamesGeneration;
   gIdByName.clear();
   gBasicNamesAdded = false;
   gIndexSorted = false;
+}
+
+int TXMLNameSequence::find(int previous, std::string_view name) {
+  if (mGeneration != gXMLNamesGeneration) {
+    mNext.assign(2 * (gXMLNames.size() + 1), {0, 0});
+    mGeneration = gXMLNamesGeneration;
+  }
+  if (previous < 0 || static_cast<size_t>(previous) >= mNext.size()) return FindXMLName(name);
+  // Two ids for each: the same name may be followed by different ones in
+  // different elements ("id" by "order" in objects, by "tableId" in links).
+  std::array<int, 2>& next = mNext[static_cast<size_t>(previous)];
+  for (const int candidate : next) {
+    if (candidate != 0 && gXMLNames[static_cast<size_t>(candidate - 1)] == name) return candidate;
+  }
+  const int id = FindXMLName(name);
+  if (id != 0) next = {id, next[0]};
+  return id;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,3 +76,21 @@ void SortXMLNames();
 
 // Back to the empty table (basic names not yet registered).
 void resetXMLNamesForTests();
+
+// Changes whenever the table does, so that what was looked up in it can be
+// known to be out of date.
+extern unsigned gXMLNamesGeneration;
+
+// Lookups of names that come in a repeating order, as the attributes of
+// the tags of one element do: the id found after what came before (a key
+// the caller makes of it, below twice the number of names + 1) is
+// remembered, so that when the same name follows again the lookup is one
+// compare.  The answers are FindXMLName's.
+class TXMLNameSequence {
+ public:
+  int find(int previous, std::string_view name);
+
+ private:
+  std::vector<std::array<int, 2>> mNext;
+  unsigned mGeneration = 0;
+};

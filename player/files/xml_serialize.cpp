@@ -86,7 +86,15 @@ void TXMLFile::addPathAttributeAs(const TFilePath& path, int attributeId) {
 }
 
 void TXMLFile::getPathAttributeAs(TFilePath& path, int attributeId) const {
-  path.set(getPath().getFullText());
+  // Every path of a file is read relative to the file's own: that is made
+  // once, and again only when the file's path or the start folder changes.
+  if (!mPathBaseMade || mPathBaseChanges != getPathChanges() || mPathBaseStart != gStartDirectory) {
+    mPathBase.set(getPath().getFullText());
+    mPathBaseMade = true;
+    mPathBaseChanges = getPathChanges();
+    mPathBaseStart = gStartDirectory;
+  }
+  path = mPathBase;
   path.setRelative(getStringAttribute(attributeId));
 }
 
