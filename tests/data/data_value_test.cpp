@@ -325,7 +325,9 @@ TEST(DataGroup, ValuesStartAsTheirDefaultsWouldBeAssigned) {
     const TData& value = group.values()[i];
     EXPECT_EQ(value.getKind(), expected[i].getKind());
     ASSERT_EQ(value.hasValue(), expected[i].hasValue());
-    if (value.hasValue()) EXPECT_TRUE(value == expected[i]);
+    if (value.hasValue()) {
+      EXPECT_TRUE(value == expected[i]);
+    }
   }
   EXPECT_EQ(group.getData(6).c_type<TRect>(), TRect(-1, -1, -1, -1));
   EXPECT_FALSE(group.getData(7).hasValue());
