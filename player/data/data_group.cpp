@@ -22,10 +22,13 @@ void logFieldProblem(const char* prefix, int fieldId) {
 TDataGroup::TDataGroup(std::shared_ptr<const TTableDefinition> definition, const TDataKey& key)
     : mDefinition(std::move(definition)), mName(getUntitledName()), mKey(key) {
   const std::vector<const TFieldDefinition*>& fields = mDefinition->getInternedFields();
+  if (mDefinition->getBlockSize() > 0) mBlock = std::make_unique_for_overwrite<std::byte[]>(mDefinition->getBlockSize());
+  // Reserved exactly: the values never move, so none of them leaves the
+  // block for the heap.
   mValues.reserve(fields.size());
-  for (const TFieldDefinition* field : fields) {
-    mValues.emplace_back(field);
-    if (field->hasDefault()) mValues.back() = field->getDefault();
+  for (size_t position = 0; position < fields.size(); ++position) {
+    const int offset = mDefinition->getBlockOffset(position);
+    mValues.emplace_back(fields[position], offset < 0 ? nullptr : mBlock.get() + offset);
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -93,6 +94,9 @@ class TDataGroup {
     }
   };
   std::unique_ptr<std::unordered_set<ReferrerKey, ReferrerKeyHash>> mReferrerIndex;
+  // Where the values not held in place live (see TTableDefinition's block
+  // layout).  Declared before the values so that it goes after them.
+  std::unique_ptr<std::byte[]> mBlock;
   std::vector<TData> mValues;
   TDataHandle mSelf;
   TDataKey mKey;

@@ -1,5 +1,6 @@
 #include "player/data/data_value.h"
 
+#include <new>
 #include <utility>
 
 #include "player/data/data_handle.h"
@@ -60,16 +61,19 @@ T defaultValueOf() {
 
 }  // namespace
 
-template <class T>
-void TData::emplace(const T& value) {
+template <class T, class V>
+void TData::emplace(V&& value, void* slot) {
   if constexpr (std::is_same_v<T, bool>) {
     mValue.b = value;
   } else if constexpr (std::is_same_v<T, int>) {
     mValue.i = value;
   } else if constexpr (std::is_same_v<T, float>) {
     mValue.f = value;
+  } else if (slot) {
+    mValue.p = new (slot) T(std::forward<V>(value));
+    mInBlock = true;
   } else {
-    mValue.p = new T(value);
+    mValue.p = new T(std::forward<V>(value));
   }
   mHasValue = true;
 }
@@ -79,6 +83,26 @@ void TData::createDefault() {
     using T = typename decltype(tag)::type;
     emplace<T>(defaultValueOf<T>());
   });
+}
+
+size_t TData::blockSize(TDataKind kind) {
+  size_t size = 0;
+  withValueType(kind, [&size](auto tag) {
+    using T = typename decltype(tag)::type;
+    if constexpr (!kInPlace<T>) size = sizeof(T);
+  });
+  return size;
+}
+
+size_t TData::blockAlignment(TDataKind kind) {
+  size_t alignment = 1;
+  withValueType(kind, [&alignment](auto tag) {
+    using T = typename decltype(tag)::type;
+    // A block comes from plain operator new.
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    if constexpr (!kInPlace<T>) alignment = alignof(T);
+  });
+  return alignment;
 }
 
 #define QUELP_DATA_FROM(T, K) \
@@ -105,22 +129,47 @@ TData::TData(const TFieldDefinition& definition) : mDefinition(TFieldDefinition:
 
 TData::TData(const TFieldDefinition* interned) : mDefinition(interned) { createDefault(); }
 
+TData::TData(const TFieldDefinition* interned, void* slot) : mDefinition(interned) {
+  const TData* preset = interned->hasDefault() ? &interned->getDefault() : nullptr;
+  // The default is copied straight into the value when assigning it would
+  // copy it; otherwise the assignment runs, with its refusals.
+  const bool direct = preset && preset->getKind() == getKind() && preset->mHasValue && getKind() != kDataLinks;
+  withValueType(getKind(), [&](auto tag) {
+    using T = typename decltype(tag)::type;
+    if (direct) {
+      emplace<T>(*preset->peek<T>(), slot);
+    } else {
+      emplace<T>(defaultValueOf<T>(), slot);
+    }
+  });
+  if (preset && !direct) *this = *preset;
+}
+
 TData::TData(const TData& other) : mDefinition(other.mDefinition) { *this = other; }
 
-TData::TData(TData&& other) noexcept
-    : mDefinition(other.mDefinition), mValue(other.mValue), mHasValue(other.mHasValue) {
-  other.mHasValue = false;
-  other.mValue.p = nullptr;
-}
+TData::TData(TData&& other) noexcept : mDefinition(other.mDefinition) { takeValue(other); }
 
 TData& TData::operator=(TData&& other) noexcept {
   if (this == &other || getKind() != other.getKind()) return *this;
   freeValue();
+  takeValue(other);
+  return *this;
+}
+
+void TData::takeValue(TData& other) noexcept {
   mValue = other.mValue;
   mHasValue = other.mHasValue;
+  mInBlock = false;
+  if (other.mInBlock && other.mHasValue) {
+    withValueType(getKind(), [&](auto tag) {
+      using T = typename decltype(tag)::type;
+      if constexpr (!kInPlace<T>) mValue.p = new T(std::move(*static_cast<T*>(other.mValue.p)));
+    });
+    other.destroyValue();
+  }
   other.mHasValue = false;
+  other.mInBlock = false;
   other.mValue.p = nullptr;
-  return *this;
 }
 
 TData::~TData() { freeValue(); }
@@ -150,9 +199,7 @@ TData& TData::operator=(const TData& other) {
     copy.emplace<T>(*other.peek<T>());
   });
   freeValue();
-  mValue = copy.mValue;
-  mHasValue = copy.mHasValue;
-  copy.mHasValue = false;
+  takeValue(copy);
   return *this;
 }
 
@@ -190,12 +237,26 @@ void TData::freeValue() {
       target.deleteObject();
     }
   }
+  destroyValue();
+}
+
+void TData::destroyValue() noexcept {
+  if (!mHasValue) return;
+  // Marked gone first: a destruction that comes back here finds nothing.
   mHasValue = false;
-  void* heap = mValue.p;
+  void* held = mValue.p;
   mValue.p = nullptr;
-  withValueType(kind, [heap](auto tag) {
+  const bool inBlock = mInBlock;
+  mInBlock = false;
+  withValueType(getKind(), [held, inBlock](auto tag) {
     using T = typename decltype(tag)::type;
-    if constexpr (!kInPlace<T>) delete static_cast<T*>(heap);
+    if constexpr (!kInPlace<T>) {
+      if (inBlock) {
+        static_cast<T*>(held)->~T();
+      } else {
+        delete static_cast<T*>(held);
+      }
+    }
   });
 }
 

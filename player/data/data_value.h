@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -47,7 +48,8 @@ QUELP_DATA_TRAIT(t_links, kDataLinks);
 
 // The typed value of one field: its definition and one value of the type
 // the kind names.  Bools, ints and floats are held in place, every other
-// type on the heap.  Kinds without a value type (5, -1 and unknown numbers)
+// type on the heap or, for the values of an object, in the block its group
+// holds for them.  Kinds without a value type (5, -1 and unknown numbers)
 // and a refused link-list assignment leave the value absent.
 class TData {
  public:
@@ -71,6 +73,12 @@ class TData {
   explicit TData(const TFieldDefinition& definition);
   // The same for a definition that TFieldDefinition::intern gave.
   explicit TData(const TFieldDefinition* interned);
+  // A field's value as an object starts it: the definition's default when
+  // it has one (as assigning it would give), else the kind's.  A kind that
+  // is not held in place is made in slot, which must have blockSize and
+  // blockAlignment of the kind and outlive the value; a null slot puts it
+  // on the heap.
+  TData(const TFieldDefinition* interned, void* slot);
   // Copies through operator=, so a link list is refused and logged.
   TData(const TData& other);
   TData(TData&& other) noexcept;
@@ -83,6 +91,10 @@ class TData {
 
   // The shared value of kind -1 that stands for a missing field.
   static const TData& missing();
+  // What a slot for a value of the kind takes; a size of 0 for the kinds
+  // held in place and those without a value.
+  static size_t blockSize(TDataKind kind);
+  static size_t blockAlignment(TDataKind kind);
 
   TDataKind getKind() const { return mDefinition->getKind(); }
   int getFieldId() const { return mDefinition->getFieldId(); }
@@ -133,9 +145,15 @@ class TData {
   bool serializeElement(TXMLFile& stream, TDataGroup& holder);
 
  private:
-  template <class T>
-  void emplace(const T& value);
+  template <class T, class V>
+  void emplace(V&& value, void* slot = nullptr);
   void createDefault();
+  // Takes over the other's value and leaves it without one.  A value held
+  // in a group's block is moved to the heap: no pointer into a block may
+  // leave its group.
+  void takeValue(TData& other) noexcept;
+  // Ends the value's life without looking at links.
+  void destroyValue() noexcept;
 
   // Interned, so that a value is small and copies no definition.
   const TFieldDefinition* mDefinition;
@@ -146,4 +164,6 @@ class TData {
     void* p;
   } mValue{};
   bool mHasValue = false;
+  // The value lives in its group's block: destroyed there, never deleted.
+  bool mInBlock = false;
 };

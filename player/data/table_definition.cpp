@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "player/data/data_value.h"
+
 TTableDefinition::TTableDefinition(int elementId, int tableId, TPersistMode mode, int gameFrom, int gameTo,
                                    int saveFrom, int saveTo)
     : mTableId(tableId),
@@ -19,6 +21,15 @@ void TTableDefinition::addField(const TFieldDefinition& field) {
   const int position = static_cast<int>(mFields.size());
   mFields.push_back(field);
   mInternedFields.push_back(TFieldDefinition::intern(field));
+  const size_t size = TData::blockSize(field.getKind());
+  if (size == 0) {
+    mBlockOffsets.push_back(-1);
+  } else {
+    const size_t alignment = TData::blockAlignment(field.getKind());
+    const size_t offset = (mBlockSize + alignment - 1) / alignment * alignment;
+    mBlockOffsets.push_back(static_cast<int>(offset));
+    mBlockSize = offset + size;
+  }
   auto at = std::lower_bound(mFieldIndex.begin(), mFieldIndex.end(), std::make_pair(field.getFieldId(), -1));
   // A repeated id keeps finding its first field.
   if (at == mFieldIndex.end() || at->first != field.getFieldId()) mFieldIndex.insert(at, {field.getFieldId(), position});

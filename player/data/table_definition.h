@@ -25,6 +25,11 @@ class TTableDefinition {
   const std::vector<TFieldDefinition>& getFields() const { return mFields; }
   // The fields as TFieldDefinition::intern keeps them, in the same order.
   const std::vector<const TFieldDefinition*>& getInternedFields() const { return mInternedFields; }
+  // Where in an object's block the value of the field at that position is
+  // made, or -1 for a value held in place.  Laid out once as fields are
+  // added, so that making an object takes one allocation for its values.
+  int getBlockOffset(size_t position) const { return mBlockOffsets[position]; }
+  size_t getBlockSize() const { return mBlockSize; }
   // Position of the first field with that id, or -1.  Binary search of an
   // index kept sorted by field id.
   int findField(int fieldId) const;
@@ -45,6 +50,8 @@ class TTableDefinition {
  private:
   std::vector<TFieldDefinition> mFields;
   std::vector<const TFieldDefinition*> mInternedFields;
+  std::vector<int> mBlockOffsets;
+  size_t mBlockSize = 0;
   std::vector<std::pair<int, int>> mFieldIndex;  // (field id, position), sorted
   int mSplitField = -1;
   int mTableId;

@@ -253,3 +253,121 @@ TEST(TableDefinition, FindsTheFirstFieldOfAnIdAndRunsCallbacks) {
   EXPECT_TRUE(definition.runDeleteCheck(nullptr, &key));
   EXPECT_EQ(key, "in use");
 }
+
+// The values of an object share one block; no two may overlap and each
+// must be aligned for its type, whatever order the kinds come in.
+TEST(TableDefinition, LaysOutOneBlockForTheValuesNotHeldInPlace) {
+  TTableDefinition definition = thingDefinition();
+  // A one-byte-aligned field between wider ones would have shown a
+  // missing alignment step; there is none, so add odd sizes around them.
+  definition.addField(TFieldDefinition(401, kDataBool, 1, -1));
+  definition.addField(TFieldDefinition(402, kDataRect, 1, -1));
+  definition.addField(TFieldDefinition(403, kDataNone, 1, -1));
+  definition.addField(TFieldDefinition(404, kDataPoint, 1, -1));
+  definition.addField(TFieldDefinition(405, kDataString, 1, -1));
+  const std::vector<TFieldDefinition>& fields = definition.getFields();
+  std::vector<std::pair<size_t, size_t>> taken;  // [begin, end)
+  for (size_t position = 0; position < fields.size(); ++position) {
+    const TDataKind kind = fields[position].getKind();
+    const int offset = definition.getBlockOffset(position);
+    const size_t size = TData::blockSize(kind);
+    SCOPED_TRACE("field " + std::to_string(fields[position].getFieldId()));
+    if (kind == kDataBool || kind == kDataInt || kind == kDataFloat || kind == kDataNone) {
+      EXPECT_EQ(size, 0u);
+      EXPECT_EQ(offset, -1);
+      continue;
+    }
+    ASSERT_GE(offset, 0);
+    ASSERT_GT(size, 0u);
+    const auto begin = static_cast<size_t>(offset);
+    EXPECT_EQ(begin % TData::blockAlignment(kind), 0u);
+    EXPECT_LE(begin + size, definition.getBlockSize());
+    for (const auto& [otherBegin, otherEnd] : taken) EXPECT_TRUE(begin >= otherEnd || begin + size <= otherBegin);
+    taken.emplace_back(begin, begin + size);
+  }
+  EXPECT_EQ(TTableDefinition(1, 0, 1, -1).getBlockSize(), 0u);
+}
+
+// An object's values start as a value made from the definition and then
+// assigned its default would: the refusals of that assignment included.
+TEST(DataGroup, ValuesStartAsTheirDefaultsWouldBeAssigned) {
+  TData emptied(std::string("gone"));
+  TData taker(std::move(emptied));  // leaves a string value without a value
+  const TData links(TFieldDefinition(kRefs, kDataLinks, 1, -1));
+  const TFieldDefinition fields[] = {
+      TFieldDefinition(1, kDataString, TData(std::string("a text longer than the short-string buffer")), 1, -1),
+      TFieldDefinition(2, kDataInt, TData(5), 1, -1),
+      TFieldDefinition(3, kDataPoint, TData(TPoint(3, 4)), 1, -1),
+      TFieldDefinition(4, kDataIntList, TData(std::vector<int>{1, 2, 3}), 1, -1),
+      TFieldDefinition(5, kDataPath, TData(TFilePath("/games/Pics/A.png")), 1, -1),
+      TFieldDefinition(6, kDataRect, TData(5), 1, -1),  // another kind: ignored
+      TFieldDefinition(7, kDataString, emptied, 1, -1),  // no value: the field has none
+      TFieldDefinition(8, kDataLinks, links, 1, -1),     // refused
+      TFieldDefinition(9, kDataMotiv, 1, -1),
+      TFieldDefinition(10, kDataFloat, TData(2.5f), 1, -1),
+  };
+  TTableDefinition definition(1, 0, 1, -1);
+  for (const TFieldDefinition& field : fields) definition.addField(field);
+
+  LogCapture log;
+  std::vector<TData> expected;
+  for (const TFieldDefinition* field : definition.getInternedFields()) {
+    expected.emplace_back(field);
+    if (field->hasDefault()) expected.back() = field->getDefault();
+  }
+  EXPECT_TRUE(log.contains(kLinksRefused));
+  log.clear();
+  const TDataGroup group(std::make_shared<const TTableDefinition>(definition), TDataKey(1, 0, 0, 0));
+  EXPECT_TRUE(log.contains(kLinksRefused));
+  ASSERT_EQ(group.values().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("field " + std::to_string(i + 1));
+    const TData& value = group.values()[i];
+    EXPECT_EQ(value.getKind(), expected[i].getKind());
+    ASSERT_EQ(value.hasValue(), expected[i].hasValue());
+    if (value.hasValue()) {
+      EXPECT_TRUE(value == expected[i]);
+    }
+  }
+  EXPECT_EQ(group.getData(6).c_type<TRect>(), TRect(-1, -1, -1, -1));
+  EXPECT_FALSE(group.getData(7).hasValue());
+  EXPECT_FALSE(group.getData(8).hasValue());
+}
+
+// Values held in the group's block: what is moved out or assigned in must
+// stay valid on its own, and nothing may be left behind or freed twice
+// (the sanitizer build checks the last two).
+TEST(DataGroup, ValuesLeaveAndEnterTheBlockSafely) {
+  const std::string longText = "a text longer than the short-string buffer";
+  TData movedOut(std::string("x"));
+  TData assignedOut(std::vector<int>{});
+  TData constructedOut = TData(TFieldDefinition(kRefs, kDataLinks, 1, -1));
+  {
+    TDataGroup group(std::make_shared<const TTableDefinition>(thingDefinition()), TDataKey(1, 0, kThings, 0));
+    TData* text = group.findQuiet(kString);
+    TData* list = group.findQuiet(kIntList);
+    TData* refs = group.findQuiet(kRefs);
+    TData* path = group.findQuiet(kPath);
+    ASSERT_TRUE(text && list && refs && path);
+    text->v_type<std::string>() = longText;
+    list->v_type<std::vector<int>>() = {4, 5, 6};
+    refs->v_type<t_links>().push_back(t_link::makeAny());
+    movedOut = std::move(*text);
+    assignedOut = *list;
+    TData taken(std::move(*refs));
+    constructedOut = std::move(taken);
+    EXPECT_FALSE(text->hasValue());
+    EXPECT_TRUE(list->hasValue());
+    // Into the block's values, from the heap and back from another value.
+    *text = TData(longText + "!");
+    *path = TData(TFilePath("/games/Pics/B.png"));
+    group.values().back() = TData(9);
+    EXPECT_EQ(group.getData(kString).c_type<std::string>(), longText + "!");
+    group.releaseValues();
+    EXPECT_TRUE(group.values().empty());
+  }
+  EXPECT_EQ(movedOut.c_type<std::string>(), longText);
+  EXPECT_EQ(assignedOut.c_type<std::vector<int>>(), (std::vector<int>{4, 5, 6}));
+  ASSERT_TRUE(constructedOut.peek<t_links>());
+  EXPECT_EQ(constructedOut.peek<t_links>()->size(), 1u);
+}
