@@ -89,7 +89,9 @@ TEST(DataValue, AssignmentOnlyBetweenEqualKinds) {
   TData list(std::vector<int>{1, 2});
   list = TData(std::vector<int>{7});
   EXPECT_EQ(list.c_type<std::vector<int>>(), std::vector<int>{7});
-  list = list;
+  // Through a reference, as a self-assignment comes in practice.
+  const TData& same = list;
+  list = same;
   EXPECT_EQ(list.c_type<std::vector<int>>(), std::vector<int>{7});
 }
 
