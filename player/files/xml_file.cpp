@@ -37,6 +37,32 @@ class TXMLFile::TStopSet {
   }
   constexpr bool isDelimiter(char c) const { return (mKinds[index(c)] & kDelimiter) != 0; }
   constexpr bool stops(char c) const { return (mKinds[index(c)] & kStop) != 0; }
+  // The first byte from `from` on that stops, or the text's size.  Four
+  // look-ups a turn: the bytes between stops are most of what is read.
+  size_t find(std::string_view text, size_t from) const {
+    const size_t n = text.size();
+    size_t i = from;
+    for (; i + 4 <= n; i += 4) {
+      if (stops(text[i])) return i;
+      if (stops(text[i + 1])) return i + 1;
+      if (stops(text[i + 2])) return i + 2;
+      if (stops(text[i + 3])) return i + 3;
+    }
+    while (i < n && !stops(text[i])) ++i;
+    return i;
+  }
+  // The delimiter that ends a token at the start of window (before is the
+  // byte read before it), or the window's size; lines counts the line
+  // breaks on the way, a pair of CR LF or LF CR as one.
+  size_t findDelimiter(std::string_view window, char before, int& lines) const {
+    for (size_t i = find(window, 0); i < window.size(); i = find(window, i + 1)) {
+      const char c = window[i];
+      const char previous = i > 0 ? window[i - 1] : before;
+      if (isLineBreak(c) && !isLineBreak(previous)) ++lines;
+      if (previous != '\\' && isDelimiter(c)) return i;
+    }
+    return window.size();
+  }
 
  private:
   static constexpr uint8_t kStop = 1;
@@ -193,7 +219,31 @@ bool TXMLFile::readUntil(const TStopSet& stops, std::string& token, int limit) {
   return found;
 }
 
-bool TXMLFile::readToken(const TStopSet& stops, std::string_view& token, std::string& buffer, int limit) {
+void TXMLFile::passDelimiter(std::string_view window, size_t end, int lines) {
+  skipWindow(end + 1);
+  mLine += lines;
+  mPreviousChar = window[end];
+  mCurrentChar = window[end];
+}
+
+// Inline where it is used: most tokens end in the window, and there the
+// call is a scan from stop to stop and a few stores.
+inline bool TXMLFile::readToken(const TStopSet& stops, std::string_view& token, std::string& buffer, int limit) {
+  if (limit < 0) {
+    const std::string_view window = peekWindow();
+    int lines = 0;
+    const size_t end = stops.findDelimiter(window, mPreviousChar, lines);
+    if (end < window.size()) {
+      token = window.substr(0, end);
+      passDelimiter(window, end, lines);
+      return true;
+    }
+  }
+  return readTokenAcrossWindows(stops, token, buffer, limit);
+}
+
+bool TXMLFile::readTokenAcrossWindows(const TStopSet& stops, std::string_view& token, std::string& buffer,
+                                      int limit) {
   buffer.clear();
   token = {};
   int count = 0;
@@ -203,26 +253,16 @@ bool TXMLFile::readToken(const TStopSet& stops, std::string_view& token, std::st
       // edge is gathered in the buffer.
       const std::string_view window = peekWindow();
       int lines = 0;
-      // From stop to stop: the bytes between need no look but the table's.
-      for (size_t i = 0;; ++i) {
-        while (i < window.size() && !stops.stops(window[i])) ++i;
-        if (i == window.size()) break;
-        const char c = window[i];
-        const char previous = i > 0 ? window[i - 1] : mPreviousChar;
-        if (isLineBreak(c) && !isLineBreak(previous)) ++lines;
-        if (previous != '\\' && stops.isDelimiter(c)) {
-          if (buffer.empty()) {
-            token = window.substr(0, i);
-          } else {
-            buffer.append(window.data(), i);
-            token = buffer;
-          }
-          skipWindow(i + 1);
-          mLine += lines;
-          mPreviousChar = c;
-          mCurrentChar = c;
-          return true;
+      const size_t end = stops.findDelimiter(window, mPreviousChar, lines);
+      if (end < window.size()) {
+        if (buffer.empty()) {
+          token = window.substr(0, end);
+        } else {
+          buffer.append(window.data(), end);
+          token = buffer;
         }
+        passDelimiter(window, end, lines);
+        return true;
       }
       if (!window.empty()) {
         buffer.append(window);
@@ -277,7 +317,7 @@ constexpr int kXMLMaxSequenceId = 1 << 20;
 
 }  // namespace
 
-bool TXMLFile::skipBlanksInWindow(char stop) {
+inline bool TXMLFile::skipBlanksInWindow(char stop) {
   const std::string_view window = peekWindow();
   size_t passed = 0;
   while (passed < window.size() && (window[passed] == ' ' || window[passed] == '\t')) ++passed;
@@ -323,11 +363,19 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
     if (id == 0) reportUnknown(token);
     if (eof()) return false;
     if (mCurrentChar == '>') break;
-    if (mCurrentChar != '=' && !skipBlanksInWindow('=')) {
-      if (!readToken(kEqualsOrEnd, token, buffer)) return false;
-      if (mCurrentChar == '>') break;
+    if (mCurrentChar == ' ' && peekWindow().starts_with("= \"")) {
+      // The form every written file has, the name's blank then "= \"",
+      // passed in one step.
+      skipWindow(3);
+      mPreviousChar = '"';
+      mCurrentChar = '"';
+    } else {
+      if (mCurrentChar != '=' && !skipBlanksInWindow('=')) {
+        if (!readToken(kEqualsOrEnd, token, buffer)) return false;
+        if (mCurrentChar == '>') break;
+      }
+      if (!skipBlanksInWindow('"') && !readToken(kQuoteOrEnd, token, buffer)) return false;
     }
-    if (!skipBlanksInWindow('"') && !readToken(kQuoteOrEnd, token, buffer)) return false;
     if (mCurrentChar != '"') {
       report("Error with \"", true);
       return false;

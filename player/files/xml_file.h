@@ -128,6 +128,11 @@ class TXMLFile : public TFile {
   // readUntil with the token as a view: of the stream's window when it lies
   // wholly in it, else of buffer.  The view lasts until the next read.
   bool readToken(const TStopSet& stops, std::string_view& token, std::string& buffer, int limit = -1);
+  // readToken's general case: a token that runs past the window's edge, a
+  // keyed stream, a limit.
+  bool readTokenAcrossWindows(const TStopSet& stops, std::string_view& token, std::string& buffer, int limit);
+  // Passes over the window up to and over its delimiter at end.
+  void passDelimiter(std::string_view window, size_t end, int lines);
   void reportUnknown(std::string_view token);
   bool readAttributes(bool& emptyElement);
   // The attributes of a tag are slots kept from tag to tag, so that their

@@ -127,17 +127,25 @@ void resetXMLNamesForTests() {
 
 int TXMLNameSequence::find(int previous, std::string_view name) {
   if (mGeneration != gXMLNamesGeneration) {
-    mNext.assign(2 * (gXMLNames.size() + 1), {0, 0});
+    // The candidates point into the table's names, which stay where they
+    // are until the table changes.
+    mNext.assign(2 * (gXMLNames.size() + 1), {});
     mGeneration = gXMLNamesGeneration;
   }
   if (previous < 0 || static_cast<size_t>(previous) >= mNext.size()) return FindXMLName(name);
   // Two ids for each: the same name may be followed by different ones in
   // different elements ("id" by "order" in objects, by "tableId" in links).
-  std::array<int, 2>& next = mNext[static_cast<size_t>(previous)];
-  for (const int candidate : next) {
-    if (candidate != 0 && gXMLNames[static_cast<size_t>(candidate - 1)] == name) return candidate;
+  std::array<TCandidate, 2>& next = mNext[static_cast<size_t>(previous)];
+  for (const TCandidate& candidate : next) {
+    if (candidate.size == name.size() && candidate.id != 0 &&
+        std::memcmp(candidate.name, name.data(), name.size()) == 0) {
+      return candidate.id;
+    }
   }
   const int id = FindXMLName(name);
-  if (id != 0) next = {id, next[0]};
+  if (id != 0) {
+    const std::string& text = gXMLNames[static_cast<size_t>(id - 1)];
+    next = {TCandidate{id, text.size(), text.data()}, next[0]};
+  }
   return id;
 }

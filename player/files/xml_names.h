@@ -91,6 +91,13 @@ class TXMLNameSequence {
   int find(int previous, std::string_view name);
 
  private:
-  std::vector<std::array<int, 2>> mNext;
+  // A name found after a key, with its text beside it so that a hit is a
+  // length compare and a compare of the bytes.
+  struct TCandidate {
+    int id = 0;
+    size_t size = 0;
+    const char* name = nullptr;
+  };
+  std::vector<std::array<TCandidate, 2>> mNext;
   unsigned mGeneration = 0;
 };
