@@ -1,10 +1,21 @@
 #include "player/data/data_entry.h"
 
+#include <new>
+
 #include "player/data/data_store.h"
 
-TDataEntry::TDataEntry(int objectId, int order, int tableId, int storeNumber, TDataDocument* document,
-                       std::shared_ptr<const TTableDefinition> definition, const TDataHandle& parent, int parentField)
-    : mGroup(std::move(definition), TDataKey(objectId, order, tableId, storeNumber)),
+namespace {
+
+// Where an entry made by make has its group's storage.
+constexpr size_t kEntryStorageOffset = (sizeof(TDataEntry) + TDataGroup::kStorageAlignment - 1) /
+                                       TDataGroup::kStorageAlignment * TDataGroup::kStorageAlignment;
+
+}  // namespace
+
+TDataEntry::TDataEntry(std::byte* storage, int objectId, int order, int tableId, int storeNumber,
+                       TDataDocument* document, std::shared_ptr<const TTableDefinition> definition,
+                       const TDataHandle& parent, int parentField)
+    : mGroup(std::move(definition), TDataKey(objectId, order, tableId, storeNumber), storage),
       mParent(parent),
       mParentField(parentField),
       mSelf(document, this),
@@ -12,6 +23,26 @@ TDataEntry::TDataEntry(int objectId, int order, int tableId, int storeNumber, TD
       mDocument(document) {
   if (!mParent.isEmpty() && objectId != -1) mParent.getEntry()->group().setLink(parentField, mSelf, true);
   mGroup.setSelf(mSelf);
+}
+
+TDataEntry::Owner TDataEntry::make(int objectId, int order, int tableId, int storeNumber, TDataDocument* document,
+                                   std::shared_ptr<const TTableDefinition> definition, const TDataHandle& parent,
+                                   int parentField) {
+  static_assert(alignof(TDataEntry) <= TDataGroup::kStorageAlignment);
+  void* memory = ::operator new(kEntryStorageOffset + TDataGroup::storageSize(*definition));
+  try {
+    return Owner(new (memory) TDataEntry(static_cast<std::byte*>(memory) + kEntryStorageOffset, objectId, order,
+                                         tableId, storeNumber, document, std::move(definition), parent, parentField));
+  } catch (...) {
+    ::operator delete(memory);
+    throw;
+  }
+}
+
+void TDataEntry::Deleter::operator()(TDataEntry* entry) const noexcept {
+  // The values go before the storage they live in.
+  entry->~TDataEntry();
+  ::operator delete(entry);
 }
 
 TDataEntry::~TDataEntry() {

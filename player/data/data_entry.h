@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,21 @@ class TXMLFile;
 // and its content.
 class TDataEntry {
  public:
+  // Destroys an entry that make gave and frees its allocation.
+  struct Deleter {
+    void operator()(TDataEntry* entry) const noexcept;
+  };
+  using Owner = std::unique_ptr<TDataEntry, Deleter>;
+
+  // An entry whose group holds its values in storage of its own.
   TDataEntry(int objectId, int order, int tableId, int storeNumber, TDataDocument* document,
-             std::shared_ptr<const TTableDefinition> definition, const TDataHandle& parent, int parentField);
+             std::shared_ptr<const TTableDefinition> definition, const TDataHandle& parent, int parentField)
+      : TDataEntry(nullptr, objectId, order, tableId, storeNumber, document, std::move(definition), parent,
+                   parentField) {}
+  // An entry made in one allocation with its values and their block, as a
+  // table makes its objects.
+  static Owner make(int objectId, int order, int tableId, int storeNumber, TDataDocument* document,
+                    std::shared_ptr<const TTableDefinition> definition, const TDataHandle& parent, int parentField);
   // Empties every registered handle first, then frees the content.
   ~TDataEntry();
   TDataEntry(const TDataEntry&) = delete;
@@ -50,6 +64,8 @@ class TDataEntry {
   bool serialize(TXMLFile& stream);
 
  private:
+  TDataEntry(std::byte* storage, int objectId, int order, int tableId, int storeNumber, TDataDocument* document,
+             std::shared_ptr<const TTableDefinition> definition, const TDataHandle& parent, int parentField);
   void emptyHandles() noexcept;
 
   TDataGroup mGroup;

@@ -1,6 +1,7 @@
 #include "player/data/data_group.h"
 
 #include <algorithm>
+#include <new>
 
 #include "player/data/data_list.h"
 #include "player/files/xml_names.h"
@@ -17,20 +18,42 @@ void logFieldProblem(const char* prefix, int fieldId) {
   logLine(prefix + std::to_string(fieldId) + " " + GetXMLName(fieldId));
 }
 
+// The values come first; the block follows at the alignment of its types.
+size_t valuesSize(const TTableDefinition& definition) {
+  const size_t size = definition.getInternedFields().size() * sizeof(TData);
+  return (size + TDataGroup::kStorageAlignment - 1) / TDataGroup::kStorageAlignment * TDataGroup::kStorageAlignment;
+}
+
 }  // namespace
 
-TDataGroup::TDataGroup(std::shared_ptr<const TTableDefinition> definition, const TDataKey& key)
+size_t TDataGroup::storageSize(const TTableDefinition& definition) {
+  return valuesSize(definition) + definition.getBlockSize();
+}
+
+TDataGroup::TDataGroup(std::shared_ptr<const TTableDefinition> definition, const TDataKey& key, std::byte* storage)
     : mDefinition(std::move(definition)), mName(getUntitledName()), mKey(key) {
   const std::vector<const TFieldDefinition*>& fields = mDefinition->getInternedFields();
-  if (mDefinition->getBlockSize() > 0) mBlock = std::make_unique_for_overwrite<std::byte[]>(mDefinition->getBlockSize());
-  // Reserved exactly: the values never move, so none of them leaves the
-  // block for the heap.
-  mValues.reserve(fields.size());
-  for (size_t position = 0; position < fields.size(); ++position) {
-    const int offset = mDefinition->getBlockOffset(position);
-    mValues.emplace_back(fields[position], offset < 0 ? nullptr : mBlock.get() + offset);
+  if (fields.empty()) return;
+  if (!storage) {
+    mOwnStorage = std::make_unique_for_overwrite<std::byte[]>(storageSize(*mDefinition));
+    storage = mOwnStorage.get();
+  }
+  auto* values = reinterpret_cast<TData*>(storage);
+  std::byte* block = storage + valuesSize(*mDefinition);
+  try {
+    for (size_t position = 0; position < fields.size(); ++position) {
+      const int offset = mDefinition->getBlockOffset(position);
+      new (values + position) TData(fields[position], offset < 0 ? nullptr : block + offset);
+      mValues = std::span<TData>(values, position + 1);
+    }
+  } catch (...) {
+    // No destructor runs for a group whose constructor fails.
+    releaseValues();
+    throw;
   }
 }
+
+TDataGroup::~TDataGroup() { releaseValues(); }
 
 TData* TDataGroup::findQuiet(int fieldId) {
   const int position = mDefinition->findField(fieldId);
@@ -150,7 +173,8 @@ void TDataGroup::releaseValues() {
   // value never meets a value that is half destroyed.
   while (!mValues.empty()) {
     mValues.back().freeValue();
-    mValues.pop_back();
+    mValues.back().~TData();
+    mValues = mValues.first(mValues.size() - 1);
   }
 }
 

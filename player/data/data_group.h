@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -24,7 +25,12 @@ const std::string& getUntitledName();
 // once the table is registered.
 class TDataGroup {
  public:
-  TDataGroup(std::shared_ptr<const TTableDefinition> definition, const TDataKey& key);
+  // The values in the storage the caller gives, storageSize(definition)
+  // bytes at kStorageAlignment that outlive the group, or without one in
+  // storage the group makes.
+  TDataGroup(std::shared_ptr<const TTableDefinition> definition, const TDataKey& key, std::byte* storage = nullptr);
+  // Frees every value as releaseValues does.
+  ~TDataGroup();
   TDataGroup(const TDataGroup&) = delete;
   TDataGroup& operator=(const TDataGroup&) = delete;
 
@@ -58,10 +64,16 @@ class TDataGroup {
   std::vector<TFieldDefinition> getFieldDefinitions() const { return mDefinition->getFields(); }
   // 0 when the table has no such field.
   TDataKind getFieldKind(int fieldId) const;
-  std::vector<TData>& values() { return mValues; }
-  const std::vector<TData>& values() const { return mValues; }
-  // Frees every value (owning links delete their targets).
+  std::span<TData> values() { return mValues; }
+  std::span<const TData> values() const { return mValues; }
+  // Frees every value (owning links delete their targets), which leaves
+  // the group without values.
   void releaseValues();
+
+  // What an object's values take: the values of the fields, then the block
+  // for those not held in place.
+  static constexpr size_t kStorageAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  static size_t storageSize(const TTableDefinition& definition);
 
   bool setIsLinkedBy(const TDataHandle& referrer, int fieldId);
   bool removeIsLinkedBy(const TDataHandle& referrer, int fieldId);
@@ -94,10 +106,11 @@ class TDataGroup {
     }
   };
   std::unique_ptr<std::unordered_set<ReferrerKey, ReferrerKeyHash>> mReferrerIndex;
-  // Where the values not held in place live (see TTableDefinition's block
-  // layout).  Declared before the values so that it goes after them.
-  std::unique_ptr<std::byte[]> mBlock;
-  std::vector<TData> mValues;
+  // Set when the group made its storage itself.
+  std::unique_ptr<std::byte[]> mOwnStorage;
+  // In the storage; the values not held in place live in its block (see
+  // TTableDefinition's block layout).
+  std::span<TData> mValues;
   TDataHandle mSelf;
   TDataKey mKey;
 };

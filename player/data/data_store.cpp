@@ -240,7 +240,7 @@ bool TDataStore::deleteObject(const TDataHandle& handleIn) {
     }
   }
   entry->setBeingDeleted();
-  std::vector<TData>& values = entry->group().values();
+  const std::span<TData> values = entry->group().values();
   for (size_t i = 0; i < values.size(); ++i) {
     if (const t_link* link = values[i].peek<t_link>()) {
       if (link->isOwning() && link->hasLiveTarget()) deleteObject(TDataHandle(link->getTarget()));

@@ -123,7 +123,7 @@ std::vector<TDataHandle> TDataTable::handles() const {
 TDataHandle TDataTable::createObject(const TDataHandle& parent, int parentField, int order) {
   const int id = nextFreeId();
   mNextId = id + 1;
-  auto entry = std::make_unique<TDataEntry>(id, order, mTableId, mStoreNumber, mDocument, mDefinition, parent,
+  auto entry = TDataEntry::make(id, order, mTableId, mStoreNumber, mDocument, mDefinition, parent,
                                             parentField);
   TDataHandle handle = entry->getHandle();
   mSlots.push_back(Slot{id, std::move(entry)});
@@ -131,7 +131,7 @@ TDataHandle TDataTable::createObject(const TDataHandle& parent, int parentField,
 }
 
 TDataHandle TDataTable::createObjectWithKey(const TDataHandle& parent, int parentField, const TDataKey& key) {
-  auto entry = std::make_unique<TDataEntry>(key.objectId, key.order, mTableId, mStoreNumber, mDocument, mDefinition,
+  auto entry = TDataEntry::make(key.objectId, key.order, mTableId, mStoreNumber, mDocument, mDefinition,
                                             parent, parentField);
   TDataHandle handle = entry->getHandle();
   if (key.objectId >= mNextId) mNextId = key.objectId + 1;
@@ -151,7 +151,7 @@ TDataHandle TDataTable::createObjectWithKey(const TDataHandle& parent, int paren
 }
 
 TDataHandle TDataTable::appendObject(const TDataHandle& parent, int parentField) {
-  auto entry = std::make_unique<TDataEntry>(-1, getObjectCount(), mTableId, mStoreNumber, mDocument, mDefinition,
+  auto entry = TDataEntry::make(-1, getObjectCount(), mTableId, mStoreNumber, mDocument, mDefinition,
                                             parent, parentField);
   TDataHandle handle = entry->getHandle();
   mSlots.push_back(Slot{-1, std::move(entry)});
@@ -165,7 +165,7 @@ bool TDataTable::removeObject(const TDataHandle& handle) {
   auto at = mSlots.begin() + (lowerBound(id) - mSlots.cbegin());
   while (at != mSlots.end() && slotId(*at) == id && at->entry.get() != wanted) ++at;
   if (at == mSlots.end() || at->entry.get() != wanted) return false;
-  std::unique_ptr<TDataEntry> dying = std::move(at->entry);
+  TDataEntry::Owner dying = std::move(at->entry);
   at->id = id;
   ++mGaps;
   closeGaps();

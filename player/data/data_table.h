@@ -70,7 +70,7 @@ class TDataTable {
  private:
   struct Slot {
     int id;  // kept for a gap; a live slot reads its entry's id
-    std::unique_ptr<TDataEntry> entry;
+    TDataEntry::Owner entry;
   };
   static int slotId(const Slot& slot) { return slot.entry ? slot.entry->getKey().objectId : slot.id; }
   std::vector<Slot>::const_iterator lowerBound(int objectId) const;
