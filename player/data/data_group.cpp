@@ -1,6 +1,8 @@
 #include "player/data/data_group.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <new>
 
 #include "player/data/data_list.h"
@@ -160,7 +162,17 @@ void TDataGroup::clear() {
 }
 
 void TDataGroup::resolveLinks(TDataStore& store, const TDataHandle& holder) {
-  for (TData& value : mValues) value.resolveLinks(store, holder, value.getFieldId());
+  // The kinds are read from the shared definition (each value has its
+  // field's), so that the walk over every object after a file is read
+  // leaves the values of the other kinds untouched.
+  const std::vector<const TFieldDefinition*>& fields = mDefinition->getInternedFields();
+  const size_t count = std::min(fields.size(), mValues.size());
+  for (size_t position = 0; position < count; ++position) {
+    const TFieldDefinition& field = *fields[position];
+    if (field.getKind() == kDataLink || field.getKind() == kDataLinks) {
+      mValues[position].resolveLinks(store, holder, field.getFieldId());
+    }
+  }
 }
 
 TDataKind TDataGroup::getFieldKind(int fieldId) const {
@@ -181,11 +193,67 @@ void TDataGroup::releaseValues() {
 namespace {
 // Up to this many records a search is cheaper than the index.
 constexpr size_t kReferrerIndexThreshold = 16;
+constexpr size_t kReferrerIndexFirstSize = 64;
 }  // namespace
 
+size_t TDataGroup::ReferrerIndex::home(const TDataEntry* entry, int fieldId) const {
+  // Fibonacci hashing: the top bits of the product spread entries that lie
+  // a few hundred bytes apart over the whole table.
+  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(entry)) +
+                       static_cast<uint64_t>(static_cast<uint32_t>(fieldId)) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift);
+}
+
+size_t TDataGroup::ReferrerIndex::probe(const TDataEntry* entry, int fieldId) const {
+  const size_t mask = mSlots.size() - 1;
+  size_t at = home(entry, fieldId);
+  while (mSlots[at].used && !(mSlots[at].entry == entry && mSlots[at].fieldId == fieldId)) at = (at + 1) & mask;
+  return at;
+}
+
+bool TDataGroup::ReferrerIndex::contains(const TDataEntry* entry, int fieldId) const {
+  return !mSlots.empty() && mSlots[probe(entry, fieldId)].used;
+}
+
+void TDataGroup::ReferrerIndex::insert(const TDataEntry* entry, int fieldId) {
+  if ((mUsed + 1) * 2 > mSlots.size()) grow();
+  Slot& slot = mSlots[probe(entry, fieldId)];
+  if (slot.used) return;
+  slot = Slot{entry, fieldId, true};
+  ++mUsed;
+}
+
+void TDataGroup::ReferrerIndex::erase(const TDataEntry* entry, int fieldId) {
+  if (mSlots.empty()) return;
+  const size_t mask = mSlots.size() - 1;
+  size_t hole = probe(entry, fieldId);
+  if (!mSlots[hole].used) return;
+  mSlots[hole] = Slot{};
+  --mUsed;
+  // Moves back every key after the hole whose probe passed over it, so
+  // that no search stops short at the hole.
+  for (size_t at = (hole + 1) & mask; mSlots[at].used; at = (at + 1) & mask) {
+    const size_t wanted = home(mSlots[at].entry, mSlots[at].fieldId);
+    const bool passedHole = hole < at ? (wanted <= hole || wanted > at) : (wanted <= hole && wanted > at);
+    if (!passedHole) continue;
+    mSlots[hole] = mSlots[at];
+    mSlots[at] = Slot{};
+    hole = at;
+  }
+}
+
+void TDataGroup::ReferrerIndex::grow() {
+  std::vector<Slot> old = std::move(mSlots);
+  mSlots.assign(old.empty() ? kReferrerIndexFirstSize : old.size() * 2, Slot{});
+  mShift = 64 - std::countr_zero(mSlots.size());
+  for (const Slot& slot : old) {
+    if (slot.used) mSlots[probe(slot.entry, slot.fieldId)] = slot;
+  }
+}
+
 bool TDataGroup::setIsLinkedBy(const TDataHandle& referrer, int fieldId) {
-  const ReferrerKey key{referrer.getEntry(), fieldId};
-  const bool maybeRecorded = !mReferrerIndex || mReferrerIndex->contains(key);
+  const TDataEntry* referrerEntry = referrer.getEntry();
+  const bool maybeRecorded = !mReferrerIndex || mReferrerIndex->contains(referrerEntry, fieldId);
   // The records are plain links; compared as t_link compares them, without
   // making one (each handle made registers on the referrer).
   const auto sameRecord = [&](const t_link& each) {
@@ -196,10 +264,10 @@ bool TDataGroup::setIsLinkedBy(const TDataHandle& referrer, int fieldId) {
   }
   mIsLinkedBy.emplace_back(referrer, fieldId, false);
   if (mReferrerIndex) {
-    mReferrerIndex->insert(key);
+    mReferrerIndex->insert(referrerEntry, fieldId);
   } else if (mIsLinkedBy.size() > kReferrerIndexThreshold) {
-    mReferrerIndex = std::make_unique<std::unordered_set<ReferrerKey, ReferrerKeyHash>>();
-    for (const t_link& each : mIsLinkedBy) mReferrerIndex->insert({each.getTarget().getEntry(), each.getFieldId()});
+    mReferrerIndex = std::make_unique<ReferrerIndex>();
+    for (const t_link& each : mIsLinkedBy) mReferrerIndex->insert(each.getTarget().getEntry(), each.getFieldId());
   }
   return true;
 }
@@ -209,7 +277,7 @@ bool TDataGroup::removeIsLinkedBy(const TDataHandle& referrer, int fieldId) {
   const size_t before = mIsLinkedBy.size();
   std::erase(mIsLinkedBy, record);
   // Every record of this referrer and field is gone.
-  if (mReferrerIndex && referrer.getEntry()) mReferrerIndex->erase({referrer.getEntry(), fieldId});
+  if (mReferrerIndex && referrer.getEntry()) mReferrerIndex->erase(referrer.getEntry(), fieldId);
   return mIsLinkedBy.size() != before;
 }
 

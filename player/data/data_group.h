@@ -3,7 +3,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "player/data/data_handle.h"
@@ -95,17 +94,32 @@ class TDataGroup {
   // Screen): the (referrer entry, field) of every record added, so that
   // adding one more need not search the records.  A key may outlive its
   // record's referrer; it only leads to the search, never to a refusal.
-  struct ReferrerKey {
-    const TDataEntry* entry;
-    int fieldId;
-    bool operator==(const ReferrerKey&) const = default;
+  // Open addressing with linear probing: a lookup reads one or two slots
+  // next to each other, where a node-based set reads a bucket and a node
+  // and allocates one per key.
+  class ReferrerIndex {
+   public:
+    bool contains(const TDataEntry* entry, int fieldId) const;
+    // Nothing when the key is held already.
+    void insert(const TDataEntry* entry, int fieldId);
+    void erase(const TDataEntry* entry, int fieldId);
+
+   private:
+    struct Slot {
+      const TDataEntry* entry = nullptr;
+      int fieldId = 0;
+      bool used = false;
+    };
+    size_t home(const TDataEntry* entry, int fieldId) const;
+    // The slot holding the key, or the free slot where it would go.
+    size_t probe(const TDataEntry* entry, int fieldId) const;
+    void grow();
+
+    std::vector<Slot> mSlots;  // a power of two in size, at most half used
+    size_t mUsed = 0;
+    int mShift = 64;  // 64 less the bits of a slot number
   };
-  struct ReferrerKeyHash {
-    size_t operator()(const ReferrerKey& key) const noexcept {
-      return std::hash<const void*>()(key.entry) ^ (static_cast<size_t>(key.fieldId) * 0x9E3779B97F4A7C15ull);
-    }
-  };
-  std::unique_ptr<std::unordered_set<ReferrerKey, ReferrerKeyHash>> mReferrerIndex;
+  std::unique_ptr<ReferrerIndex> mReferrerIndex;
   // Set when the group made its storage itself.
   std::unique_ptr<std::byte[]> mOwnStorage;
   // In the storage; the values not held in place live in its block (see

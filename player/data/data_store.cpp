@@ -282,11 +282,17 @@ void TDataStore::afterLoad() {
   } scope{mIdIndex};
   buildIdIndex();
   for (auto& table : mTables) {
+    // A dense index was made in one pass that checked the id order, and
+    // resolving links neither adds objects nor reorders them.
+    const int id = table->getTableId();
+    const bool inIdOrder = id >= 0 && static_cast<size_t>(id) < mIdIndex.size() &&
+                           mIdIndex[static_cast<size_t>(id)].table == table.get() &&
+                           mIdIndex[static_cast<size_t>(id)].dense;
     // A save table deletes its objects without a saved object, and the
     // index must not outlive them.
     const bool deletes = table->getDefinition().getMode() == kPersistSave && table->getObjectCount() > 0;
     if (deletes) mIdIndex.clear();
-    table->afterLoad(*this);
+    table->afterLoad(*this, inIdOrder);
     if (deletes) buildIdIndex();
   }
   mRoot.afterLoad(*this);

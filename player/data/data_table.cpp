@@ -202,8 +202,8 @@ void TDataTable::sortById() {
   std::stable_sort(mSlots.begin(), mSlots.end(), [](const Slot& a, const Slot& b) { return slotId(a) < slotId(b); });
 }
 
-void TDataTable::afterLoad(TDataStore& store) {
-  sortById();
+void TDataTable::afterLoad(TDataStore& store, bool inIdOrder) {
+  if (!inIdOrder) sortById();
   // Resolving links neither creates nor removes objects, so the slots can
   // be walked as they are.
   for (const Slot& slot : mSlots) {

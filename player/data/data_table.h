@@ -56,7 +56,8 @@ class TDataTable {
   void clear();
   // Puts objects read out of id order back in order.
   void sortById();
-  void afterLoad(TDataStore& store);
+  // Sorts by id first unless the caller has seen the slots in id order.
+  void afterLoad(TDataStore& store, bool inIdOrder = false);
   // The table element with its objects; both directions.  Objects read
   // from a game-data file are appended under the root.
   bool serialize(TXMLFile& stream, const TDataHandle& root);

@@ -193,6 +193,44 @@ TEST_F(DataStore, LinkListHoldsATargetOnce) {
   EXPECT_FALSE(document.removeLink(holder, kRefs, target));
 }
 
+TEST_F(DataStore, AMuchLinkedTargetRecordsEachReferrerAndFieldOnce) {
+  // Enough referrers, in two fields each, that the records are looked up
+  // through an index that grows several times.
+  const TDataHandle target = document.thing();
+  TDataGroup& group = target.getEntry()->group();
+  std::vector<TDataHandle> referrers;
+  for (int i = 0; i < 150; ++i) referrers.push_back(document.thing());
+  for (const TDataHandle& referrer : referrers) {
+    ASSERT_TRUE(group.setIsLinkedBy(referrer, kPartner));
+    ASSERT_TRUE(group.setIsLinkedBy(referrer, kRefs));
+  }
+  for (const TDataHandle& referrer : referrers) {
+    EXPECT_FALSE(group.setIsLinkedBy(referrer, kPartner));
+    EXPECT_FALSE(group.setIsLinkedBy(referrer, kRefs));
+  }
+  ASSERT_EQ(group.isLinkedBy().size(), 300u);
+
+  // Every third referrer's field goes; the others must still be found
+  // however the removals moved the keys after them.
+  for (size_t i = 0; i < referrers.size(); i += 3) EXPECT_TRUE(group.removeIsLinkedBy(referrers[i], kPartner));
+  EXPECT_EQ(group.isLinkedBy().size(), 250u);
+  for (size_t i = 0; i < referrers.size(); ++i) {
+    EXPECT_FALSE(group.setIsLinkedBy(referrers[i], kRefs)) << i;
+    EXPECT_EQ(group.setIsLinkedBy(referrers[i], kPartner), i % 3 == 0) << i;
+  }
+  EXPECT_EQ(group.isLinkedBy().size(), 300u);
+
+  // A deleted referrer leaves a record with an empty handle; the object
+  // linking next is recorded all the same.
+  EXPECT_TRUE(referrers[1].deleteObject());
+  const TDataHandle late = document.thing();
+  EXPECT_TRUE(group.setIsLinkedBy(late, kPartner));
+  EXPECT_FALSE(group.setIsLinkedBy(late, kPartner));
+  TDataList found;
+  EXPECT_TRUE(group.getReferrers(found));
+  EXPECT_EQ(found.size(), 299u);
+}
+
 TEST_F(DataStore, SetLinksReplacesTheTargetsButKeepsAnAnyLink) {
   const TDataHandle holder = document.thing();
   const TDataHandle a = document.thing();
