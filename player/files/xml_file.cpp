@@ -22,6 +22,13 @@ namespace {
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 
+// How many blanks text begins with.
+size_t leadingBlanks(std::string_view text) {
+  size_t n = 0;
+  while (n < text.size() && (text[n] == ' ' || text[n] == '\t')) ++n;
+  return n;
+}
+
 }  // namespace
 
 // The delimiters of a read, and the bytes that need readToken's attention:
@@ -306,7 +313,7 @@ int TXMLFile::tokenToId(std::string_view token) {
   return FindXMLName(token);
 }
 
-int TXMLFile::tokenToId(std::string_view token, TXMLNameSequence& names, int previous) {
+inline int TXMLFile::tokenToId(std::string_view token, TXMLNameSequence& names, int previous) {
   if (token.empty() || (token[0] >= '0' && token[0] <= '9')) return tokenToId(token);
   return names.find(previous, token);
 }
@@ -319,8 +326,7 @@ constexpr int kXMLMaxSequenceId = 1 << 20;
 
 inline bool TXMLFile::skipBlanksInWindow(char stop) {
   const std::string_view window = peekWindow();
-  size_t passed = 0;
-  while (passed < window.size() && (window[passed] == ' ' || window[passed] == '\t')) ++passed;
+  size_t passed = leadingBlanks(window);
   if (stop != 0) {
     if (passed == window.size() || window[passed] != stop) return false;
     ++passed;
@@ -346,8 +352,7 @@ bool TXMLFile::readAttributeInWindow(std::string_view& name, std::string_view& v
   // A backslash before would escape the first byte.
   if (mPreviousChar == '\\') return false;
   const std::string_view window = peekWindow();
-  size_t start = 0;
-  while (start < window.size() && (window[start] == ' ' || window[start] == '\t')) ++start;
+  const size_t start = leadingBlanks(window);
   const size_t nameEnd = kAttributeDelimiters.find(window, start);
   if (nameEnd == start || window.substr(nameEnd, 4) != " = \"") return false;
   // After the quote every byte up to the next stop is the value's; only
@@ -361,6 +366,20 @@ bool TXMLFile::readAttributeInWindow(std::string_view& name, std::string_view& v
   skipWindow(valueEnd + 1);
   mPreviousChar = '"';
   mCurrentChar = '"';
+  return true;
+}
+
+bool TXMLFile::readTagEndInWindow(bool& emptyElement) {
+  if (mPreviousChar == '\\') return false;
+  const std::string_view window = peekWindow();
+  size_t end = leadingBlanks(window);
+  const bool slash = window.substr(end, 2) == "/>";
+  if (slash) ++end;
+  if (end == window.size() || window[end] != '>') return false;
+  if (slash) emptyElement = true;
+  skipWindow(end + 1);
+  mPreviousChar = '>';
+  mCurrentChar = '>';
   return true;
 }
 
@@ -383,6 +402,8 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
     if (readAttributeInWindow(name, token)) {
       id = attributeId(name, previousId);
       if (eof()) return false;
+    } else if (readTagEndInWindow(emptyElement)) {
+      break;
     } else {
       // The blanks between attributes, and " = \"" after a name, are
       // passed over in the window where they lie whole in it.

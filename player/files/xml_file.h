@@ -139,6 +139,10 @@ class TXMLFile : public TFile {
   // or backslash in it: passed over, its name and value views of the
   // window.  False, and nothing passed, otherwise.
   bool readAttributeInWindow(std::string_view& name, std::string_view& value);
+  // The blanks, a "/" if there is one and the ">" that end a tag, when
+  // they lie in the window; the "/" makes the element empty.  False, and
+  // nothing passed, otherwise.
+  bool readTagEndInWindow(bool& emptyElement);
   // The id of an attribute's name after the previous one's (which it
   // becomes); 0, reported, for an unknown name.
   int attributeId(std::string_view name, int& previousId);
