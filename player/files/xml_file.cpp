@@ -22,6 +22,13 @@ namespace {
 
 bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
 
+// How many blanks text begins with.
+size_t leadingBlanks(std::string_view text) {
+  size_t n = 0;
+  while (n < text.size() && (text[n] == ' ' || text[n] == '\t')) ++n;
+  return n;
+}
+
 }  // namespace
 
 // The delimiters of a read, and the bytes that need readToken's attention:
@@ -306,7 +313,7 @@ int TXMLFile::tokenToId(std::string_view token) {
   return FindXMLName(token);
 }
 
-int TXMLFile::tokenToId(std::string_view token, TXMLNameSequence& names, int previous) {
+inline int TXMLFile::tokenToId(std::string_view token, TXMLNameSequence& names, int previous) {
   if (token.empty() || (token[0] >= '0' && token[0] <= '9')) return tokenToId(token);
   return names.find(previous, token);
 }
@@ -319,8 +326,7 @@ constexpr int kXMLMaxSequenceId = 1 << 20;
 
 inline bool TXMLFile::skipBlanksInWindow(char stop) {
   const std::string_view window = peekWindow();
-  size_t passed = 0;
-  while (passed < window.size() && (window[passed] == ' ' || window[passed] == '\t')) ++passed;
+  size_t passed = leadingBlanks(window);
   if (stop != 0) {
     if (passed == window.size() || window[passed] != stop) return false;
     ++passed;
@@ -342,6 +348,48 @@ void TXMLFile::reportUnknown(std::string_view token) {
   }
 }
 
+bool TXMLFile::readAttributeInWindow(std::string_view& name, std::string_view& value) {
+  // A backslash before would escape the first byte.
+  if (mPreviousChar == '\\') return false;
+  const std::string_view window = peekWindow();
+  const size_t start = leadingBlanks(window);
+  const size_t nameEnd = kAttributeDelimiters.find(window, start);
+  if (nameEnd == start || window.substr(nameEnd, 4) != " = \"") return false;
+  // After the quote every byte up to the next stop is the value's; only
+  // the closing quote may stop it.
+  const size_t valueStart = nameEnd + 4;
+  const size_t valueEnd = kQuote.find(window, valueStart);
+  if (valueEnd == window.size() || window[valueEnd] != '"') return false;
+  name = window.substr(start, nameEnd - start);
+  if (name == "/") return false;
+  value = window.substr(valueStart, valueEnd - valueStart);
+  skipWindow(valueEnd + 1);
+  mPreviousChar = '"';
+  mCurrentChar = '"';
+  return true;
+}
+
+bool TXMLFile::readTagEndInWindow(bool& emptyElement) {
+  if (mPreviousChar == '\\') return false;
+  const std::string_view window = peekWindow();
+  size_t end = leadingBlanks(window);
+  const bool slash = window.substr(end, 2) == "/>";
+  if (slash) ++end;
+  if (end == window.size() || window[end] != '>') return false;
+  if (slash) emptyElement = true;
+  skipWindow(end + 1);
+  mPreviousChar = '>';
+  mCurrentChar = '>';
+  return true;
+}
+
+int TXMLFile::attributeId(std::string_view name, int& previousId) {
+  const int id = tokenToId(name, mAttributeNames, previousId);
+  previousId = id;
+  if (id == 0) reportUnknown(name);
+  return id;
+}
+
 // The attributes after the tag's name, up to the ">" that ends the tag.
 // False when the data ends inside the tag.
 bool TXMLFile::readAttributes(bool& emptyElement) {
@@ -349,43 +397,74 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
   std::string_view token;
   int previousId = 0;
   while (mCurrentChar != '>') {
-    // The blanks between attributes, and " = \"" after a name, are passed
-    // over in the window where they lie whole in it.
-    skipBlanksInWindow(0);
-    if (!readToken(kAttributeDelimiters, token, buffer)) return false;
-    if (token == "/") {
-      emptyElement = true;
-      continue;
-    }
-    if (token.empty()) continue;
-    const int id = tokenToId(token, mAttributeNames, previousId);
-    previousId = id;
-    if (id == 0) reportUnknown(token);
-    if (eof()) return false;
-    if (mCurrentChar == '>') break;
-    if (mCurrentChar == ' ' && peekWindow().starts_with("= \"")) {
-      // The form every written file has, the name's blank then "= \"",
-      // passed in one step.
-      skipWindow(3);
-      mPreviousChar = '"';
-      mCurrentChar = '"';
+    int id = 0;
+    std::string_view name;
+    if (readAttributeInWindow(name, token)) {
+      id = attributeId(name, previousId);
+      if (eof()) return false;
+    } else if (readTagEndInWindow(emptyElement)) {
+      break;
     } else {
-      if (mCurrentChar != '=' && !skipBlanksInWindow('=')) {
-        if (!readToken(kEqualsOrEnd, token, buffer)) return false;
-        if (mCurrentChar == '>') break;
+      // The blanks between attributes, and " = \"" after a name, are
+      // passed over in the window where they lie whole in it.
+      skipBlanksInWindow(0);
+      if (!readToken(kAttributeDelimiters, token, buffer)) return false;
+      if (token == "/") {
+        emptyElement = true;
+        continue;
       }
-      if (!skipBlanksInWindow('"') && !readToken(kQuoteOrEnd, token, buffer)) return false;
+      if (token.empty()) continue;
+      id = attributeId(token, previousId);
+      if (eof()) return false;
+      if (mCurrentChar == '>') break;
+      if (mCurrentChar == ' ' && peekWindow().starts_with("= \"")) {
+        // The name's blank then "= \"", passed in one step.
+        skipWindow(3);
+        mPreviousChar = '"';
+        mCurrentChar = '"';
+      } else {
+        if (mCurrentChar != '=' && !skipBlanksInWindow('=')) {
+          if (!readToken(kEqualsOrEnd, token, buffer)) return false;
+          if (mCurrentChar == '>') break;
+        }
+        if (!skipBlanksInWindow('"') && !readToken(kQuoteOrEnd, token, buffer)) return false;
+      }
+      if (mCurrentChar != '"') {
+        report("Error with \"", true);
+        return false;
+      }
+      // An unknown attribute's value is read as well, so that it is left
+      // out whole, blanks and all.
+      if (!readToken(kQuote, token, buffer)) return false;
     }
-    if (mCurrentChar != '"') {
-      report("Error with \"", true);
-      return false;
-    }
-    // An unknown attribute's value is read as well, so that it is left out
-    // whole, blanks and all.
-    if (!readToken(kQuote, token, buffer)) return false;
     if (id != 0) nextAttributeSlot(id).assignText(token);
     mCurrentChar = '"';
   }
+  return true;
+}
+
+bool TXMLFile::readTagStartInWindow(std::string_view& name) {
+  const std::string_view window = peekWindow();
+  int lines = 0;
+  size_t start = 0;
+  // Written files have a line break and tabs before each tag, passed
+  // here without the table.
+  if (window.starts_with("\r\n") && !isLineBreak(mPreviousChar)) {
+    start = 2;
+    while (start < window.size() && window[start] == '\t') ++start;
+    if (start < window.size() && window[start] == '<') {
+      lines = 1;
+    } else {
+      start = 0;
+    }
+  }
+  if (start == 0) start = kTagStart.findDelimiter(window, mPreviousChar, lines);
+  if (start == window.size()) return false;
+  const std::string_view rest = window.substr(start + 1);
+  const size_t end = kTagDelimiters.findDelimiter(rest, '<', lines);
+  if (end == rest.size()) return false;
+  name = rest.substr(0, end);
+  passDelimiter(window, start + 1 + end, lines);
   return true;
 }
 
@@ -393,9 +472,12 @@ bool TXMLFile::readTag() {
   mLastUnknown.clear();
   std::string& buffer = mTagToken;
   std::string_view token;
-  if (!readToken(kTagStart, token, buffer)) return false;
+  // The "<" and the name after it, which mostly lie in the window.
+  bool named = readTagStartInWindow(token);
+  if (!named && !readToken(kTagStart, token, buffer)) return false;
   for (;;) {
-    if (!readToken(kTagDelimiters, token, buffer)) return false;
+    if (!named && !readToken(kTagDelimiters, token, buffer)) return false;
+    named = false;
     if (token.starts_with('?')) {
       if (mCurrentChar != '>' && !readToken(kTagEnd, token, buffer)) return false;
       if (!readToken(kTagStart, token, buffer)) return false;

@@ -134,7 +134,23 @@ class TXMLFile : public TFile {
   // Passes over the window up to and over its delimiter at end.
   void passDelimiter(std::string_view window, size_t end, int lines);
   void reportUnknown(std::string_view token);
+  // The next attribute in the form every written file has, ` name = "value"`
+  // with blanks before, when it lies whole in the window with no line break
+  // or backslash in it: passed over, its name and value views of the
+  // window.  False, and nothing passed, otherwise.
+  bool readAttributeInWindow(std::string_view& name, std::string_view& value);
+  // The blanks, a "/" if there is one and the ">" that end a tag, when
+  // they lie in the window; the "/" makes the element empty.  False, and
+  // nothing passed, otherwise.
+  bool readTagEndInWindow(bool& emptyElement);
+  // The id of an attribute's name after the previous one's (which it
+  // becomes); 0, reported, for an unknown name.
+  int attributeId(std::string_view name, int& previousId);
   bool readAttributes(bool& emptyElement);
+  // The text up to the next "<" and the name after it, read as two reads
+  // up to their delimiters would read them, when both end in the window.
+  // False, and nothing read, otherwise.
+  bool readTagStartInWindow(std::string_view& name);
   // The attributes of a tag are slots kept from tag to tag, so that their
   // values' strings keep their storage; the first mAttributeCount are the
   // current tag's.

@@ -125,7 +125,7 @@ void resetXMLNamesForTests() {
   gIndexSorted = false;
 }
 
-int TXMLNameSequence::find(int previous, std::string_view name) {
+int TXMLNameSequence::findAndRemember(int previous, std::string_view name) {
   if (mGeneration != gXMLNamesGeneration) {
     // The candidates point into the table's names, which stay where they
     // are until the table changes.
@@ -136,12 +136,6 @@ int TXMLNameSequence::find(int previous, std::string_view name) {
   // Two ids for each: the same name may be followed by different ones in
   // different elements ("id" by "order" in objects, by "tableId" in links).
   std::array<TCandidate, 2>& next = mNext[static_cast<size_t>(previous)];
-  for (const TCandidate& candidate : next) {
-    if (candidate.size == name.size() && candidate.id != 0 &&
-        std::memcmp(candidate.name, name.data(), name.size()) == 0) {
-      return candidate.id;
-    }
-  }
   const int id = FindXMLName(name);
   if (id != 0) {
     const std::string& text = gXMLNames[static_cast<size_t>(id - 1)];

@@ -1,5 +1,7 @@
 #pragma once
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,9 +90,41 @@ extern unsigned gXMLNamesGeneration;
 // compare.  The answers are FindXMLName's.
 class TXMLNameSequence {
  public:
-  int find(int previous, std::string_view name);
+  int find(int previous, std::string_view name) {
+    // A hit, the common case, without a call.
+    if (mGeneration == gXMLNamesGeneration && previous >= 0 && static_cast<size_t>(previous) < mNext.size()) {
+      for (const TCandidate& candidate : mNext[static_cast<size_t>(previous)]) {
+        if (candidate.size == name.size() && candidate.id != 0 && sameBytes(candidate.name, name.data(), name.size())) {
+          return candidate.id;
+        }
+      }
+    }
+    return findAndRemember(previous, name);
+  }
 
  private:
+  // Names are short: compared a word at a time, without a call.
+  static bool sameBytes(const char* a, const char* b, size_t n) {
+    if (n >= 8) {
+      for (size_t i = 0; i + 8 < n; i += 8) {
+        if (word<uint64_t>(a + i) != word<uint64_t>(b + i)) return false;
+      }
+      return word<uint64_t>(a + n - 8) == word<uint64_t>(b + n - 8);
+    }
+    if (n >= 4) return word<uint32_t>(a) == word<uint32_t>(b) && word<uint32_t>(a + n - 4) == word<uint32_t>(b + n - 4);
+    for (size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  template <typename T>
+  static T word(const char* p) {
+    T value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+  }
+  int findAndRemember(int previous, std::string_view name);
+
   // A name found after a key, with its text beside it so that a hit is a
   // length compare and a compare of the bytes.
   struct TCandidate {
