@@ -119,17 +119,24 @@ void TXMLFile::addAttribute(int id, const TXMLValue& value) {
   // Copied before the slots grow: the value may be one of them.
   if (mAttributeCount == mAttributes.size()) {
     mAttributes.push_back(TXMLAttribute{id, value});
-    ++mAttributeCount;
+    indexAttributeSlot(id);
     return;
   }
   nextAttributeSlot(id) = value;
 }
 
-TXMLValue& TXMLFile::nextAttributeSlot(int id) {
-  if (mAttributeCount == mAttributes.size()) mAttributes.push_back(TXMLAttribute{id, TXMLValue()});
-  TXMLAttribute& slot = mAttributes[mAttributeCount++];
-  slot.id = id;
-  return slot.value;
+void TXMLFile::addAttributeSlot() { mAttributes.push_back(TXMLAttribute{0, TXMLValue()}); }
+
+void TXMLFile::indexAttributeSlotOutside(int id, size_t slot) {
+  if (id < 0 || static_cast<unsigned>(id) >= kIndexedIds) return;
+  // No tag had the id before: the entries up to it are free.
+  mSlotOfId.resize(static_cast<size_t>(id) + 1);
+  mSlotOfId.back() = TIndexedSlot{mTagNumber, static_cast<uint32_t>(slot)};
+}
+
+void TXMLFile::restartTagNumbers() {
+  for (TIndexedSlot& indexed : mSlotOfId) indexed.tag = 0;
+  mTagNumber = 1;
 }
 
 void TXMLFile::writeTabs() {
@@ -419,6 +426,13 @@ TXMLValue TXMLFile::getAttribute(int id, const TXMLValue& defaultValue) const {
 }
 
 const TXMLValue* TXMLFile::findAttribute(int id) const {
+  const unsigned index = static_cast<unsigned>(id);
+  if (index < mSlotOfId.size()) {
+    const TIndexedSlot& indexed = mSlotOfId[index];
+    return indexed.tag == mTagNumber ? &mAttributes[indexed.slot].value : nullptr;
+  }
+  // An id below kIndexedIds would have made its entry.
+  if (index < kIndexedIds) return nullptr;
   for (const TXMLAttribute& attribute : getAttributes()) {
     if (attribute.id == id) return &attribute.value;
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -133,8 +134,31 @@ class TXMLFile : public TFile {
   // The attributes of a tag are slots kept from tag to tag, so that their
   // values' strings keep their storage; the first mAttributeCount are the
   // current tag's.
-  TXMLValue& nextAttributeSlot(int id);
-  void clearAttributes() { mAttributeCount = 0; }
+  TXMLValue& nextAttributeSlot(int id) {
+    if (mAttributeCount == mAttributes.size()) addAttributeSlot();
+    TXMLAttribute& slot = mAttributes[mAttributeCount];
+    slot.id = id;
+    indexAttributeSlot(id);
+    return slot.value;
+  }
+  void addAttributeSlot();
+  // Notes the slot mAttributeCount as the id's unless the tag has the id
+  // already (the first of an id is the one read), and counts it.
+  void indexAttributeSlot(int id) {
+    const size_t slot = mAttributeCount++;
+    if (static_cast<unsigned>(id) >= mSlotOfId.size()) {
+      indexAttributeSlotOutside(id, slot);
+      return;
+    }
+    TIndexedSlot& indexed = mSlotOfId[static_cast<unsigned>(id)];
+    if (indexed.tag != mTagNumber) indexed = TIndexedSlot{mTagNumber, static_cast<uint32_t>(slot)};
+  }
+  void indexAttributeSlotOutside(int id, size_t slot);
+  void clearAttributes() {
+    mAttributeCount = 0;
+    if (++mTagNumber == 0) restartTagNumbers();
+  }
+  void restartTagNumbers();
   void addPathAttributeAs(const TFilePath& path, int attributeId);
   void getPathAttributeAs(TFilePath& path, int attributeId) const;
   bool readSpriteParts();
@@ -143,6 +167,16 @@ class TXMLFile : public TFile {
   int mProgramVersion = 0;
   std::vector<TXMLAttribute> mAttributes;
   size_t mAttributeCount = 0;
+  // The current tag's slot of each id below kIndexedIds, so that a field
+  // is found without a look through the tag's attributes: an entry counts
+  // when its tag is mTagNumber.  Larger ids are looked for slot by slot.
+  static constexpr unsigned kIndexedIds = 4096;
+  struct TIndexedSlot {
+    uint32_t tag = 0;
+    uint32_t slot = 0;
+  };
+  std::vector<TIndexedSlot> mSlotOfId;
+  uint32_t mTagNumber = 1;
   int mTagId = -1;
   bool mTagClosing = false;
   int mDepth = 0;
