@@ -58,6 +58,8 @@ constexpr TXMLFile::TStopSet kQuote("\"");
 
 }  // namespace
 
+const std::string TXMLFile::kNoText;
+
 TXMLFile::TXMLFile() { AddBasicXMLNames(); }
 
 void TXMLFile::setVersions(int fileVersion, int programVersion) {
@@ -119,25 +121,13 @@ void TXMLFile::addAttribute(int id, const TXMLValue& value) {
   // Copied before the slots grow: the value may be one of them.
   if (mAttributeCount == mAttributes.size()) {
     mAttributes.push_back(TXMLAttribute{id, value});
-    indexAttributeSlot(id);
+    ++mAttributeCount;
     return;
   }
   nextAttributeSlot(id) = value;
 }
 
 void TXMLFile::addAttributeSlot() { mAttributes.push_back(TXMLAttribute{0, TXMLValue()}); }
-
-void TXMLFile::indexAttributeSlotOutside(int id, size_t slot) {
-  if (id < 0 || static_cast<unsigned>(id) >= kIndexedIds) return;
-  // No tag had the id before: the entries up to it are free.
-  mSlotOfId.resize(static_cast<size_t>(id) + 1);
-  mSlotOfId.back() = TIndexedSlot{mTagNumber, static_cast<uint32_t>(slot)};
-}
-
-void TXMLFile::restartTagNumbers() {
-  for (TIndexedSlot& indexed : mSlotOfId) indexed.tag = 0;
-  mTagNumber = 1;
-}
 
 void TXMLFile::writeTabs() {
   if (!gXMLUseNames) return;
@@ -423,36 +413,6 @@ bool TXMLFile::getTag(int& id, bool& closing) {
 TXMLValue TXMLFile::getAttribute(int id, const TXMLValue& defaultValue) const {
   const TXMLValue* value = findAttribute(id);
   return value ? *value : defaultValue;
-}
-
-const TXMLValue* TXMLFile::findAttribute(int id) const {
-  const unsigned index = static_cast<unsigned>(id);
-  if (index < mSlotOfId.size()) {
-    const TIndexedSlot& indexed = mSlotOfId[index];
-    return indexed.tag == mTagNumber ? &mAttributes[indexed.slot].value : nullptr;
-  }
-  // An id below kIndexedIds would have made its entry.
-  if (index < kIndexedIds) return nullptr;
-  for (const TXMLAttribute& attribute : getAttributes()) {
-    if (attribute.id == id) return &attribute.value;
-  }
-  return nullptr;
-}
-
-int TXMLFile::getIntAttribute(int id, int defaultValue) const {
-  const TXMLValue* value = findAttribute(id);
-  return value ? value->intValue : defaultValue;
-}
-
-bool TXMLFile::getBoolAttribute(int id, bool defaultValue) const {
-  const TXMLValue* value = findAttribute(id);
-  return value ? value->boolValue : defaultValue;
-}
-
-const std::string& TXMLFile::getStringAttribute(int id) const {
-  static const std::string kEmpty;
-  const TXMLValue* value = findAttribute(id);
-  return value ? value->stringValue : kEmpty;
 }
 
 bool TXMLFile::expectTag(int id, bool closing, bool quiet) {

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,13 +67,28 @@ class TXMLFile : public TFile {
   bool isTagPending() const { return mTagId != -1; }
   void consumeTag() { mTagId = -1; }
   TXMLValue getAttribute(int id, const TXMLValue& defaultValue) const;
-  // The value read with the tag, or null: the typed getters below read one
-  // member of it without copying the value.
-  const TXMLValue* findAttribute(int id) const;
-  int getIntAttribute(int id, int defaultValue) const;
-  bool getBoolAttribute(int id, bool defaultValue) const;
+  // The value read with the tag (the first of its id), or null: the typed
+  // getters below read one member of it without copying the value.  Each
+  // field of an object asks for one, so they are inline.
+  const TXMLValue* findAttribute(int id) const {
+    for (const TXMLAttribute& attribute : getAttributes()) {
+      if (attribute.id == id) return &attribute.value;
+    }
+    return nullptr;
+  }
+  int getIntAttribute(int id, int defaultValue) const {
+    const TXMLValue* value = findAttribute(id);
+    return value ? value->intValue : defaultValue;
+  }
+  bool getBoolAttribute(int id, bool defaultValue) const {
+    const TXMLValue* value = findAttribute(id);
+    return value ? value->boolValue : defaultValue;
+  }
   // The text, or "" when the tag has no such attribute.
-  const std::string& getStringAttribute(int id) const;
+  const std::string& getStringAttribute(int id) const {
+    const TXMLValue* value = findAttribute(id);
+    return value ? value->stringValue : kNoText;
+  }
   std::span<const TXMLAttribute> getAttributes() const { return {mAttributes.data(), mAttributeCount}; }
   bool expectTag(int id, bool closing, bool quiet);
   // "XML Error line N: message" or "XML Warning line N: ..."; an error ends
@@ -112,6 +126,7 @@ class TXMLFile : public TFile {
   bool serializeNamedSpriteList(std::vector<TNamedSprite>& list, int id);
 
  private:
+  static const std::string kNoText;
   void startReading();
   char readCountingLines();
   void writeTabs();
@@ -136,29 +151,12 @@ class TXMLFile : public TFile {
   // current tag's.
   TXMLValue& nextAttributeSlot(int id) {
     if (mAttributeCount == mAttributes.size()) addAttributeSlot();
-    TXMLAttribute& slot = mAttributes[mAttributeCount];
+    TXMLAttribute& slot = mAttributes[mAttributeCount++];
     slot.id = id;
-    indexAttributeSlot(id);
     return slot.value;
   }
   void addAttributeSlot();
-  // Notes the slot mAttributeCount as the id's unless the tag has the id
-  // already (the first of an id is the one read), and counts it.
-  void indexAttributeSlot(int id) {
-    const size_t slot = mAttributeCount++;
-    if (static_cast<unsigned>(id) >= mSlotOfId.size()) {
-      indexAttributeSlotOutside(id, slot);
-      return;
-    }
-    TIndexedSlot& indexed = mSlotOfId[static_cast<unsigned>(id)];
-    if (indexed.tag != mTagNumber) indexed = TIndexedSlot{mTagNumber, static_cast<uint32_t>(slot)};
-  }
-  void indexAttributeSlotOutside(int id, size_t slot);
-  void clearAttributes() {
-    mAttributeCount = 0;
-    if (++mTagNumber == 0) restartTagNumbers();
-  }
-  void restartTagNumbers();
+  void clearAttributes() { mAttributeCount = 0; }
   void addPathAttributeAs(const TFilePath& path, int attributeId);
   void getPathAttributeAs(TFilePath& path, int attributeId) const;
   bool readSpriteParts();
@@ -167,16 +165,6 @@ class TXMLFile : public TFile {
   int mProgramVersion = 0;
   std::vector<TXMLAttribute> mAttributes;
   size_t mAttributeCount = 0;
-  // The current tag's slot of each id below kIndexedIds, so that a field
-  // is found without a look through the tag's attributes: an entry counts
-  // when its tag is mTagNumber.  Larger ids are looked for slot by slot.
-  static constexpr unsigned kIndexedIds = 4096;
-  struct TIndexedSlot {
-    uint32_t tag = 0;
-    uint32_t slot = 0;
-  };
-  std::vector<TIndexedSlot> mSlotOfId;
-  uint32_t mTagNumber = 1;
   int mTagId = -1;
   bool mTagClosing = false;
   int mDepth = 0;

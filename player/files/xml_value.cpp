@@ -215,6 +215,10 @@ void TXMLValue::assignText(std::string_view text) {
     stringValue.assign(text);
     return;
   }
+  assignOtherText(text);
+}
+
+void TXMLValue::assignOtherText(std::string_view text) {
   typeOtherText(text);
   // Nor has a single character one to decode.
   if (text.size() == 1) {
