@@ -91,6 +91,8 @@ constexpr TXMLFile::TStopSet kQuote("\"");
 
 }  // namespace
 
+const std::string TXMLFile::kNoText;
+
 TXMLFile::TXMLFile() { AddBasicXMLNames(); }
 
 void TXMLFile::setVersions(int fileVersion, int programVersion) {
@@ -158,12 +160,7 @@ void TXMLFile::addAttribute(int id, const TXMLValue& value) {
   nextAttributeSlot(id) = value;
 }
 
-TXMLValue& TXMLFile::nextAttributeSlot(int id) {
-  if (mAttributeCount == mAttributes.size()) mAttributes.push_back(TXMLAttribute{id, TXMLValue()});
-  TXMLAttribute& slot = mAttributes[mAttributeCount++];
-  slot.id = id;
-  return slot.value;
-}
+void TXMLFile::addAttributeSlot() { mAttributes.push_back(TXMLAttribute{0, TXMLValue()}); }
 
 void TXMLFile::writeTabs() {
   if (!gXMLUseNames) return;
@@ -546,29 +543,6 @@ bool TXMLFile::getTag(int& id, bool& closing) {
 TXMLValue TXMLFile::getAttribute(int id, const TXMLValue& defaultValue) const {
   const TXMLValue* value = findAttribute(id);
   return value ? *value : defaultValue;
-}
-
-const TXMLValue* TXMLFile::findAttribute(int id) const {
-  for (const TXMLAttribute& attribute : getAttributes()) {
-    if (attribute.id == id) return &attribute.value;
-  }
-  return nullptr;
-}
-
-int TXMLFile::getIntAttribute(int id, int defaultValue) const {
-  const TXMLValue* value = findAttribute(id);
-  return value ? value->intValue : defaultValue;
-}
-
-bool TXMLFile::getBoolAttribute(int id, bool defaultValue) const {
-  const TXMLValue* value = findAttribute(id);
-  return value ? value->boolValue : defaultValue;
-}
-
-const std::string& TXMLFile::getStringAttribute(int id) const {
-  static const std::string kEmpty;
-  const TXMLValue* value = findAttribute(id);
-  return value ? value->stringValue : kEmpty;
 }
 
 bool TXMLFile::expectTag(int id, bool closing, bool quiet) {

@@ -67,13 +67,28 @@ class TXMLFile : public TFile {
   bool isTagPending() const { return mTagId != -1; }
   void consumeTag() { mTagId = -1; }
   TXMLValue getAttribute(int id, const TXMLValue& defaultValue) const;
-  // The value read with the tag, or null: the typed getters below read one
-  // member of it without copying the value.
-  const TXMLValue* findAttribute(int id) const;
-  int getIntAttribute(int id, int defaultValue) const;
-  bool getBoolAttribute(int id, bool defaultValue) const;
+  // The value read with the tag (the first of its id), or null: the typed
+  // getters below read one member of it without copying the value.  Each
+  // field of an object asks for one, so they are inline.
+  const TXMLValue* findAttribute(int id) const {
+    for (const TXMLAttribute& attribute : getAttributes()) {
+      if (attribute.id == id) return &attribute.value;
+    }
+    return nullptr;
+  }
+  int getIntAttribute(int id, int defaultValue) const {
+    const TXMLValue* value = findAttribute(id);
+    return value ? value->intValue : defaultValue;
+  }
+  bool getBoolAttribute(int id, bool defaultValue) const {
+    const TXMLValue* value = findAttribute(id);
+    return value ? value->boolValue : defaultValue;
+  }
   // The text, or "" when the tag has no such attribute.
-  const std::string& getStringAttribute(int id) const;
+  const std::string& getStringAttribute(int id) const {
+    const TXMLValue* value = findAttribute(id);
+    return value ? value->stringValue : kNoText;
+  }
   std::span<const TXMLAttribute> getAttributes() const { return {mAttributes.data(), mAttributeCount}; }
   bool expectTag(int id, bool closing, bool quiet);
   // "XML Error line N: message" or "XML Warning line N: ..."; an error ends
@@ -111,6 +126,7 @@ class TXMLFile : public TFile {
   bool serializeNamedSpriteList(std::vector<TNamedSprite>& list, int id);
 
  private:
+  static const std::string kNoText;
   void startReading();
   char readCountingLines();
   void writeTabs();
@@ -154,7 +170,13 @@ class TXMLFile : public TFile {
   // The attributes of a tag are slots kept from tag to tag, so that their
   // values' strings keep their storage; the first mAttributeCount are the
   // current tag's.
-  TXMLValue& nextAttributeSlot(int id);
+  TXMLValue& nextAttributeSlot(int id) {
+    if (mAttributeCount == mAttributes.size()) addAttributeSlot();
+    TXMLAttribute& slot = mAttributes[mAttributeCount++];
+    slot.id = id;
+    return slot.value;
+  }
+  void addAttributeSlot();
   void clearAttributes() { mAttributeCount = 0; }
   void addPathAttributeAs(const TFilePath& path, int attributeId);
   void getPathAttributeAs(TFilePath& path, int attributeId) const;

@@ -44,13 +44,17 @@ std::string_view formatFloatInto(char (&buffer)[400], float value) {
 // without a leading zero, which is the written form of an int.  Those are
 // read at once; false leaves value as it was.
 bool shortIntText(std::string_view text, int& value) {
-  const bool negative = text.starts_with('-');
-  const std::string_view digits = text.substr(negative ? 1 : 0);
-  if (digits.empty() || digits.size() > 9 || (digits[0] == '0' && (digits.size() > 1 || negative))) return false;
+  const char* digit = text.data();
+  const char* const end = digit + text.size();
+  const bool negative = digit != end && *digit == '-';
+  if (negative) ++digit;
+  const size_t count = static_cast<size_t>(end - digit);
+  if (count == 0 || count > 9 || (*digit == '0' && (count > 1 || negative))) return false;
   int number = 0;
-  for (const char c : digits) {
-    if (!isDigit(c)) return false;
-    number = number * 10 + (c - '0');
+  for (; digit != end; ++digit) {
+    const unsigned d = static_cast<unsigned char>(*digit) - unsigned{'0'};
+    if (d > 9) return false;
+    number = number * 10 + static_cast<int>(d);
   }
   value = negative ? -number : number;
   return true;
@@ -201,20 +205,31 @@ TXMLValue TXMLValue::fromText(std::string_view text) {
 }
 
 void TXMLValue::assignText(std::string_view text) {
-  typeText(text);
-  // Every type keeps its text, so a text field that reads "7" stays "7".
-  decodeXMLTextInto(text, stringValue);
-}
-
-void TXMLValue::typeText(std::string_view text) {
   intValue = 0;
   boolValue = false;
   floatValue = 0.0f;
-  type = kXMLTypeString;
+  // Every type keeps its text, so a text field that reads "7" stays "7".
+  // Short ints, most values, hold no entity: their text is kept as it is.
   if (shortIntText(text, intValue)) {
     type = kXMLTypeInt;
+    stringValue.assign(text);
     return;
   }
+  assignOtherText(text);
+}
+
+void TXMLValue::assignOtherText(std::string_view text) {
+  typeOtherText(text);
+  // Nor has a single character one to decode.
+  if (text.size() == 1) {
+    stringValue.assign(text);
+  } else {
+    decodeXMLTextInto(text, stringValue);
+  }
+}
+
+void TXMLValue::typeOtherText(std::string_view text) {
+  type = kXMLTypeString;
   // Only a text that begins with a blank, a sign, a digit or a point has a
   // number in it; any other reads as 0 and 0.0 without being parsed.
   const char first = text.empty() ? '\0' : text[0];

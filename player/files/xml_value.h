@@ -33,8 +33,12 @@ struct TXMLValue {
   void assignText(std::string_view text);
 
  private:
-  // Sets the type and the number members from the text, not the string.
-  void typeText(std::string_view text);
+  // assignText of a text that is not a short int, kept apart so that the
+  // short ints' path stays small.
+  void assignOtherText(std::string_view text);
+  // Sets the type and the number members from a text that is not a short
+  // int, the number members being 0 and false before.
+  void typeOtherText(std::string_view text);
 };
 
 struct TXMLAttribute {

@@ -289,6 +289,31 @@ TEST_F(XMLFileTest, ATagReadsOnlyItsOwnAttributesAfterALongerTag) {
   EXPECT_EQ(in.getStringAttribute(kXMLversion), "");
 }
 
+// An id given twice in a tag reads as its first value, be it a name or a
+// bare id, small or large, and the next tag has only its own.
+TEST_F(XMLFileTest, ARepeatedAttributeReadsAsItsFirstValue) {
+  TXMLFile in;
+  open(in, "<Game name = \"first\" 4000 = \"7\" 70000 = \"T\" name = \"second\" 4000 = \"8\" 70000 = \"F\">"
+           "<Scene 70000 = \"x\" /><Scene /></Game>");
+  ASSERT_TRUE(in.beginElement(50));
+  EXPECT_EQ(in.getAttributes().size(), 6u);
+  EXPECT_EQ(in.getStringAttribute(kXMLname), "first");
+  EXPECT_EQ(in.getIntAttribute(4000, -1), 7);
+  EXPECT_TRUE(in.getBoolAttribute(70000, false));
+  EXPECT_EQ(in.getIntAttribute(4001, -1), -1);
+  EXPECT_EQ(in.findAttribute(-1), nullptr);
+  in.consumeTag();
+  ASSERT_TRUE(in.beginElement(51));
+  EXPECT_EQ(in.getStringAttribute(70000), "x");
+  EXPECT_EQ(in.findAttribute(kXMLname), nullptr);
+  EXPECT_EQ(in.findAttribute(4000), nullptr);
+  in.consumeTag();
+  ASSERT_TRUE(in.beginElement(51));
+  EXPECT_TRUE(in.getAttributes().empty());
+  EXPECT_EQ(in.findAttribute(70000), nullptr);
+  EXPECT_TRUE(log.messages().empty()) << log.all();
+}
+
 // Values of the heap's size pass their storage between the reader's token
 // and the attribute slots; each must still read as its own text, decoded
 // or not, in the tag it came with.

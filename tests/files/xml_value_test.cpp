@@ -44,6 +44,10 @@ TEST(XMLValue, TypingOfAttributeTexts) {
       {"F", kXMLTypeBool, 0, 0.0f, false, "F"},
       {"f", kXMLTypeBool, 0, 0.0f, false, "f"},
       {"Tr", kXMLTypeString, 0, 0.0f, false, "Tr"},
+      // Single characters, kept as they are.
+      {"x", kXMLTypeString, 0, 0.0f, false, "x"},
+      {"&", kXMLTypeString, 0, 0.0f, false, "&"},
+      {".", kXMLTypeString, 0, 0.0f, false, "."},
       {"", kXMLTypeString, 0, 0.0f, false, ""},
       {"a &lt;b&gt; &amp; &quot;c&quot; &apos;d&apos;", kXMLTypeString, 0, 0.0f, false, "a <b> & \"c\" 'd'"},
       {"line&lt;br&gt;next", kXMLTypeString, 0, 0.0f, false, "line<br>next"},
@@ -60,6 +64,25 @@ TEST(XMLValue, TypingOfAttributeTexts) {
     EXPECT_EQ(value.floatValue, c.floatValue) << c.text;
     EXPECT_EQ(value.boolValue, c.boolValue) << c.text;
     EXPECT_EQ(value.stringValue, c.stringValue) << c.text;
+  }
+}
+
+// A value typed in place, as the reader's slots are, reads as a fresh one
+// whatever it held before: each text after each other.
+TEST(XMLValue, TypingInPlaceForgetsTheValueBefore) {
+  const char* const texts[] = {"12", "T", "0.500000", "-1.500000", "a &amp; b", "f", "-7", "007", "",
+                               "a text long enough to live on the heap", "1234567890", "x", "&lt;"};
+  for (const char* before : texts) {
+    for (const char* text : texts) {
+      TXMLValue value = TXMLValue::fromText(before);
+      value.assignText(text);
+      const TXMLValue fresh = TXMLValue::fromText(text);
+      EXPECT_EQ(value.type, fresh.type) << before << " then " << text;
+      EXPECT_EQ(value.intValue, fresh.intValue) << before << " then " << text;
+      EXPECT_EQ(value.floatValue, fresh.floatValue) << before << " then " << text;
+      EXPECT_EQ(value.boolValue, fresh.boolValue) << before << " then " << text;
+      EXPECT_EQ(value.stringValue, fresh.stringValue) << before << " then " << text;
+    }
   }
 }
 
