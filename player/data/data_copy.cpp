@@ -163,7 +163,7 @@ void TDataGroup::copyFrom(TDataStore& store, const TDataGroup& source) {
   for (TData& value : mValues) {
     const int fieldId = value.getFieldId();
     const TData* from = source.findQuiet(fieldId);
-    if (from) value.copyValueFrom(store, mSelf, fieldId, *from);
+    if (from) value.copyValueFrom(store, getSelf(), fieldId, *from);
   }
   mModified = true;
 }

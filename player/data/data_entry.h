@@ -71,9 +71,9 @@ class TDataEntry {
   TDataGroup mGroup;
   TDataHandle mParent;
   int mParentField;
+  bool mBeingDeleted = false;
   TDataHandle* mHandles = nullptr;
   TDataHandle mSelf;
   TDataKey mKey;
   TDataDocument* mDocument;
-  bool mBeingDeleted = false;
 };

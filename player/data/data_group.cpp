@@ -33,12 +33,13 @@ size_t TDataGroup::storageSize(const TTableDefinition& definition) {
 }
 
 TDataGroup::TDataGroup(std::shared_ptr<const TTableDefinition> definition, const TDataKey& key, std::byte* storage)
-    : mDefinition(std::move(definition)), mName(getUntitledName()), mKey(key) {
+    : mDefinition(std::move(definition)), mName(getUntitledName()), mSelf(&TDataHandle::emptyHandle()), mKey(key) {
   const std::vector<const TFieldDefinition*>& fields = mDefinition->getInternedFields();
   if (fields.empty()) return;
   if (!storage) {
-    mOwnStorage = std::make_unique_for_overwrite<std::byte[]>(storageSize(*mDefinition));
-    storage = mOwnStorage.get();
+    // From plain operator new[], as kStorageAlignment assumes.
+    storage = new std::byte[storageSize(*mDefinition)];
+    mOwnsStorage = true;
   }
   auto* values = reinterpret_cast<TData*>(storage);
   std::byte* block = storage + valuesSize(*mDefinition);
@@ -51,11 +52,16 @@ TDataGroup::TDataGroup(std::shared_ptr<const TTableDefinition> definition, const
   } catch (...) {
     // No destructor runs for a group whose constructor fails.
     releaseValues();
+    if (mOwnsStorage) delete[] storage;
     throw;
   }
 }
 
-TDataGroup::~TDataGroup() { releaseValues(); }
+TDataGroup::~TDataGroup() {
+  std::byte* storage = reinterpret_cast<std::byte*>(mValues.data());
+  releaseValues();
+  if (mOwnsStorage) delete[] storage;
+}
 
 TData* TDataGroup::findQuiet(int fieldId) {
   const int position = mDefinition->findField(fieldId);

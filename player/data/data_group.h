@@ -81,13 +81,16 @@ class TDataGroup {
 
   bool isModified() const { return mModified; }
   void setModified() { mModified = true; }
-  const TDataHandle& getSelf() const { return mSelf; }
-  void setSelf(const TDataHandle& self) { mSelf = self; }
+  const TDataHandle& getSelf() const { return *mSelf; }
+  // The handle is the entry's own, which outlives the group's values.
+  void setSelf(const TDataHandle& self) { mSelf = &self; }
   const TDataKey& getKey() const { return mKey; }
 
  private:
   std::shared_ptr<const TTableDefinition> mDefinition;
   bool mModified = false;
+  // Set when the group made its storage itself.
+  bool mOwnsStorage = false;
   std::string mName;
   std::vector<t_link> mIsLinkedBy;
   // Made once an object has many referrers (a Language, a much-visited
@@ -120,11 +123,9 @@ class TDataGroup {
     int mShift = 64;  // 64 less the bits of a slot number
   };
   std::unique_ptr<ReferrerIndex> mReferrerIndex;
-  // Set when the group made its storage itself.
-  std::unique_ptr<std::byte[]> mOwnStorage;
   // In the storage; the values not held in place live in its block (see
   // TTableDefinition's block layout).
   std::span<TData> mValues;
-  TDataHandle mSelf;
+  const TDataHandle* mSelf;
   TDataKey mKey;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/files/xml_names.h"
@@ -268,6 +269,61 @@ TEST_F(DataStore, ClearingATableWhoseObjectsOwnObjectsOfTheSameTable) {
   for (const TDataHandle& handle : all) EXPECT_TRUE(handle.isEmpty());
   EXPECT_EQ(document.getObjectCount(kThings), 0);
   EXPECT_EQ(document.thing().getKey().objectId, 0);
+}
+
+// An object's values share one allocation with it: each must keep its own
+// place, whatever its neighbours hold, and a table without fields must
+// make and free objects just the same.
+TEST_F(DataStore, EveryValueOfAnObjectKeepsItsOwnPlace) {
+  TNamedSprite sprite("c.png");
+  sprite.setName("walk");
+  const std::string longText = "a text longer than the short-string buffer";
+  const std::vector<std::pair<int, TData>> values = {
+      {kInt, TData(8)},
+      {kFloat, TData(0.5f)},
+      {kBool, TData(true)},
+      {kString, TData(longText)},
+      {kPoint, TData(TPoint(3, 4))},
+      {kRect, TData(TRect(1, 2, 3, 4))},
+      {kPath, TData(TFilePath("/g/pics/a.png"))},
+      {kMotiv, TData(TMotiv("b.png"))},
+      {kSprite, TData(sprite)},
+      {kIntList, TData(std::vector<int>{4, 5})},
+      {kPointList, TData(std::vector<TPoint>{{1, 1}})},
+      {kRectList, TData(std::vector<TRect>{TRect(), TRect(5, 6, 7, 8)})},
+      {kSpriteList, TData(std::vector<TNamedSprite>{sprite})},
+      {kFloatList, TData(std::vector<float>{1.0f, 2.0f})},
+      {kMotivList, TData(std::vector<TMotiv>{TMotiv("d.png")})},
+  };
+  const TDataHandle before = document.thing();
+  const TDataHandle filled = document.thing();
+  const TDataHandle after = document.thing();
+  for (const auto& [fieldId, value] : values) {
+    EXPECT_TRUE(filled.getEntry()->group().setData(fieldId, value)) << fieldId;
+  }
+  filled.setLink(kPartner, after);
+  filled.setName(longText);
+  for (const auto& [fieldId, value] : values) {
+    EXPECT_TRUE(filled.getData(fieldId) == value) << fieldId;
+    EXPECT_FALSE(before.getData(fieldId) == value) << fieldId;
+    EXPECT_FALSE(after.getData(fieldId) == value) << fieldId;
+  }
+  EXPECT_EQ(filled.getLink(kPartner), after);
+  EXPECT_EQ(filled.getName(), longText);
+  EXPECT_TRUE(filled.deleteObject());
+  EXPECT_EQ(before.getInt(kInt), -1);
+
+  constexpr int kBare = 7;
+  ASSERT_TRUE(document.addTable(kSaveElement - 1, kBare, TTableDefinition(kSaveElement - 2, kBare, 1, -1)));
+  const TDataHandle bare = document.createObject(kBare, TDataHandle(), -1);
+  const TDataHandle second = document.createObject(kBare, TDataHandle(), -1);
+  ASSERT_FALSE(bare.isEmpty());
+  EXPECT_TRUE(bare.getEntry()->group().values().empty());
+  bare.setName(longText);
+  EXPECT_EQ(bare.getName(), longText);
+  EXPECT_TRUE(second.deleteObject());
+  document.store().findTable(kBare)->clear();
+  EXPECT_TRUE(bare.isEmpty());
 }
 
 TEST_F(DataStore, DeletingInAnyOrderKeepsLookupsRight) {
