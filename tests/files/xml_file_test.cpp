@@ -161,6 +161,55 @@ TEST_F(XMLFileTest, TagsAcrossTheStreamWindowsEdgeReadAsElsewhere) {
   EXPECT_TRUE(log.messages().empty()) << log.all();
 }
 
+// The written layout (a line break and tabs before the tag, " = \"" after
+// each name, " />" at the end) is read in one pass where it lies in the
+// window; other blanks, line breaks and forms, and each byte of the tag in
+// turn first in the next window, read the same.
+TEST_F(XMLFileTest, TagFormsReadAlikeInAndAcrossTheStreamWindowsEdge) {
+  struct Case {
+    const char* what;
+    std::string tag;
+    int line;
+    Messages messages;
+  };
+  const Case cases[] = {
+      {"written layout", "\r\n\t\t<Scene version = \"12\" name = \"a b\" />", 2, {}},
+      {"no blank before the slash", "\r\n<Scene version = \"12\" name = \"a b\"/>", 2, {}},
+      {"blanks on one side of =", "\r\n<Scene version= \"12\" name =\"a b\" />", 2, {}},
+      {"tabs and double blanks", "<Scene\tversion\t=\t\"12\"  name  =  \"a b\"\t/ >", 1, {}},
+      {"a run of line breaks counts once", "\n\r\r\n\t<Scene version = \"12\" name = \"a b\" />", 2, {}},
+      {"tabs without a line break", "\t\t<Scene version = \"12\" name = \"a b\" />", 1, {}},
+      {"a start tag and its end tag", "\r\n\t<Scene version = \"12\" name = \"a b\">\r\n\t</Scene>", 2, {}},
+      {"an unknown attribute between", "\r\n\t<Scene version = \"12\" colour = \"red\" name = \"a b\" />", 2,
+       {"XML Warning line 2: unknown tag: colour\n"}},
+  };
+  // The tag follows the ">" before it, as in written files.
+  const std::string head = "<Game text = \"";
+  const std::string headEnd = "\">";
+  for (const Case& c : cases) {
+    for (size_t edge = 0; edge <= c.tag.size(); ++edge) {
+      SCOPED_TRACE(std::string(c.what) + ", edge " + std::to_string(edge));
+      log.clear();
+      const std::string padding(static_cast<size_t>(TFile::kWindowSize) - head.size() - headEnd.size() - edge, 'a');
+      const std::string tail(static_cast<size_t>(TFile::kWindowSize), ' ');
+      TXMLFile in;
+      open(in, head + padding + headEnd + c.tag + tail + "</Game>");
+      ASSERT_TRUE(in.beginElement(50));
+      ASSERT_TRUE(in.hasMoreIn(50));
+      ASSERT_TRUE(in.beginElement(51));
+      EXPECT_EQ(in.getLine(), c.line);
+      ASSERT_EQ(in.getAttributes().size(), 2u);
+      EXPECT_EQ(in.getIntAttribute(kXMLversion, 0), 12);
+      EXPECT_EQ(in.getStringAttribute(kXMLname), "a b");
+      EXPECT_FALSE(in.hasMoreIn(51));
+      EXPECT_TRUE(in.endElement(51, true));
+      EXPECT_FALSE(in.hasMoreIn(50));
+      EXPECT_TRUE(in.endElement(50, true));
+      EXPECT_EQ(log.messages(), c.messages);
+    }
+  }
+}
+
 TEST_F(XMLFileTest, ShortNumbersKeepTheirTextForTextFields) {
   TXMLFile in;
   open(in, "<Game text = \"7\" name = \"-5\" path = \"100\" />");
