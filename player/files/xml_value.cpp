@@ -219,13 +219,21 @@ void TXMLValue::assignText(std::string_view text) {
 }
 
 void TXMLValue::assignOtherText(std::string_view text) {
-  typeOtherText(text);
   // Nor has a single character one to decode.
   if (text.size() == 1) {
+    const char c = text[0];
+    // The flags' letters, the next most common values, are typed at once.
+    if (c == 'T' || c == 't' || c == 'F' || c == 'f') {
+      type = kXMLTypeBool;
+      boolValue = c == 'T' || c == 't';
+    } else {
+      typeOtherText(text);
+    }
     stringValue.assign(text);
-  } else {
-    decodeXMLTextInto(text, stringValue);
+    return;
   }
+  typeOtherText(text);
+  decodeXMLTextInto(text, stringValue);
 }
 
 void TXMLValue::typeOtherText(std::string_view text) {

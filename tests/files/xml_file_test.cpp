@@ -339,7 +339,7 @@ TEST_F(XMLFileTest, ATagReadsOnlyItsOwnAttributesAfterALongerTag) {
 }
 
 // An id given twice in a tag reads as its first value, be it a name or a
-// bare id, small or large, and the next tag has only its own.
+// bare id, and the next tag has only its own.
 TEST_F(XMLFileTest, ARepeatedAttributeReadsAsItsFirstValue) {
   TXMLFile in;
   open(in, "<Game name = \"first\" 4000 = \"7\" 70000 = \"T\" name = \"second\" 4000 = \"8\" 70000 = \"F\">"
