@@ -73,18 +73,9 @@ class TDataGroup {
   void setSelf(const TDataHandle& self) { mSelf = self; }
   const TDataKey& getKey() const { return mKey; }
 
- private:
-  std::shared_ptr<const TTableDefinition> mDefinition;
-  bool mModified = false;
-  std::string mName;
-  std::vector<t_link> mIsLinkedBy;
-  // Made once an object has many referrers (a Language, a much-visited
-  // Screen): the (referrer entry, field) of every record added, so that
-  // adding one more need not search the records.  A key may outlive its
-  // record's referrer; it only leads to the search, never to a refusal.
-  // Open addressing with linear probing: a lookup reads one or two slots
-  // next to each other, where a node-based set reads a bucket and a node
-  // and allocates one per key.
+  // A set of (referrer entry, field) keys.  Open addressing with linear
+  // probing: a lookup reads one or two slots next to each other, where a
+  // node-based set reads a bucket and a node and allocates one per key.
   class ReferrerIndex {
    public:
     bool contains(const TDataEntry* entry, int fieldId) const;
@@ -107,6 +98,16 @@ class TDataGroup {
     size_t mUsed = 0;
     int mShift = 64;  // 64 less the bits of a slot number
   };
+
+ private:
+  std::shared_ptr<const TTableDefinition> mDefinition;
+  bool mModified = false;
+  std::string mName;
+  std::vector<t_link> mIsLinkedBy;
+  // Made once an object has many referrers (a Language, a much-visited
+  // Screen): the key of every record added, so that adding one more need
+  // not search the records.  A key may outlive its record's referrer; it
+  // only leads to the search, never to a refusal.
   std::unique_ptr<ReferrerIndex> mReferrerIndex;
   // Where the values not held in place live (see TTableDefinition's block
   // layout).  Declared before the values so that it goes after them.
