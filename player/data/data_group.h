@@ -86,20 +86,9 @@ class TDataGroup {
   void setSelf(const TDataHandle& self) { mSelf = &self; }
   const TDataKey& getKey() const { return mKey; }
 
- private:
-  std::shared_ptr<const TTableDefinition> mDefinition;
-  bool mModified = false;
-  // Set when the group made its storage itself.
-  bool mOwnsStorage = false;
-  std::string mName;
-  std::vector<t_link> mIsLinkedBy;
-  // Made once an object has many referrers (a Language, a much-visited
-  // Screen): the (referrer entry, field) of every record added, so that
-  // adding one more need not search the records.  A key may outlive its
-  // record's referrer; it only leads to the search, never to a refusal.
-  // Open addressing with linear probing: a lookup reads one or two slots
-  // next to each other, where a node-based set reads a bucket and a node
-  // and allocates one per key.
+  // A set of (referrer entry, field) keys.  Open addressing with linear
+  // probing: a lookup reads one or two slots next to each other, where a
+  // node-based set reads a bucket and a node and allocates one per key.
   class ReferrerIndex {
    public:
     bool contains(const TDataEntry* entry, int fieldId) const;
@@ -122,6 +111,18 @@ class TDataGroup {
     size_t mUsed = 0;
     int mShift = 64;  // 64 less the bits of a slot number
   };
+
+ private:
+  std::shared_ptr<const TTableDefinition> mDefinition;
+  bool mModified = false;
+  // Set when the group made its storage itself.
+  bool mOwnsStorage = false;
+  std::string mName;
+  std::vector<t_link> mIsLinkedBy;
+  // Made once an object has many referrers (a Language, a much-visited
+  // Screen): the key of every record added, so that adding one more need
+  // not search the records.  A key may outlive its record's referrer; it
+  // only leads to the search, never to a refusal.
   std::unique_ptr<ReferrerIndex> mReferrerIndex;
   // In the storage; the values not held in place live in its block (see
   // TTableDefinition's block layout).

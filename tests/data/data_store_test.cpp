@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -230,6 +233,42 @@ TEST_F(DataStore, AMuchLinkedTargetRecordsEachReferrerAndFieldOnce) {
   TDataList found;
   EXPECT_TRUE(group.getReferrers(found));
   EXPECT_EQ(found.size(), 299u);
+}
+
+TEST(ReferrerIndex, AnswersAsASetWhateverTheOrderOfInsertsAndErasures) {
+  // Keys from a fixed random sequence collide in the slots, so that erasing
+  // must move the keys after a freed slot; std::set is the reference.  The
+  // entries are never read, only compared.
+  std::mt19937 random(7);
+  auto key = [&] {
+    const auto entry = reinterpret_cast<const TDataEntry*>(static_cast<uintptr_t>(random() % 4096) * 16 + 16);
+    return std::pair<const TDataEntry*, int>(entry, static_cast<int>(random() % 3));
+  };
+  TDataGroup::ReferrerIndex index;
+  std::set<std::pair<const TDataEntry*, int>> reference;
+  EXPECT_FALSE(index.contains(nullptr, 0));
+  index.erase(nullptr, 0);
+  for (int step = 0; step < 20000; ++step) {
+    const auto [entry, field] = key();
+    if (random() % 3 == 0) {
+      index.erase(entry, field);
+      reference.erase({entry, field});
+    } else {
+      index.insert(entry, field);
+      reference.insert({entry, field});
+    }
+    if (step % 97 == 0) {
+      for (int probe = 0; probe < 64; ++probe) {
+        const auto [e, f] = key();
+        ASSERT_EQ(index.contains(e, f), reference.count({e, f}) == 1) << step;
+      }
+    }
+  }
+  for (const auto& [entry, field] : reference) EXPECT_TRUE(index.contains(entry, field));
+  // A key whose entry is gone (null) is a key like any other.
+  index.insert(nullptr, 5);
+  EXPECT_TRUE(index.contains(nullptr, 5));
+  EXPECT_FALSE(index.contains(nullptr, 4));
 }
 
 TEST_F(DataStore, SetLinksReplacesTheTargetsButKeepsAnAnyLink) {
