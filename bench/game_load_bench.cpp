@@ -75,6 +75,9 @@ BENCHMARK(BM_QuelpLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // gives the base to subtract.
 long peakOfChild(const std::function<bool()>& work) {
   std::fflush(stdout);
+  // Free memory the heap still holds would be reused by the work without
+  // counting: the child starts from a trimmed heap.
+  malloc_trim(0);
   const pid_t child = fork();
   if (child == 0) _exit(work() ? 0 : 1);
   int status = 0;
