@@ -12,11 +12,13 @@ char convertDosChar(char c);
 
 // The player's binary file stream.  Reads plain files, entries of mounted
 // composed archives (as if they were files of their own) and archives
-// appended to a program file; writes plain files.  All bytes pass a 20000
-// byte window and, with a password, a key that scrambles each byte.
+// appended to a program file; writes plain files.  All bytes pass a 64 kB
+// window (large enough that reading a game takes few system calls, small
+// enough to come from the heap) and, with a password, a key that scrambles
+// each byte.
 class TFile {
  public:
-  static constexpr int kWindowSize = 20000;
+  static constexpr int kWindowSize = 65536;
   static constexpr int kMaxKeyLength = 99;
 
   TFile();
