@@ -1,6 +1,7 @@
 // The object database in the XML dialect: values, links, objects and
 // tables.  Each routine serves both directions.
 #include <algorithm>
+#include <climits>
 
 #include "player/data/data_entry.h"
 #include "player/data/data_group.h"
@@ -258,7 +259,8 @@ bool TDataTable::readAppendedObject(TXMLFile& stream, const TDataHandle& root) {
   TDataHandle object = appendObject(root, mTableElementId);
   const bool read = object.getEntry()->serialize(stream);
   const int id = object.getKey().objectId;
-  if (read && id >= 0 && id > lastId) {
+  // The highest int would leave no id for the next object.
+  if (read && id >= 0 && id > lastId && id < INT_MAX) {
     mSlots.back().id = id;
     return true;
   }
