@@ -120,19 +120,21 @@ std::vector<TDataHandle> TDataTable::handles() const {
   return result;
 }
 
+TDataEntry::Owner TDataTable::makeEntry(int objectId, int order, const TDataHandle& parent, int parentField) const {
+  return TDataEntry::make(objectId, order, mTableId, mStoreNumber, mDocument, mDefinition, parent, parentField);
+}
+
 TDataHandle TDataTable::createObject(const TDataHandle& parent, int parentField, int order) {
   const int id = nextFreeId();
   mNextId = id + 1;
-  auto entry = TDataEntry::make(id, order, mTableId, mStoreNumber, mDocument, mDefinition, parent,
-                                            parentField);
+  TDataEntry::Owner entry = makeEntry(id, order, parent, parentField);
   TDataHandle handle = entry->getHandle();
   mSlots.push_back(Slot{id, std::move(entry)});
   return handle;
 }
 
 TDataHandle TDataTable::createObjectWithKey(const TDataHandle& parent, int parentField, const TDataKey& key) {
-  auto entry = TDataEntry::make(key.objectId, key.order, mTableId, mStoreNumber, mDocument, mDefinition,
-                                            parent, parentField);
+  TDataEntry::Owner entry = makeEntry(key.objectId, key.order, parent, parentField);
   TDataHandle handle = entry->getHandle();
   if (key.objectId >= mNextId) mNextId = key.objectId + 1;
   if (mSlots.empty() || slotId(mSlots.back()) < key.objectId) {
@@ -151,8 +153,7 @@ TDataHandle TDataTable::createObjectWithKey(const TDataHandle& parent, int paren
 }
 
 TDataHandle TDataTable::appendObject(const TDataHandle& parent, int parentField) {
-  auto entry = TDataEntry::make(-1, getObjectCount(), mTableId, mStoreNumber, mDocument, mDefinition,
-                                            parent, parentField);
+  TDataEntry::Owner entry = makeEntry(-1, getObjectCount(), parent, parentField);
   TDataHandle handle = entry->getHandle();
   mSlots.push_back(Slot{-1, std::move(entry)});
   return handle;

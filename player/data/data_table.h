@@ -74,6 +74,8 @@ class TDataTable {
     TDataEntry::Owner entry;
   };
   static int slotId(const Slot& slot) { return slot.entry ? slot.entry->getKey().objectId : slot.id; }
+  // An entry of this table's objects.
+  TDataEntry::Owner makeEntry(int objectId, int order, const TDataHandle& parent, int parentField) const;
   std::vector<Slot>::const_iterator lowerBound(int objectId) const;
   void closeGaps();
   bool readSavegameObject(TXMLFile& stream, const TDataHandle& root);

@@ -330,9 +330,7 @@ inline bool TXMLFile::skipBlanksInWindow(char stop) {
   }
   // A backslash before would escape the first of them.
   if (passed == 0 || mPreviousChar == '\\') return false;
-  skipWindow(passed);
-  mPreviousChar = window[passed - 1];
-  mCurrentChar = mPreviousChar;
+  passDelimiter(window, passed - 1, 0);
   return true;
 }
 
@@ -360,9 +358,7 @@ bool TXMLFile::readAttributeInWindow(std::string_view& name, std::string_view& v
   name = window.substr(start, nameEnd - start);
   if (name == "/") return false;
   value = window.substr(valueStart, valueEnd - valueStart);
-  skipWindow(valueEnd + 1);
-  mPreviousChar = '"';
-  mCurrentChar = '"';
+  passDelimiter(window, valueEnd, 0);
   return true;
 }
 
@@ -374,9 +370,7 @@ bool TXMLFile::readTagEndInWindow(bool& emptyElement) {
   if (slash) ++end;
   if (end == window.size() || window[end] != '>') return false;
   if (slash) emptyElement = true;
-  skipWindow(end + 1);
-  mPreviousChar = '>';
-  mCurrentChar = '>';
+  passDelimiter(window, end, 0);
   return true;
 }
 
@@ -414,18 +408,11 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
       id = attributeId(token, previousId);
       if (eof()) return false;
       if (mCurrentChar == '>') break;
-      if (mCurrentChar == ' ' && peekWindow().starts_with("= \"")) {
-        // The name's blank then "= \"", passed in one step.
-        skipWindow(3);
-        mPreviousChar = '"';
-        mCurrentChar = '"';
-      } else {
-        if (mCurrentChar != '=' && !skipBlanksInWindow('=')) {
-          if (!readToken(kEqualsOrEnd, token, buffer)) return false;
-          if (mCurrentChar == '>') break;
-        }
-        if (!skipBlanksInWindow('"') && !readToken(kQuoteOrEnd, token, buffer)) return false;
+      if (mCurrentChar != '=' && !skipBlanksInWindow('=')) {
+        if (!readToken(kEqualsOrEnd, token, buffer)) return false;
+        if (mCurrentChar == '>') break;
       }
+      if (!skipBlanksInWindow('"') && !readToken(kQuoteOrEnd, token, buffer)) return false;
       if (mCurrentChar != '"') {
         report("Error with \"", true);
         return false;

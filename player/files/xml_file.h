@@ -147,7 +147,8 @@ class TXMLFile : public TFile {
   // readToken's general case: a token that runs past the window's edge, a
   // keyed stream, a limit.
   bool readTokenAcrossWindows(const TStopSet& stops, std::string_view& token, std::string& buffer, int limit);
-  // Passes over the window up to and over its delimiter at end.
+  // Passes over the window up to and over the byte at end, which becomes
+  // the byte read last; lines are the line breaks passed.
   void passDelimiter(std::string_view window, size_t end, int lines);
   void reportUnknown(std::string_view token);
   // The next attribute in the form every written file has, ` name = "value"`
