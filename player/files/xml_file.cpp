@@ -343,20 +343,34 @@ void TXMLFile::reportUnknown(std::string_view token) {
   }
 }
 
-bool TXMLFile::readAttributeInWindow(std::string_view& name, std::string_view& value) {
+bool TXMLFile::readAttributeInWindow(int& previousId, int& id, std::string_view& value) {
   // A backslash before would escape the first byte.
   if (mPreviousChar == '\\') return false;
   const std::string_view window = peekWindow();
   const size_t start = leadingBlanks(window);
-  const size_t nameEnd = kAttributeDelimiters.find(window, start);
-  if (nameEnd == start || window.substr(nameEnd, 4) != " = \"") return false;
+  // The name that followed the previous one in the tags before is compared
+  // where it lies, without a scan or a look-up; any other is scanned.
+  size_t length = 0;
+  int predicted = mAttributeNames.findAtStart(previousId, window.substr(start), length);
+  size_t nameEnd = start + length;
+  if (predicted == 0 || window.substr(nameEnd, 4) != " = \"") {
+    predicted = 0;
+    nameEnd = kAttributeDelimiters.find(window, start);
+    if (nameEnd == start || window.substr(nameEnd, 4) != " = \"") return false;
+  }
   // After the quote every byte up to the next stop is the value's; only
   // the closing quote may stop it.
   const size_t valueStart = nameEnd + 4;
   const size_t valueEnd = kQuote.find(window, valueStart);
   if (valueEnd == window.size() || window[valueEnd] != '"') return false;
-  name = window.substr(start, nameEnd - start);
+  const std::string_view name = window.substr(start, nameEnd - start);
   if (name == "/") return false;
+  if (predicted != 0) {
+    id = predicted;
+    previousId = predicted;
+  } else {
+    id = attributeId(name, previousId);
+  }
   value = window.substr(valueStart, valueEnd - valueStart);
   passDelimiter(window, valueEnd, 0);
   return true;
@@ -389,9 +403,7 @@ bool TXMLFile::readAttributes(bool& emptyElement) {
   int previousId = 0;
   while (mCurrentChar != '>') {
     int id = 0;
-    std::string_view name;
-    if (readAttributeInWindow(name, token)) {
-      id = attributeId(name, previousId);
+    if (readAttributeInWindow(previousId, id, token)) {
       if (eof()) return false;
     } else if (readTagEndInWindow(emptyElement)) {
       break;

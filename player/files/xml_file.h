@@ -153,9 +153,10 @@ class TXMLFile : public TFile {
   void reportUnknown(std::string_view token);
   // The next attribute in the form every written file has, ` name = "value"`
   // with blanks before, when it lies whole in the window with no line break
-  // or backslash in it: passed over, its name and value views of the
-  // window.  False, and nothing passed, otherwise.
-  bool readAttributeInWindow(std::string_view& name, std::string_view& value);
+  // or backslash in it: passed over, its id as attributeId gives it after
+  // previousId, and its value a view of the window.  False, and nothing
+  // passed, otherwise.
+  bool readAttributeInWindow(int& previousId, int& id, std::string_view& value);
   // The blanks, a "/" if there is one and the ">" that end a tag, when
   // they lie in the window; the "/" makes the element empty.  False, and
   // nothing passed, otherwise.

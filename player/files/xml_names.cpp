@@ -125,6 +125,20 @@ void resetXMLNamesForTests() {
   gIndexSorted = false;
 }
 
+namespace {
+
+// Letters, digits and "_", not first a digit.
+bool isPlainName(std::string_view name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (const char c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9') && c != '_') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int TXMLNameSequence::findAndRemember(int previous, std::string_view name) {
   if (mGeneration != gXMLNamesGeneration) {
     // The candidates point into the table's names, which stay where they
@@ -139,7 +153,7 @@ int TXMLNameSequence::findAndRemember(int previous, std::string_view name) {
   const int id = FindXMLName(name);
   if (id != 0) {
     const std::string& text = gXMLNames[static_cast<size_t>(id - 1)];
-    next = {TCandidate{id, text.size(), text.data()}, next[0]};
+    next = {TCandidate{id, text.size(), text.data(), isPlainName(text)}, next[0]};
   }
   return id;
 }

@@ -101,6 +101,20 @@ class TXMLNameSequence {
     }
     return findAndRemember(previous, name);
   }
+  // A name remembered after previous that text begins with: its id, and
+  // its length in length; 0 when there is none.  Only names of letters,
+  // digits and "_" that begin with no digit are answered, so that a caller
+  // knows where such a name ends.
+  int findAtStart(int previous, std::string_view text, size_t& length) const {
+    if (mGeneration != gXMLNamesGeneration || previous < 0 || static_cast<size_t>(previous) >= mNext.size()) return 0;
+    for (const TCandidate& candidate : mNext[static_cast<size_t>(previous)]) {
+      if (candidate.plain && candidate.size <= text.size() && sameBytes(candidate.name, text.data(), candidate.size)) {
+        length = candidate.size;
+        return candidate.id;
+      }
+    }
+    return 0;
+  }
 
  private:
   // Names are short: compared a word at a time, without a call.
@@ -131,6 +145,7 @@ class TXMLNameSequence {
     int id = 0;
     size_t size = 0;
     const char* name = nullptr;
+    bool plain = false;  // findAtStart may answer it
   };
   std::vector<std::array<TCandidate, 2>> mNext;
   unsigned mGeneration = 0;

@@ -363,6 +363,60 @@ TEST_F(XMLFileTest, ARepeatedAttributeReadsAsItsFirstValue) {
   EXPECT_TRUE(log.messages().empty()) << log.all();
 }
 
+// Names that begin alike, after the same name and after each other in
+// changing orders: each attribute reads as its own name, whichever names
+// came after that name in the tags before.
+TEST_F(XMLFileTest, EachAttributeReadsAsItsOwnNameWhateverFollowedTheNameBefore) {
+  // The names' ids follow the fixture's.
+  constexpr int kSound = kNumbers + 1, kSoundFile = kNumbers + 2, kSound2 = kNumbers + 3, kS = kNumbers + 4;
+  ASSERT_TRUE(AddXMLName("Sound", kSound));
+  ASSERT_TRUE(AddXMLName("SoundFile", kSoundFile));
+  ASSERT_TRUE(AddXMLName("Sound_2", kSound2));
+  ASSERT_TRUE(AddXMLName("S", kS));
+  SortXMLNames();
+  using Attributes = std::vector<std::pair<std::string, int>>;
+  const std::vector<Attributes> tags = {
+      {{"name", kXMLname}, {"Sound", kSound}},
+      {{"name", kXMLname}, {"SoundFile", kSoundFile}},
+      {{"name", kXMLname}, {"Sound_2", kSound2}, {"S", kS}},
+      {{"name", kXMLname}, {"Sound", kSound}, {"SoundFile", kSoundFile}, {"Sound_2", kSound2}},
+      {{"name", kXMLname}, {"S", kS}, {"Sound", kSound}},
+      {{"name", kXMLname}, {std::to_string(kSoundFile), kSoundFile}, {"Sound", kSound}},
+      {{"Sound", kSound}, {"SoundFile", kSoundFile}},
+      {{"SoundFile", kSoundFile}, {"Sound", kSound}},
+      {{"name", kXMLname}, {"Sound", kSound}},
+      {{"name", kXMLname}, {"SoundFile", kSoundFile}},
+  };
+  std::string text = "<Game>";
+  int value = 0;
+  for (const Attributes& tag : tags) {
+    text += "\r\n\t<Scene";
+    for (const auto& [name, id] : tag) text += " " + name + " = \"" + std::to_string(++value) + "\"";
+    text += " />";
+  }
+  text += "</Game>";
+  // Read twice, so that the second time every name has been seen after
+  // every one before it.
+  TXMLFile in;
+  open(in, text + text);
+  for (int round = 0; round < 2; ++round) {
+    value = 0;
+    ASSERT_TRUE(in.beginElement(kGame));
+    for (size_t t = 0; t < tags.size(); ++t) {
+      ASSERT_TRUE(in.beginElement(kScene)) << t;
+      ASSERT_EQ(in.getAttributes().size(), tags[t].size()) << t;
+      for (size_t a = 0; a < tags[t].size(); ++a) {
+        EXPECT_EQ(in.getAttributes()[a].id, tags[t][a].second) << "tag " << t << " " << tags[t][a].first;
+        EXPECT_EQ(in.getAttributes()[a].value.intValue, ++value) << "tag " << t << " " << tags[t][a].first;
+      }
+      in.consumeTag();
+    }
+    EXPECT_FALSE(in.hasMoreIn(kGame));
+    ASSERT_TRUE(in.endElement(kGame, true));
+  }
+  EXPECT_TRUE(log.messages().empty()) << log.all();
+}
+
 // Values of the heap's size pass their storage between the reader's token
 // and the attribute slots; each must still read as its own text, decoded
 // or not, in the tag it came with.
