@@ -5,6 +5,7 @@
 
 #include "player/files/file_path.h"
 #include "player/files/log.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/environment_setting.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/read_only_folder.h"
@@ -61,7 +62,11 @@ TEST_F(TempFilesTest, MakeDirectoriesCreatesMissingParents) {
   EXPECT_TRUE(makeDirectories(folder.file("A\\B\\d")));  // Windows-made, other case
   EXPECT_TRUE(folder.exists("a/b/d"));
   EXPECT_FALSE(makeDirectories(""));
+  // "c:" is a folder of the current one here: in a fresh one, whatever
+  // other tests left where they ran.
+  const CurrentFolder inFolder(folder.path());
   EXPECT_FALSE(makeDirectories("c:/nowhere/x"));  // stops at the drive
+  EXPECT_FALSE(folder.exists("c:"));
 }
 
 TEST_F(TempFilesTest, SetTempPathCreatesTheFolderOrLogsWhy) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "launcher/gtk_start_window.h"
-#include "tests/launcher/current_folder.h"
+#include "tests/support/current_folder.h"
 #include "tests/launcher/recording_launcher.h"
 #include "tests/support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/launcher/current_folder.h"
+#include "tests/support/current_folder.h"
 #include "tests/launcher/recording_launcher.h"
 #include "tests/support/temp_folder.h"
 

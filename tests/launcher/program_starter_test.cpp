@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/launcher/current_folder.h"
+#include "tests/support/current_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 // The process works in the folder for the life of the object, and in the
 // folder it worked in before afterwards: the launcher finds its programs
-// and its licence text in the current folder.
+// and its licence text in the current folder, and a path with a drive
+// letter is a folder of the current one.
 class CurrentFolder {
  public:
   explicit CurrentFolder(const std::string& folder) : mBefore(std::filesystem::current_path()) {
