@@ -356,20 +356,21 @@ bool TXMLFile::readAttributeInWindow(int& previousId, int& id, std::string_view&
   if (predicted == 0 || window.substr(nameEnd, 4) != " = \"") {
     predicted = 0;
     nameEnd = kAttributeDelimiters.find(window, start);
-    if (nameEnd == start || window.substr(nameEnd, 4) != " = \"") return false;
+    // A bare "/" ends an empty element on the general path.
+    if (nameEnd == start || window.substr(nameEnd, 4) != " = \"" || window.substr(start, nameEnd - start) == "/") {
+      return false;
+    }
   }
   // After the quote every byte up to the next stop is the value's; only
   // the closing quote may stop it.
   const size_t valueStart = nameEnd + 4;
   const size_t valueEnd = kQuote.find(window, valueStart);
   if (valueEnd == window.size() || window[valueEnd] != '"') return false;
-  const std::string_view name = window.substr(start, nameEnd - start);
-  if (name == "/") return false;
   if (predicted != 0) {
     id = predicted;
     previousId = predicted;
   } else {
-    id = attributeId(name, previousId);
+    id = attributeId(window.substr(start, nameEnd - start), previousId);
   }
   value = window.substr(valueStart, valueEnd - valueStart);
   passDelimiter(window, valueEnd, 0);

@@ -149,7 +149,7 @@ int TXMLNameSequence::findAndRemember(int previous, std::string_view name) {
   if (previous < 0 || static_cast<size_t>(previous) >= mNext.size()) return FindXMLName(name);
   // Two ids for each: the same name may be followed by different ones in
   // different elements ("id" by "order" in objects, by "tableId" in links).
-  std::array<TCandidate, 2>& next = mNext[static_cast<size_t>(previous)];
+  Candidates& next = mNext[static_cast<size_t>(previous)];
   const int id = FindXMLName(name);
   if (id != 0) {
     const std::string& text = gXMLNames[static_cast<size_t>(id - 1)];

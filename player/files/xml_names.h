@@ -92,8 +92,8 @@ class TXMLNameSequence {
  public:
   int find(int previous, std::string_view name) {
     // A hit, the common case, without a call.
-    if (mGeneration == gXMLNamesGeneration && previous >= 0 && static_cast<size_t>(previous) < mNext.size()) {
-      for (const TCandidate& candidate : mNext[static_cast<size_t>(previous)]) {
+    if (const Candidates* next = candidatesAfter(previous)) {
+      for (const TCandidate& candidate : *next) {
         if (candidate.size == name.size() && candidate.id != 0 && sameBytes(candidate.name, name.data(), name.size())) {
           return candidate.id;
         }
@@ -106,8 +106,9 @@ class TXMLNameSequence {
   // digits and "_" that begin with no digit are answered, so that a caller
   // knows where such a name ends.
   int findAtStart(int previous, std::string_view text, size_t& length) const {
-    if (mGeneration != gXMLNamesGeneration || previous < 0 || static_cast<size_t>(previous) >= mNext.size()) return 0;
-    for (const TCandidate& candidate : mNext[static_cast<size_t>(previous)]) {
+    const Candidates* next = candidatesAfter(previous);
+    if (!next) return 0;
+    for (const TCandidate& candidate : *next) {
       if (candidate.plain && candidate.size <= text.size() && sameBytes(candidate.name, text.data(), candidate.size)) {
         length = candidate.size;
         return candidate.id;
@@ -147,6 +148,15 @@ class TXMLNameSequence {
     const char* name = nullptr;
     bool plain = false;  // findAtStart may answer it
   };
-  std::vector<std::array<TCandidate, 2>> mNext;
+  using Candidates = std::array<TCandidate, 2>;
+  // The names remembered after previous, or null when there are none or
+  // the table has changed since.
+  const Candidates* candidatesAfter(int previous) const {
+    if (mGeneration != gXMLNamesGeneration || previous < 0 || static_cast<size_t>(previous) >= mNext.size()) {
+      return nullptr;
+    }
+    return &mNext[static_cast<size_t>(previous)];
+  }
+  std::vector<Candidates> mNext;
   unsigned mGeneration = 0;
 };
