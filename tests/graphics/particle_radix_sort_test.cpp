@@ -77,8 +77,9 @@ TEST(RadixSort, NegativeKeysLeadWithTheMostNegative) {
     TRadixSort sort;
     sort.prepare(n, n, 1);
     sort.sort(block.data(), n);
+    const std::vector<int> order = orderOf(sort, n);
     std::vector<float> sorted;
-    for (int offset : orderOf(sort, n)) sorted.push_back(block[static_cast<size_t>(offset)]);
+    for (int offset : order) sorted.push_back(block[static_cast<size_t>(offset)]);
     EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
     std::vector<float> expected = c.keys;
     std::sort(expected.begin(), expected.end());
