@@ -9,6 +9,13 @@ TMmioFile* TMmioFile::open(const std::string& path) {
   return handle ? new TMmioFile(handle) : nullptr;
 }
 
+TMmioFile* TMmioFile::openMemory(const void* data, size_t size) {
+  if (!data || size == 0) return nullptr;
+  // Read mode never writes through the pointer.
+  FILE* handle = fmemopen(const_cast<void*>(data), size, "rb");
+  return handle ? new TMmioFile(handle) : nullptr;
+}
+
 int TMmioFile::read(void* buffer, int length) {
   if (length <= 0) return 0;
   return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(length), mHandle));

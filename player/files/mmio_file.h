@@ -4,7 +4,8 @@
 #include <string>
 
 // A raw, unkeyed reader on a file, used where a reader wants byte offsets
-// in the file itself (the WAV reader inside a mounted archive).
+// in the file itself (the WAV reader inside a mounted archive), or on bytes
+// in memory read the same way.
 class TMmioFile {
  public:
   ~TMmioFile();
@@ -12,6 +13,8 @@ class TMmioFile {
   TMmioFile& operator=(const TMmioFile&) = delete;
 
   static TMmioFile* open(const std::string& path);
+  // The bytes must outlive the reader; null for no bytes.
+  static TMmioFile* openMemory(const void* data, size_t size);
 
   // Bytes read; 0 at the end.
   int read(void* buffer, int length);
