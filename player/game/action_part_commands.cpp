@@ -229,8 +229,8 @@ TRunningAction::TStep TRunningAction::runPart(TCall& call, const TDataHandle& pa
     case TMediaStep::kEndWalk: return TStep::kEndWalk;
     case TMediaStep::kNotMine: break;
   }
-  // The scene commands; end if met while running, numbers without a
-  // command and the commands of the modules still to come pass.
+  // The scene commands last; numbers that no command handles pass on to
+  // the next part.
   return runSceneCommand(*this, part, command, call.skipMode, call.skip) == TSceneStep::kWait ? TStep::kWait
                                                                                                : TStep::kNext;
 }

@@ -4,6 +4,7 @@
 
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
+#include "player/game/cursor_manager.h"
 #include "player/game/game_controller.h"
 #include "player/game/pause_clock.h"
 #include "player/game/running_action.h"
@@ -110,6 +111,9 @@ void TGameController::restoreState() {
   noteSavegameStep("destination");
   mBagsHidden = root.getBool(kElemGameBagHiddenByUser) ? 1 : 0;
   mCursorHidden = root.getBool(kElemGameCursorHiddenByUser) ? 1 : 0;
+  // Nothing else hides the cursor of a controller that showed it: a game
+  // saved with the cursor hidden would show it again.
+  if (mCursorHidden) mCursorLayer->setVisible(false);
   noteSavegameStep("bags and cursor hidden");
   mScreen.setPendingScroll(root.getPoint(kElemGameCurrentScreenScrollPos));
   mScreen.setBrightness(root.getInt(kElemSceneBrightness));

@@ -345,6 +345,45 @@ TEST_F(InterpreterTest, TheCutscenesEndLetsAWalkInNormalModeGoOn) {
   EXPECT_FALSE(running->isFinished());
 }
 
+TEST_F(InterpreterTest, AConversationEndedInAWalkIsNotOpenedAgainInThatWalk) {
+  constexpr int kStartDialog = 13, kEndDialog = 14;
+  const TDataHandle chat = create(table::kDialogs, "Chat");
+  const TDataHandle other = create(table::kDialogs, "Other");
+  const auto shown = [this]() {
+    return game.getCurrentDialog().isEmpty() ? std::string("none") : game.getCurrentDialog().getName();
+  };
+  // An open conversation stays: a second one does not replace it.
+  runOnce({{kStartDialog, chat}, {kStartDialog, other}});
+  EXPECT_EQ(shown(), "Chat");
+  // Ended, it is not opened again in the same walk, which goes on; in
+  // normal mode and skipped alike.
+  for (const bool skipMode : {false, true}) {
+    SCOPED_TRACE(skipMode ? "skipped" : "normal");
+    game.startDialog(chat);
+    marksValue.setInt(kElemValueInt, 0);
+    TRunningAction walk(action("Walk", {{kEndDialog}, {kStartDialog, other}, marker(0)}));
+    TCutsceneSkipRecord record;
+    walk.execute(skipMode, &record);
+    EXPECT_EQ(shown(), "none");
+    EXPECT_EQ(marks(), 1);
+  }
+  // A later walk of the same action opens it.
+  startAction(action("Later", {{kEndDialog}, {cmd::kPause, {}, 0}, {kStartDialog, other}}));
+  tickActions();
+  EXPECT_EQ(shown(), "none");
+  advance(1);
+  tickActions();
+  EXPECT_EQ(shown(), "Other");
+  purgeFinishedActions();
+  // Another action's end of a conversation does not hold this one back.
+  game.endDialog();
+  startAction(action("Ender", {{kEndDialog}}));
+  startAction(action("Opener", {{kStartDialog, chat}}));
+  tickActions();
+  EXPECT_EQ(shown(), "Chat");
+  purgeFinishedActions();
+}
+
 TEST_F(InterpreterTest, ConditionsChangedInATickRefreshTheSceneOnceAtItsEnd) {
   const TDataHandle first = variable("First", false);
   const TDataHandle second = variable("Second", true);

@@ -248,8 +248,8 @@ TEST_F(MediaCommandsTest, SaveLoadAndDeleteKeepBookmarksInTheirRange) {
     std::vector<std::string> calls;
     bool saving, finished;
   } cases[] = {
-      {"35 saves the selected area", {35}, {"saveGame -1"}, true, true},
-      {"64 saves a bookmark", {64, {}, 99}, {"saveGame 99"}, true, true},
+      {"35 saves the selected area", {35}, {"saveGame -1 by Script"}, true, true},
+      {"64 saves a bookmark", {64, {}, 99}, {"saveGame 99 by Script"}, true, true},
       {"64 past 99 saves nothing", {64, {}, 100}, {}, true, true},
       {"36 loads the selected area", {36}, {"loadGame -1"}, false, true},
       {"65 loads a bookmark", {65, {}, 0}, {"loadGame 0"}, false, true},

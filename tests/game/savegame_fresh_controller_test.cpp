@@ -10,6 +10,7 @@
 #include "player/files/file_path.h"
 #include "player/files/key_settings.h"
 #include "player/game/conditions.h"
+#include "player/game/cursor_manager.h"
 #include "player/game/game_controller.h"
 #include "player/game/running_action.h"
 #include "player/game/running_animation.h"
@@ -22,7 +23,23 @@
 
 namespace {
 
-class SavegameFreshControllerTest : public SavedGameTest {};
+class SavegameFreshControllerTest : public SavedGameTest {
+ protected:
+  // The mouse in the middle of the window, away from the edges that
+  // scroll the camera.
+  void mouseInTheMiddle() {
+    state->mouseX = 320;
+    state->mouseY = 240;
+  }
+  // Saved into a bookmark, then a new controller for the game loads it.
+  void saveAndLoadInAFreshController() {
+    LogCapture log;
+    ASSERT_TRUE(game->saveGame(42)) << log.all();
+    ASSERT_NO_FATAL_FAILURE(openGame());
+    mouseInTheMiddle();
+    ASSERT_TRUE(game->loadGame(42)) << log.all();
+  }
+};
 
 TEST_F(SavegameFreshControllerTest, EverythingThePlayerSawIsBackInAFreshController) {
   ASSERT_NO_FATAL_FAILURE(openGame());
@@ -115,6 +132,88 @@ TEST_F(SavegameFreshControllerTest, EverythingThePlayerSawIsBackInAFreshControll
   advance(2);
   purgeFinishedActions();
   EXPECT_TRUE(gRunningActions.empty());
+}
+
+TEST_F(SavegameFreshControllerTest, TheCameraComesBackWhereItWasAndAsItMoved) {
+  ASSERT_NO_FATAL_FAILURE(openGame());
+  mouseInTheMiddle();
+  const TDataHandle tower = named(table::kScreens, "Tower");
+  hero().placeOnScreen(tower, TPoint(150, 900), -1);
+  game->getScreen().changeScreen(tower, false, false, true);
+  // The camera away from the hero, who stands left of it and below: it
+  // turns to follow (back on the left, on downwards) ...
+  const TPoint scroll(400, 300);
+  const auto scrollTo = [this](const TPoint& at) {
+    game->getScreen().setScrollX(static_cast<float>(at.x));
+    game->getScreen().setScrollY(static_cast<float>(at.y));
+  };
+  scrollTo(scroll);
+  // The first frame finds the mouse away from the edge it had at the start.
+  game->update();
+  game->update();
+  ASSERT_EQ(game->getHorizontalFollow(), 1);
+  ASSERT_EQ(game->getVerticalFollow(), 4);
+  // ... when a script stops it following and sends it elsewhere.
+  game->setFollowEnabled(false);
+  game->setScrollTarget(TPoint(600, 400), false);
+  scrollTo(scroll);
+  ASSERT_EQ(game->getScreen().getScrollPosition(), scroll);
+
+  ASSERT_NO_FATAL_FAILURE(saveAndLoadInAFreshController());
+  ASSERT_EQ(game->getScreen().getRecord(), named(table::kScreens, "Tower"));
+  // Where it was, not centred on the hero as a new screen would be.
+  EXPECT_EQ(game->getScreen().getScrollPosition(), scroll);
+  EXPECT_EQ(game->getHorizontalFollow(), 1);
+  EXPECT_EQ(game->getVerticalFollow(), 4);
+  EXPECT_TRUE(game->isScrollTargetPending());
+  EXPECT_EQ(game->getScrollTarget(), TPoint(600, 400));
+  // It goes on to its target and, following nobody, stays there.
+  for (int frame = 0; frame < 100 && game->isScrollTargetPending(); ++frame) {
+    advance(50);
+    game->update();
+  }
+  ASSERT_FALSE(game->isScrollTargetPending());
+  const TPoint reached = game->getScreen().getScrollPosition();
+  EXPECT_NEAR(reached.x, 600, 20);
+  EXPECT_NEAR(reached.y, 400, 20);
+  for (int frame = 0; frame < 10; ++frame) {
+    advance(50);
+    game->update();
+  }
+  EXPECT_EQ(game->getScreen().getScrollPosition(), reached);
+}
+
+TEST_F(SavegameFreshControllerTest, AConversationAndHiddenBagsAndCursorStayAsTheyWere) {
+  struct Case {
+    const char* name;
+    bool talking;
+    bool hidden;
+  } cases[] = {
+      {"talking", true, false},
+      {"bags and cursor hidden", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(openGame());
+    mouseInTheMiddle();
+    ASSERT_NE(game->getInventoryBagLayer(), nullptr);
+    if (c.talking) game->startDialog(named(table::kDialogs, "Chat"));
+    if (c.hidden) {
+      game->hideBags();
+      game->hideCursor();
+    }
+    ASSERT_EQ(game->getDialogBox().isOpen(), c.talking);
+    ASSERT_EQ(game->getCursorLayer()->isVisible(), !c.hidden);
+
+    ASSERT_NO_FATAL_FAILURE(saveAndLoadInAFreshController());
+    EXPECT_EQ(game->getDialogBox().isOpen(), c.talking);
+    EXPECT_EQ(game->getCurrentDialog(), c.talking ? named(table::kDialogs, "Chat") : TDataHandle());
+    EXPECT_EQ(game->getInterfaceBagLayer() == nullptr, c.hidden);
+    EXPECT_EQ(game->getInventoryBagLayer() == nullptr, c.hidden);
+    // Drawn, the frame shows the cursor only where the game showed it.
+    game->renderFrame();
+    EXPECT_EQ(game->getCursorLayer()->isVisible(), !c.hidden);
+  }
 }
 
 }  // namespace

@@ -56,6 +56,15 @@ std::string writeGame(const TempFolder& folder) {
   builder.setText(builder.create(table::kTexts, hero, kElemPersonTexts, "Hello"), english,
                   "Hello there, and a long time to read it.");
   builder.setText(builder.create(table::kTexts, game, kElemGameTexts, "Aside"), english, "Meanwhile, upstairs.");
+  const TDataHandle chat = builder.create(table::kDialogs, hero, kElemPersonDialogs, "Chat");
+  const TDataHandle bye = builder.create(table::kDialogParts, chat, kElemDialogDialogParts, "Bye");
+  builder.setText(builder.create(table::kTexts, bye, kElemDialogPartText, "ByeText"), english, "Goodbye.");
+
+  // A world four times the window, where the camera can be anywhere.
+  const TDataHandle tower = builder.create(table::kScreens, game, kElemScreenLinks, "Tower");
+  tower.setNamedSprite(kElemScreenSprite, wholePicture("", 1280, 960, TPoint(0, 0)));
+  tower.setRect(kElemScreenScrollableArea, TRect(0, 0, 1280, 960));
+  tower.setBool(kElemScreenScroll, true);
 
   const TDataHandle menu = builder.create(table::kScreens, game, kElemScreenLinks, "Menu");
   menu.setBool(kElemScreenMenu, true);

@@ -6,7 +6,9 @@
 // has three frames of 100 ms five times over, and "Bow" the same frames
 // once; "Key" and "Coin" lie in the hall with the
 // Value "Gold" (5) and the Condition "DoorOpen"; "Waiting" waits a second;
-// the hero can say "Hello" and the game has a line "Aside".
+// the hero can say "Hello" and the game has a line "Aside"; the hero's
+// Dialog "Chat" has one choice, "Bye"; "Tower" is a scrolling screen of
+// 1280 x 960.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -684,7 +684,8 @@ TEST_F(SceneCommandsTest, TheActiveCommandStaysSelected) {
   TPerson* hero = game->personOf(game->hero);
   TElement* lookButton = hero->getInterfaceBag().findElement(game->look);
   TElement* takeButton = hero->getInterfaceBag().findElement(game->take);
-  if (!lookButton || !takeButton) GTEST_SKIP() << "the bags show no buttons yet";
+  ASSERT_NE(lookButton, nullptr);
+  ASSERT_NE(takeButton, nullptr);
   // A button shows its picture for selected or not.
   const auto shows = [](const TElement* button) {
     return button->getSprite() ? button->getSprite()->getMotiv().getPath().getFileName() : std::string("none");

@@ -56,7 +56,8 @@ void TRecordingController::switchPerson(const TDataHandle& person, bool fade, co
 }
 
 bool TRecordingController::saveGame(int slot) {
-  calls.push_back("saveGame " + std::to_string(slot));
+  calls.push_back("saveGame " + std::to_string(slot) + " by " +
+                  (gSavingAction.isEmpty() ? std::string("nobody") : gSavingAction.getName()));
   return TGameController::saveGame(slot);
 }
 

@@ -43,6 +43,7 @@ class TRecordingController : public TGameController {
   void applyScrollTarget() override;
   void switchPerson(const TDataHandle& person, bool fade, const TDataHandle& screen) override;
   bool savegameExists(int slot) override;
+  // Recorded with the saving action as it stands at the call.
   bool saveGame(int slot) override;
   bool loadGame(int slot) override;
   bool deleteSavegame(int slot) override;

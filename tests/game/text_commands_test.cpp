@@ -97,4 +97,36 @@ TEST_F(TextCommandsTest, TextsAtAPlaceAndBackgroundTextsStart) {
   EXPECT_TRUE(walkedOn()) << "background texts do not wait";
 }
 
+TEST_F(TextCommandsTest, SkippedTextCommandsShowNothingAndTheWaitsEnd) {
+  // Skipped, no text starts and the walk goes on; a wait on a text that
+  // had started (its flag set) is over.
+  const TDataHandle hi = saying("hi", "Hi<pt>");
+  struct Case {
+    const char* name;
+    TScriptPart part;
+    bool waits;
+  } cases[] = {
+      {"23 a person's speech", {kSpeak, hi, 0, friendRecord}, true},
+      {"71 a text at a place", {kShowText, hi, 30, {}, 40}, true},
+      {"101 a person's background text", {kPersonBackground, hi, 0, friendRecord}, false},
+      {"102 a background text at a place", {kBackground, hi, 5, {}, 6}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    done.setInt(kElemValueInt, 0);
+    TRunningAction* running = run({c.part});
+    running->setWaitStarted(c.waits);
+    TCutsceneSkipRecord record;
+    running->execute(true, &record);
+    controller->drawTexts();
+    EXPECT_TRUE(controller->spoken.empty());
+    EXPECT_FALSE(controller->getSpeechText().isRunning());
+    EXPECT_TRUE(controller->getBackgroundTexts().empty());
+    EXPECT_FALSE(running->isWaitStarted());
+    EXPECT_TRUE(walkedOn());
+    EXPECT_TRUE(running->isFinished());
+    purgeFinishedActions();
+  }
+}
+
 }  // namespace

@@ -59,6 +59,39 @@ TEST(UpgradeHelpers, RingsOfThreeOrMorePointsBecomeOutlinesAndShorterOnesAreDrop
   }
 }
 
+TEST(UpgradeHelpers, EachRingKeepsTheOrderOfItsWalkAndEndsWithASeparator) {
+  TGameBuilder game;
+  const TDataHandle screen = game.create(table::kScreens, game.game(), kElemScreenLinks, "Room");
+  TWayPointBuilder points(game, screen);
+  // A square walked from its first corner against its second relation:
+  // a, d, c, b.
+  const TDataHandle a = points.add(TPoint(0, 0));
+  const TDataHandle b = points.add(TPoint(10, 0));
+  const TDataHandle c = points.add(TPoint(10, 10));
+  const TDataHandle d = points.add(TPoint(0, 10));
+  points.connect(a, b);
+  points.connect(b, c);
+  points.connect(c, d);
+  points.connect(d, a);
+  // A pair between the rings is dropped without a separator of its own.
+  const TDataHandle e = points.add(TPoint(50, 50));
+  const TDataHandle f = points.add(TPoint(60, 50));
+  points.connect(e, f);
+  const TDataHandle g = points.add(TPoint(100, 0));
+  const TDataHandle h = points.add(TPoint(110, 0));
+  const TDataHandle i = points.add(TPoint(110, 10));
+  points.connect(g, h);
+  points.connect(h, i);
+  points.connect(i, g);
+  TDataList list;
+  screen.getLinkList(kElemScreenPoints, list);
+  std::vector<TPoint> outline;
+  pointRingsToPolygons(list, outline);
+  const TPoint separator(-10000, -10000);
+  EXPECT_EQ(outline, (std::vector<TPoint>{{0, 0}, {0, 10}, {10, 10}, {10, 0}, separator,
+                                          {100, 0}, {110, 10}, {110, 0}, separator}));
+}
+
 TEST(UpgradeHelpers, ReplaceAllGoesLeftToRightWithoutOverlap) {
   const struct {
     const char* text;
