@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -17,19 +16,18 @@
 namespace {
 
 std::string gSavegameFolder;
-
-// $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
-std::string userDataFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return data;
-  const char* home = std::getenv("HOME");
-  return std::string(home && home[0] ? home : "") + "/.local/share";
-}
+// The folder beside the game when saves go elsewhere; else empty.
+std::string gClosedSavegameFolder;
 
 bool usableFolder(const std::string& folder) {
   // Asked before and after making it: a read-only game folder is left
   // untouched, and a folder that exists may still be closed to this user.
   return platform::isWritable(folder) && makeDirectories(folder) && platform::isWritable(folder);
+}
+
+std::string slotFileName(bool bookmark, int slot) {
+  return std::string(bookmark ? "bookmark" : "savegame") + (slot >= 0 && slot < 10 ? "0" : "") +
+         std::to_string(slot) + ".dat";
 }
 
 bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) {
@@ -44,22 +42,53 @@ bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) 
 
 void setSavegameFolder(const TFilePath& gameFile) {
   const std::string beside = gameFile.getDirectory() + "savegames/";
+  gClosedSavegameFolder.clear();
   if (usableFolder(beside)) {
     gSavegameFolder = beside;
     return;
   }
-  gSavegameFolder = userDataFolder() + "/quelp/" + gameFile.getName() + "/savegames/";
+  gSavegameFolder = platform::userDataFolder() + "/quelp/" + gameFile.getName() + "/savegames/";
+  gClosedSavegameFolder = beside;
   logLine("Save games go to " + gSavegameFolder + ", because " + beside + " cannot be written.");
 }
 
 const std::string& getSavegameFolder() { return gSavegameFolder; }
 
-void resetSavegameFolderForTests() { gSavegameFolder.clear(); }
+std::vector<std::string> getSavegameFolders() {
+  std::vector<std::string> folders{gSavegameFolder};
+  if (!gClosedSavegameFolder.empty()) folders.push_back(gClosedSavegameFolder);
+  return folders;
+}
+
+void resetSavegameFolderForTests() {
+  gSavegameFolder.clear();
+  gClosedSavegameFolder.clear();
+}
 
 std::string savegameFileName(bool bookmark, int slot) {
   if (!gSavegameFolder.empty()) makeDirectories(gSavegameFolder);
-  return gSavegameFolder + (bookmark ? "bookmark" : "savegame") + (slot >= 0 && slot < 10 ? "0" : "") +
-         std::to_string(slot) + ".dat";
+  return gSavegameFolder + slotFileName(bookmark, slot);
+}
+
+std::vector<std::string> savegameFilesOfSlot(bool bookmark, int slot) {
+  std::vector<std::string> files{savegameFileName(bookmark, slot)};
+  if (!gClosedSavegameFolder.empty()) files.push_back(gClosedSavegameFolder + slotFileName(bookmark, slot));
+  return files;
+}
+
+std::string savegameFileToRead(bool bookmark, int slot) {
+  const std::vector<std::string> files = savegameFilesOfSlot(bookmark, slot);
+  std::string newest = files.front();
+  int64_t newestTime = -1;
+  for (const std::string& file : files) {
+    if (!platform::isReadableFile(file)) continue;
+    const int64_t time = platform::fileModificationTime(file);
+    if (time > newestTime) {
+      newest = file;
+      newestTime = time;
+    }
+  }
+  return newest;
 }
 
 std::string savegameDataEntryName(int slot) { return "qmp_savedata" + std::to_string(slot) + ".xml"; }
@@ -89,7 +118,7 @@ bool parseSavegameSlot(const std::string& fileName, int& slot) {
     const char c = fileName[i];
     if (c < '0' || c > '9') return false;
     value = value * 10 + (c - '0');
-    if (value > INT_MAX) return false;
+    if (value > kHighestSavegameSlot) return false;
   }
   slot = static_cast<int>(value);
   return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -12,16 +13,26 @@ class TDataHandle;
 // The folder "savegames/" beside the game file; where that cannot be made
 // or written (a game installed read-only), the user's data folder
 // ($XDG_DATA_HOME, else ~/.local/share) + "quelp/" + the game's name +
-// "/savegames/", which is logged.
+// "/savegames/", which is logged; the save games beside the game are then
+// still listed and read.
 void setSavegameFolder(const TFilePath& gameFile);
-// With "/" at the end; empty before a game was opened.
+// The folder new saves go to, with "/" at the end; empty before a game was
+// opened.
 const std::string& getSavegameFolder();
+// The folders save games are listed and read from: the one above, then the
+// one beside the game when saves go elsewhere.
+std::vector<std::string> getSavegameFolders();
 // Back to no folder.
 void resetSavegameFolderForTests();
 
-// The archive of a slot: "savegame" or "bookmark", the slot with at least
-// two digits, ".dat".  Makes the folder, with missing parents.
+// The archive a save of the slot writes: "savegame" or "bookmark", the slot
+// with at least two digits, ".dat".  Makes the folder, with missing parents.
 std::string savegameFileName(bool bookmark, int slot);
+// The slot's archive in each of the folders, in their order.
+std::vector<std::string> savegameFilesOfSlot(bool bookmark, int slot);
+// The archive the slot is read from: of those that exist the newest, on a
+// tie the one a save writes; that one when none exists.
+std::string savegameFileToRead(bool bookmark, int slot);
 // The archive's entries: the save-game file and the thumbnail.
 std::string savegameDataEntryName(int slot);
 std::string savegamePictureEntryName(int slot);
@@ -31,9 +42,13 @@ std::string savegamePictureEntryName(int slot);
 std::string makeSaveGameName(const TDataHandle& screen);
 std::string formatSaveGameName(const std::string& screenName, const std::tm& localTime);
 
+// The highest slot a file name may give: a new save game takes the slot
+// after the last one, and that must still be an int.
+constexpr int kHighestSavegameSlot = INT_MAX - 1;
+
 // The slot of a save game's file name: "savegame" in any case, a run of
-// digits that fits an int, then "." and anything; false for every other
-// name.
+// digits up to kHighestSavegameSlot, then "." and anything; false for
+// every other name.
 bool parseSavegameSlot(const std::string& fileName, int& slot);
 // The slots of the file names, ascending, each once.
 std::vector<int> savegameSlotsOf(const std::vector<std::string>& fileNames);

@@ -54,6 +54,12 @@ std::string userStateFolder() {
   return withoutTrailingSlash(homeFolder()) + "/.local/state";
 }
 
+std::string userDataFolder() {
+  const std::string data = environmentValue("XDG_DATA_HOME");
+  if (!data.empty() && data[0] == '/') return withoutTrailingSlash(data);
+  return withoutTrailingSlash(homeFolder()) + "/.local/share";
+}
+
 std::string makePrivateTempFolder() {
   std::string base = environmentValue("TMPDIR");
   if (base.empty()) base = "/tmp";

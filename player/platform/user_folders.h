@@ -19,6 +19,9 @@ void setWritableProbe(WritableProbe probe);
 // The user's folder for state such as logs: $XDG_STATE_HOME, or
 // ~/.local/state when it is unset or not absolute; no "/" at the end.
 std::string userStateFolder();
+// The user's folder for data such as save games: $XDG_DATA_HOME, or
+// ~/.local/share when it is unset or not absolute; no "/" at the end.
+std::string userDataFolder();
 
 // A new folder only this user may enter, under $TMPDIR (or /tmp when it is
 // unset or empty); its path without "/" at the end, empty when none could

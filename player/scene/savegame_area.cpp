@@ -31,11 +31,18 @@ TMSavegameArea::TMSavegameArea(bool bookmark, int slot, int thumbnailWidth, int 
 
 TMSavegameArea::~TMSavegameArea() = default;
 
-std::string TMSavegameArea::getFileName() const { return savegameFileName(mBookmark, mSlot); }
+std::string TMSavegameArea::getFileName() const { return savegameFileToRead(mBookmark, mSlot); }
 
 bool TMSavegameArea::exists() const { return platform::isReadableFile(getFileName()); }
 
-bool TMSavegameArea::deleteFile() const { return platform::removeFile(getFileName()); }
+bool TMSavegameArea::deleteFile() const {
+  // Every copy goes that can; one in a folder closed to writing stays.
+  bool removed = false;
+  for (const std::string& file : savegameFilesOfSlot(mBookmark, mSlot)) {
+    if (platform::isReadableFile(file) && platform::removeFile(file)) removed = true;
+  }
+  return removed;
+}
 
 bool TMSavegameArea::mountArchive() const {
   std::string password;
@@ -129,8 +136,8 @@ bool TMSavegameArea::SaveGame(const TFilePath& dataFile) {
     }
     files.push_back(picture);
   }
-  const TFilePath archive(getFileName(), kPathPlain);
-  const bool written = writeSavegameArchive(getFileName(), files, gKeySettings.savePassword.c_str());
+  const TFilePath archive(savegameFileName(mBookmark, mSlot), kPathPlain);
+  const bool written = writeSavegameArchive(archive.getFullText(), files, gKeySettings.savePassword.c_str());
   noteSavegameStep("archive written", archive.getFileName() + (written ? "" : " failed"));
   if (!mBookmark) deleteTempFile(picture);
   deleteTempFile(dataFile);
@@ -154,7 +161,16 @@ TMSavegameAreaRect::TMSavegameAreaRect(const TRect& rect) {
 TMSavegameAreaRect::~TMSavegameAreaRect() = default;
 
 bool listSavegameSlots(std::vector<int>& slots) {
-  slots = gListedSlots.empty() ? savegameSlotsOf(filesInFolder(getSavegameFolder())) : gListedSlots;
+  if (gListedSlots.empty()) {
+    std::vector<std::string> names;
+    for (const std::string& folder : getSavegameFolders()) {
+      const std::vector<std::string> inFolder = filesInFolder(folder);
+      names.insert(names.end(), inFolder.begin(), inFolder.end());
+    }
+    slots = savegameSlotsOf(names);
+  } else {
+    slots = gListedSlots;
+  }
   return !slots.empty();
 }
 

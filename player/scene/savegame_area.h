@@ -29,7 +29,9 @@ class TMSavegameArea : public TElement {
   bool SaveGame(const TFilePath& dataFile);
   // The scene's snapshot, resampled to the thumbnail's size, as a PNG.
   bool SaveSnapshot(const std::string& pngFile);
-  // The archive's full path; makes the save-game folder.
+  // The full path of the archive the slot is read from (the newest where
+  // two save-game folders hold it); makes the save-game folder.  Saves
+  // write to the folder new saves go to.
   std::string getFileName() const;
   bool exists() const;
   bool deleteFile() const;
@@ -72,7 +74,7 @@ class TMSavegameAreaRect : public TElement {
   void handleInteraction(TInteraction&, TGameController*) override {}
 };
 
-// The slots of the save games in the save-game folder, ascending; true when
-// there is any.  A test may list slots of its own instead.
+// The slots of the save games in the save-game folders, ascending, each
+// once; true when there is any.  A test may list slots of its own instead.
 bool listSavegameSlots(std::vector<int>& slots);
 void setListedSavegameSlotsForTests(const std::vector<int>& slots);

@@ -1,6 +1,7 @@
 // The pages of savegame areas on menu screens.
 #include "player/data/game_element_ids.h"
 #include "player/game/game_controller.h"
+#include "player/game/savegame_files.h"
 #include "player/scene/savegame_area.h"
 #include "player/scene/screen.h"
 
@@ -33,7 +34,10 @@ TMSavegameArea* TScreen::getSavegameArea(bool create) {
     return mSavegameAreas[static_cast<size_t>(mSelectedArea)].get();
   }
   if (!create) return nullptr;
-  const int slot = mSavegameAreas.empty() ? 0 : mSavegameAreas.back()->getSlot() + 1;
+  const int last = mSavegameAreas.empty() ? -1 : mSavegameAreas.back()->getSlot();
+  // A save after the highest slot would never be listed.
+  if (last >= kHighestSavegameSlot) return nullptr;
+  const int slot = last + 1;
   TFontList* fonts = !mSavegameFont.isEmpty() && mGame ? mGame->getFontList() : nullptr;
   mSavegameAreas.push_back(std::make_unique<TMSavegameArea>(false, slot, mThumbnailWidth, mThumbnailHeight, fonts));
   return mSavegameAreas.back().get();

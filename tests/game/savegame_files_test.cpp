@@ -1,6 +1,9 @@
 // Save-game names, the folder, the slot listing and the caption.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -74,6 +77,21 @@ TEST_F(SavegameFilesTest, ReadOnlyGameFolderFallsBackToTheUserDataFolder) {
   }
 }
 
+// Without HOME the account's home folder from the user database is used,
+// never the root of the file system.
+TEST_F(SavegameFilesTest, WithoutHomeTheFallbackIsUnderTheAccountsHomeFolder) {
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  const std::string home = user->pw_dir;
+  ASSERT_FALSE(home.empty());
+  folder.write("game/demo.qdt", "");
+  ReadOnlyFolder closed(folder.file("game"));
+  EnvironmentSetting unsetHome("HOME", nullptr);
+  EnvironmentSetting unsetData("XDG_DATA_HOME", nullptr);
+  setSavegameFolder(TFilePath(folder.file("game/demo.qdt")));
+  EXPECT_EQ(getSavegameFolder(), home + "/.local/share/quelp/demo/savegames/");
+}
+
 TEST_F(SavegameFilesTest, SlotParsingTakesOnlyDigitRunsThatFit) {
   struct Case {
     std::string name;
@@ -81,7 +99,9 @@ TEST_F(SavegameFilesTest, SlotParsingTakesOnlyDigitRunsThatFit) {
     int slot;
   } cases[] = {
       {"savegame07.dat", true, 7},     {"savegame11.dat", true, 11},  {"SaveGame05.DAT", true, 5},
-      {"SAVEGAME3.bak", true, 3},      {"savegame2147483647.dat", true, 2147483647},
+      {"SAVEGAME3.bak", true, 3},      {"savegame2147483646.dat", true, 2147483646},
+      // The highest int leaves no slot for the save after it.
+      {"savegame2147483647.dat", false, 0},
       {"savegame2147483648.dat", false, 0}, {"savegame99999999999999999999.dat", false, 0},
       {"savegame.dat", false, 0},      {"savegame07", false, 0},      {"savegame-1.dat", false, 0},
       {"savegame1a.dat", false, 0},    {"savegame 1.dat", false, 0},  {"bookmark05.dat", false, 0},

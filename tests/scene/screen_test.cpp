@@ -7,8 +7,10 @@
 
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
+#include "player/files/file_path.h"
 #include "player/game/game_controller.h"
 #include "player/game/languages.h"
+#include "player/game/savegame_files.h"
 #include "player/game/table_ids.h"
 #include "player/scene/particle_step_clock.h"
 #include "player/scene/person.h"
@@ -393,6 +395,44 @@ TEST_F(SavegamePages, AnAreaIsSelectedByItsRectangleAndANewOneFollowsTheLast) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->getSlot(), 9);
   EXPECT_EQ(scene.getSavegameAreas().size(), 3u);
+}
+
+// Slots come from the names of files anyone may put into the folder; the
+// slot of a new save game follows the last one, so a name at the top of
+// the range must not make it overflow.
+TEST_F(SavegamePages, ANewSaveGameAfterTheHighestSlotsGetsOneThatIsListedOrNone) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<int> listed;
+    int newSlot;  // -1: no new area
+  } cases[] = {
+      {{"savegame03.dat", "savegame2147483647.dat"}, {3}, 4},
+      {{"savegame2147483647.dat"}, {}, 0},
+      {{"savegame05.dat", "savegame2147483646.dat"}, {5, 2147483646}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.back());
+    TempFolder saves;
+    for (const std::string& name : c.files) saves.write("savegames/" + name, "x");
+    setSavegameFolder(TFilePath(saves.file("demo.qdt")));
+    std::vector<int> slots;
+    listSavegameSlots(slots);
+    EXPECT_EQ(slots, c.listed);
+    scene.changeScreen(menuScreen(4, 4), false, false, false);
+    // The rectangle after the last file's, past every listed area.
+    const int past = static_cast<int>(c.files.size());
+    scene.selectSavegameAreaAt(TPoint(20, 10 + 60 * past));
+    EXPECT_EQ(scene.getSelectedArea(), past);
+    const TMSavegameArea* made = scene.getSavegameArea(true);
+    if (c.newSlot < 0) {
+      EXPECT_EQ(made, nullptr);
+      EXPECT_EQ(scene.getSavegameAreas().size(), c.listed.size());
+    } else {
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made->getSlot(), c.newSlot);
+    }
+  }
+  resetSavegameFolderForTests();
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// A game whose savegames/ folder cannot be written any more (installed
+// read-only after it was played): its save games stay on the menu and load,
+// new ones go to the user's data folder, and both are listed.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "player/data/game_element_ids.h"
+#include "player/game/table_ids.h"
+#include "player/scene/savegame_area.h"
+#include "player/scene/screen.h"
+#include "tests/game/savegame_game_fixture.h"
+#include "tests/game/savegame_test_support.h"
+#include "tests/support/environment_setting.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/read_only_folder.h"
+
+namespace {
+
+class SavegameReadOnlyFolderTest : public SavedGameTest {
+ protected:
+  void showMenu() {
+    game->getScreen().changeScreen(named(table::kScreens, "Menu"), false, false, false);
+    ASSERT_TRUE(game->getScreen().isMenu());
+  }
+  std::vector<int> shownSlots() {
+    std::vector<int> slots;
+    for (const auto& area : game->getScreen().getSavegameAreas()) slots.push_back(area->getSlot());
+    return slots;
+  }
+  // Saves the game with Gold at the value into the menu's rectangle
+  // (0 or 1).
+  void saveInto(int rectangle, int gold) {
+    named(table::kValues, "Gold").setInt(kElemValueInt, gold);
+    ASSERT_NO_FATAL_FAILURE(showMenu());
+    game->getScreen().selectSavegameAreaAt(TPoint(30 + 100 * rectangle, 30));
+    LogCapture log;
+    ASSERT_TRUE(game->saveGame(-1)) << log.all();
+  }
+  // Gold after loading the area in the menu's rectangle, in a fresh
+  // controller where Gold was changed first.
+  int goldLoadedFrom(int rectangle) {
+    openGame();
+    named(table::kValues, "Gold").setInt(kElemValueInt, 99);
+    showMenu();
+    game->getScreen().selectSavegameAreaAt(TPoint(30 + 100 * rectangle, 30));
+    LogCapture log;
+    EXPECT_TRUE(game->loadGame(-1)) << log.all();
+    return named(table::kValues, "Gold").getInt(kElemValueInt);
+  }
+  static void makeOlder(const std::string& file) {
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+
+  TempFolder data;  // the user's data folder
+};
+
+TEST_F(SavegameReadOnlyFolderTest, OldSaveGamesStayListedAndLoadAndNewOnesGoToTheDataFolder) {
+  ASSERT_NO_FATAL_FAILURE(openGame());
+  ASSERT_NO_FATAL_FAILURE(saveInto(0, 7));
+  const std::string beside = folder.file("savegames");
+  ASSERT_EQ(fileNamesIn(beside), std::vector<std::string>{"savegame00.dat"});
+
+  const ReadOnlyFolder closed(beside);
+  const EnvironmentSetting dataHome("XDG_DATA_HOME", data.path());
+  const std::string fallback = data.file("quelp/game/savegames");
+
+  // The save game beside the game is on the menu, with its picture, and
+  // loads.
+  ASSERT_NO_FATAL_FAILURE(openGame());
+  ASSERT_NO_FATAL_FAILURE(showMenu());
+  ASSERT_EQ(shownSlots(), std::vector<int>{0});
+  EXPECT_TRUE(game->getScreen().getSavegameAreas().front()->getThumbnail().hasImage());
+  EXPECT_EQ(goldLoadedFrom(0), 7);
+
+  // A new save goes to the data folder; the old folder stays as it was.
+  ASSERT_NO_FATAL_FAILURE(saveInto(1, 8));
+  EXPECT_EQ(fileNamesIn(fallback), std::vector<std::string>{"savegame01.dat"});
+  EXPECT_EQ(fileNamesIn(beside), std::vector<std::string>{"savegame00.dat"});
+
+  // Both are listed and load.
+  ASSERT_NO_FATAL_FAILURE(openGame());
+  ASSERT_NO_FATAL_FAILURE(showMenu());
+  EXPECT_EQ(shownSlots(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(goldLoadedFrom(0), 7);
+  EXPECT_EQ(goldLoadedFrom(1), 8);
+
+  // Saved over, slot 0 lies in both folders: it is listed once, and the
+  // newer file is the one that loads.
+  ASSERT_NO_FATAL_FAILURE(saveInto(0, 6));
+  EXPECT_EQ(fileNamesIn(fallback), (std::vector<std::string>{"savegame00.dat", "savegame01.dat"}));
+  EXPECT_EQ(fileNamesIn(beside), std::vector<std::string>{"savegame00.dat"});
+  ASSERT_NO_FATAL_FAILURE(openGame());
+  ASSERT_NO_FATAL_FAILURE(showMenu());
+  EXPECT_EQ(shownSlots(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(goldLoadedFrom(0), 6);
+  makeOlder(fallback + "/savegame00.dat");
+  EXPECT_EQ(goldLoadedFrom(0), 7);
+}
+
+}  // namespace
