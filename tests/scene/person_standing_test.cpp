@@ -106,4 +106,31 @@ TEST_F(PersonStandingTest, APersonInItsStandingAnimationIsHitWhereTheFrameIsDraw
   }
 }
 
+TEST_F(PersonStandingTest, AfterLoadingThePersonPlaysTheStandingAnimationOfTheWayItFaced) {
+  // The front comes first in the outfit: preloaded first, it comes back
+  // first, finished.
+  const TDataHandle front = standing("stand front", 270, picture("front.png", 30, 60, 0xFF2060A0u, 0xFF80C0E0u), 30,
+                                     60, TPoint(0, 0), TPoint(15, 58));
+  const TDataHandle right = standing("stand right", 0, picture("right.png", 20, 40, 0xFFA06020u, 0xFFE0C080u), 20,
+                                     40, TPoint(0, 0), TPoint(10, 38));
+  TPerson* hero = makeHero(0);
+  ASSERT_EQ(hero->getCurrentAnimationRecord(), right);
+  const std::vector<TRect> before = drawnRects(hero);
+  ASSERT_EQ(before, std::vector<TRect>{TRect(90, 262, 109, 301)});
+
+  controller->saveState();
+  controller->restoreState();
+  EXPECT_EQ(hero->getCurrentAnimationRecord(), right);
+  EXPECT_EQ(hero->getAnimationMode(), kAnimationModeStanding);
+  ASSERT_NE(hero->getCurrentAnimation(), nullptr);
+  EXPECT_FALSE(hero->getCurrentAnimation()->isFinished());
+  EXPECT_TRUE(findRunningAnimation(front)->isFinished());
+  EXPECT_EQ(drawnRects(hero), before);
+  EXPECT_EQ(hero->getSpriteRect(), before[0]);
+  // It goes on playing: its next frame is drawn there too.
+  GameTestEnvironment::advance(100);
+  tickAnimations();
+  EXPECT_EQ(drawnRects(hero), before);
+}
+
 }  // namespace
