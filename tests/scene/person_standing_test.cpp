@@ -133,4 +133,21 @@ TEST_F(PersonStandingTest, AfterLoadingThePersonPlaysTheStandingAnimationOfTheWa
   EXPECT_EQ(drawnRects(hero), before);
 }
 
+TEST_F(PersonStandingTest, ReleasingThePersonsGraphicsFreesEveryStandingAnimationsPictures) {
+  const TDataHandle front = standing("stand front", 270, picture("front.png", 30, 60, 0xFF2060A0u, 0xFF80C0E0u), 30,
+                                     60, TPoint(0, 0), TPoint(15, 58));
+  const TDataHandle right = standing("stand right", 0, picture("right.png", 20, 40, 0xFFA06020u, 0xFFE0C080u), 20,
+                                     40, TPoint(0, 0), TPoint(10, 38));
+  TPerson* hero = makeHero(0);
+  ASSERT_EQ(hero->getCurrentAnimationRecord(), right);
+  for (const TDataHandle& animation : {front, right}) {
+    ASSERT_NE(findRunningAnimation(animation), nullptr) << animation.getName();
+    EXPECT_TRUE(findRunningAnimation(animation)->getSprite(0)->hasImage()) << animation.getName();
+  }
+  hero->releaseGraphics();
+  for (const TDataHandle& animation : {front, right}) {
+    EXPECT_FALSE(findRunningAnimation(animation)->getSprite(0)->hasImage()) << animation.getName();
+  }
+}
+
 }  // namespace
