@@ -94,7 +94,7 @@ TEST_F(CameraTest, TheCameraFollowsAPersonInItsStandingAnimationByWhereTheFrameI
   hero->placeOnScreen(room, TPoint(560, 200), 270);
   hero->playStandingAnimation();
   ASSERT_EQ(hero->getCurrentAnimationRecord(), stand);
-  ASSERT_EQ(hero->getSpriteRect(), TRect(540, 125, 579, 204));
+  EXPECT_EQ(hero->getSpriteRect(), TRect(540, 125, 579, 204));
 
   GameTestEnvironment::advance(100);
   controller->update();
