@@ -5,6 +5,7 @@
 #include "player/game/languages.h"
 #include "player/game/running_animation.h"
 #include "player/graphics/sprite.h"
+#include "player/scene/drawn_place.h"
 
 TCharacter::TCharacter(const TDataHandle& record) : TElement(record) {
   mNoWalk = false;
@@ -19,7 +20,9 @@ bool TCharacter::hitTestForCommand(const TPoint& world, const TUseMode& useMode)
 }
 
 const TSprite* TCharacter::shownPicture() const {
-  const TSprite* frame = mCurrentAnimation ? mCurrentAnimation->getCurrentSprite() : nullptr;
+  // The frame is drawn only while the animation has one, as in draw().
+  const TSprite* frame =
+      mCurrentAnimation && mCurrentAnimation->hasFrame() ? mCurrentAnimation->getCurrentSprite() : nullptr;
   return frame ? frame : mSprite;
 }
 
@@ -29,8 +32,11 @@ bool TCharacter::containsPoint(const TPoint& world) const {
   if (world.x < rect.left || world.x > rect.right || world.y < rect.top || world.y > rect.bottom) return false;
   const TSprite* picture = shownPicture();
   if (!picture || picture->getMotiv().isEmpty()) return true;
+  TPoint at;
+  int scale = 100;
+  drawnPlace(*this, *picture, at, scale);
   // A scale of 0 or below from the way points is read as 1 percent.
-  const int scale = picture->getMotiv().getScale() > 0 ? picture->getMotiv().getScale() : 1;
+  if (scale <= 0) scale = 1;
   const float unscale = 1.0f / (static_cast<float>(scale) * 0.01f);
   const TPoint pixel(static_cast<int>(static_cast<float>(world.x - rect.left) * unscale),
                      static_cast<int>(static_cast<float>(world.y - rect.top) * unscale));

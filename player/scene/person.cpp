@@ -7,6 +7,7 @@
 #include "player/game/game_controller.h"
 #include "player/game/running_animation.h"
 #include "player/graphics/sprite.h"
+#include "player/scene/drawn_place.h"
 #include "player/scene/item.h"
 
 TPerson::TPerson(const TDataHandle& person, const TDataHandle& screen)
@@ -110,16 +111,26 @@ void TPerson::draw() {
 TRect TPerson::getSpriteRect() const {
   const TSprite* picture = shownPicture();
   if (!picture || picture->getMotiv().isEmpty()) return TRect(0, 0, 0, 0);
-  const TMotiv& motiv = picture->getMotiv();
-  const TPoint& at = motiv.getPosition();
-  return TRect(at.x, at.y, at.x + motiv.getScaledWidth() - 1, at.y + motiv.getScaledHeight() - 1);
+  int width = 0;
+  int height = 0;
+  getSpriteSize(width, height);
+  TPoint at;
+  int scale = 100;
+  drawnPlace(*this, *picture, at, scale);
+  return TRect(at.x, at.y, at.x + width - 1, at.y + height - 1);
 }
 
 void TPerson::getSpriteSize(int& width, int& height) const {
   const TSprite* picture = shownPicture();
-  const bool shown = picture && !picture->getMotiv().isEmpty();
-  width = shown ? picture->getMotiv().getScaledWidth() : 0;
-  height = shown ? picture->getMotiv().getScaledHeight() : 0;
+  width = 0;
+  height = 0;
+  if (!picture || picture->getMotiv().isEmpty()) return;
+  TPoint at;
+  int scale = 100;
+  drawnPlace(*this, *picture, at, scale);
+  // Scaled as the device draws it.
+  width = picture->getMotiv().getWidth() * scale / 100;
+  height = picture->getMotiv().getHeight() * scale / 100;
 }
 
 void TPerson::resetIdleDelay() {

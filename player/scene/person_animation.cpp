@@ -140,6 +140,9 @@ void TPerson::preloadGraphics() {
 void TPerson::releaseGraphics() {
   mFrames.freeImages();
   if (mCurrentAnimation) mCurrentAnimation->releaseSprites();
+  for (const TDataHandle& animation : mStandingAnimations.animations) {
+    if (TRunningAnimation* standing = findRunningAnimation(animation)) standing->releaseSprites();
+  }
 }
 
 void TPerson::preloadStandingAnimations() {

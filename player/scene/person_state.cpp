@@ -13,6 +13,16 @@ namespace {
 
 TDataHandle recordOf(const TPerson* person) { return person ? person->getRecord() : TDataHandle(); }
 
+// The person's preloaded standing animations come back with it, finished
+// but for the one that was playing: that one, else the first it owns.
+TRunningAnimation* playingAnimationOf(const TDataHandle& person) {
+  if (person.isEmpty()) return nullptr;
+  for (const auto& running : gRunningAnimations) {
+    if (running->getOwner() == person && !running->isFinished()) return running.get();
+  }
+  return findAnimationByOwner(person);
+}
+
 }  // namespace
 
 void TPerson::saveState() {
@@ -61,7 +71,7 @@ void TPerson::loadState() {
   mApproachTarget = mGame ? mGame->findPerson(r.getLink(kElemPersonActionPerson)) : nullptr;
   mFollowAction = r.getLinkTarget(kElemPersonFollowAction);
   mFollowReach = r.getInt(kElemPersonFollowReachDistance);
-  setCurrentAnimation(findAnimationByOwner(mRecord));
+  setCurrentAnimation(playingAnimationOf(mRecord));
   mAnimationMode = mCurrentAnimation ? r.getInt(kElemPersonAnimState) : kAnimationModeNone;
   // Indexes the outfit does not have (another outfit's, or damaged data)
   // are none.

@@ -81,6 +81,29 @@ TEST_F(CameraTest, TheCameraStartsWhenThePersonNearsAnEdgeAndStopsWhenThePersonI
   }
 }
 
+TEST_F(CameraTest, TheCameraFollowsAPersonInItsStandingAnimationByWhereTheFrameIsDrawn) {
+  // A 40 x 80 frame with its foot at (20, 75): standing at (560, 200), the
+  // person is seen from x 540 to 579, within the right margin of 100.
+  const TDataHandle clothes = outfit(heroRecord, {270});
+  const TDataHandle stand = create(table::kAnimations, clothes, kElemOutfitStandingAnimations, "stand");
+  stand.setInt(kElemAnimationDirection, -1);
+  stand.setPoint(kElemAnimationCenter, TPoint(20, 75));
+  stand.setNamedSpriteList(kElemAnimationSprites,
+                           {wholePicture(picture("stand.png", 40, 80, 0x336699, 0x6699CC), 40, 80, TPoint(0, 0))});
+  hero->setOutfit(clothes);
+  hero->placeOnScreen(room, TPoint(560, 200), 270);
+  hero->playStandingAnimation();
+  ASSERT_EQ(hero->getCurrentAnimationRecord(), stand);
+  EXPECT_EQ(hero->getSpriteRect(), TRect(540, 125, 579, 204));
+
+  GameTestEnvironment::advance(100);
+  controller->update();
+  EXPECT_EQ(controller->getHorizontalFollow(), 2);
+  EXPECT_GE(followUntilResting(), 0);
+  // At rest the frame is in the middle of the view.
+  EXPECT_EQ(scroll(), TPointF(260, 0));
+}
+
 TEST_F(CameraTest, TheCameraStaysWhileTheMouseIsAtAnEdgeOrThePersonIsElsewhereOrNotFollowed) {
   hero->setPosition(TPoint(590, 200));
   controller->getScreen().setScrollEnabled(true);

@@ -28,9 +28,12 @@
 #include "player/shell/game_window.h"
 #include "player/shell/player_main.h"
 #include "player/shell/window_state.h"
+#include "tests/game/game_test_support.h"
 #include "tests/graphics/image_files.h"
 #include "tests/graphics/mesa_driver_pin.h"
 #include "tests/shell/gl_game_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tools/gamebuilder/gradient_picture.h"
 
 namespace {
 
@@ -356,6 +359,50 @@ TEST_F(SceneFrameTest, TheHeroWalksRoundTheCrateFacingItsWayScaledByTheFloor) {
   scroll = game.getScreen().getScrollPosition();
   EXPECT_TRUE(showsHeroFacing(device->presented, "back", "", TPoint(540 - scroll.x, 400 - scroll.y), 100));
   EXPECT_TRUE(nearColor(device->presented.at(320 - scroll.x, 440) & 0xFFFFFF, room.pixel(320, 440) & 0xFFFFFF));
+}
+
+TEST_F(SceneFrameTest, TheHeroInAStandingAnimationIsHitWhereItsFrameIsShown) {
+  startDemo(false);
+  TGameController& game = *gGameController;
+  TPerson* hero = game.getCurrentPerson();
+  ASSERT_NE(hero, nullptr);
+  ASSERT_EQ(hero->getPosition(), TPoint(100, 400));
+  ASSERT_EQ(hero->getScale(), 100);
+  // An outfit whose standing animation has one frame of one colour, lying
+  // at (6, 4) in the animation, the foot at (20, 75).
+  TempFolder folder;
+  const std::string file = folder.file("standing.png");
+  ASSERT_TRUE(writeGradientPicture(file, 40, 80, 0xE020E0, 0xE020E0, false));
+  TQuillardenAdventure& adventure = game.getAdventure();
+  const TDataHandle clothes = adventure.createObject(table::kOutfits, hero->getRecord(), kElemPersonOutfits);
+  const TDataHandle stand = adventure.createObject(table::kAnimations, clothes, kElemOutfitStandingAnimations);
+  stand.setInt(kElemAnimationDirection, -1);
+  stand.setInt(kElemAnimationPause, 100);
+  stand.setPoint(kElemAnimationCenter, TPoint(20, 75));
+  stand.setNamedSpriteList(kElemAnimationSprites, {wholePicture(file, 40, 80, TPoint(6, 4))});
+  hero->setOutfit(clothes);
+  ASSERT_EQ(hero->getCurrentAnimationRecord(), stand);
+  game.update();
+  game.renderFrame();
+
+  // Shown from (86, 329) to (125, 408), and hit there and only there.
+  const TRect shown(86, 329, 125, 408);
+  const TFrame& frame = device->presented;
+  for (const TPoint& inside : {TPoint(shown.left, shown.top), TPoint(shown.right, shown.bottom), TPoint(105, 370)}) {
+    EXPECT_TRUE(nearColor(frame.at(inside.x, inside.y) & 0xFFFFFF, 0xE020E0)) << inside.x << "," << inside.y;
+    EXPECT_TRUE(hero->containsPoint(inside)) << inside.x << "," << inside.y;
+  }
+  for (const TPoint& outside : {TPoint(shown.left - 1, shown.top), TPoint(shown.right + 1, shown.bottom)}) {
+    EXPECT_FALSE(nearColor(frame.at(outside.x, outside.y) & 0xFFFFFF, 0xE020E0)) << outside.x << "," << outside.y;
+    EXPECT_FALSE(hero->containsPoint(outside)) << outside.x << "," << outside.y;
+  }
+  EXPECT_EQ(hero->getSpriteRect(), shown);
+  // A command another person may use on the hero finds it there.
+  const TUseMode byAnother;
+  EXPECT_TRUE(hero->hitTestForCommand(TPoint(105, 370), byAnother));
+  // Not where the frame lies in the animation, near the window's corner.
+  EXPECT_FALSE(hero->containsPoint(TPoint(20, 20)));
+  EXPECT_FALSE(hero->hitTestForCommand(TPoint(20, 20), byAnother));
 }
 
 }  // namespace
