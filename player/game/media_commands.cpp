@@ -11,7 +11,6 @@
 #include "player/game/running_action.h"
 #include "player/game/running_animation.h"
 #include "player/game/table_ids.h"
-#include "player/media/movie.h"
 #include "player/media/sound_manager.h"
 #include "player/scene/person.h"
 
@@ -125,17 +124,18 @@ void changeSound(TSoundManager* sounds, const TPartArguments& args) {
   sounds->setVolume(name, scaledVolume(args.altNumber, percent), args.number);
 }
 
-// Input while the video plays goes to the movie alone: no click or key of
-// the game may start, skip or delete actions under the blocked walk.
+// The game's input is shut off for as long as the video plays: the play
+// loops are the only ones pumping the window's messages during the call, and
+// they route the input to the movie by gMoviePlaying, which they set and clear
+// themselves. Touching the flag here as well would leave it set after the
+// video, and the game would never see a click again.
 void playVideo(TSoundManager* sounds, const TPartArguments& args, bool& soundsPaused) {
   TGameController& game = *gActionGame;
   if (sounds && !soundsPaused) {
     sounds->pauseAll();
     soundsPaused = true;
   }
-  ++gMoviePlaying;
   game.playCutScene(args.path.getFullText(), args.number == 1);
-  --gMoviePlaying;
 }
 
 void beginCutscene(const TRunningAction& running) {

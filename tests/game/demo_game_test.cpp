@@ -195,9 +195,9 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
 
   const std::pair<int, int> counts[] = {
       {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 20},
-      {table::kActions, 19}, {table::kActionParts, 52}, {table::kAnimations, 5},   {table::kSprites, 24},
+      {table::kActions, 19}, {table::kActionParts, 57}, {table::kAnimations, 5},   {table::kSprites, 24},
       {table::kTexts, 34},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 33},
-      {table::kValues, 4},   {table::kConditions, 4},  {table::kBags, 2},         {table::kButtons, 8},
+      {table::kValues, 4},   {table::kConditions, 5},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2},
       {table::kFonts, 2},    {table::kDialogs, 2},     {table::kDialogParts, 5}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;

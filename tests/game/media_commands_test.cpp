@@ -57,16 +57,6 @@ class TRecordingSounds : public TSoundManager {
   std::vector<std::string>& mCalls;
 };
 
-// A movie that notes whether the game's input was shut off while it played.
-class TNotingMovie : public TMovie {
- public:
-  bool PlayCutScene(const std::string&, int, bool) override {
-    playingSeen = gMoviePlaying;
-    return true;
-  }
-  int playingSeen = -1;
-};
-
 class MediaCommandsTest : public ScriptTest {
  protected:
   MediaCommandsTest() {

@@ -29,7 +29,7 @@ void GlGameTest::SetUp() {
   gGraphicsDevice = makeDevice();
   setGameWindowCreator(makeWindow);
   registerAdventureTableDefinitions();
-  gGameController = new TGameController();
+  gGameController = makeController();
 }
 
 void GlGameTest::TearDown() {
@@ -44,6 +44,8 @@ void GlGameTest::TearDown() {
 }
 
 TGraphics* GlGameTest::makeDevice() { return new TGraphicsOpenGL(); }
+
+TGameController* GlGameTest::makeController() { return new TGameController(); }
 
 bool nearColor(uint32_t a, uint32_t b) {
   for (int shift = 0; shift < 24; shift += 8) {

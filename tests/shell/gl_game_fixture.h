@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class TGameController;
 class TGraphics;
 
 class GlGameTest : public testing::Test {
@@ -15,6 +16,8 @@ class GlGameTest : public testing::Test {
   // The device the game draws with; the plain OpenGL device unless a test
   // watches what it draws.
   virtual TGraphics* makeDevice();
+  // The controller the player makes, unless a test watches what it is handed.
+  virtual TGameController* makeController();
 };
 
 // Within a step of software OpenGL's rounding, per colour channel.

@@ -3,12 +3,15 @@
 // server, the window's pixels read back after each step.  After the start
 // action's tour the hero walks where the floor is clicked, takes the
 // crowbar, pries the door open with it and goes through to the hall, where
-// it talks to the portrait; the menu ends the game.  The same game packed into a program file plays too.
+// it talks to the portrait; back in the room a cut-scene plays, after which
+// a click on the floor walks the hero again; the menu ends the game.  The
+// same game packed into a program file plays too.
 // Played with SDL's disk audio driver, the room's music and the hero's
 // answer to a click on the flickering lamp are heard in what it wrote.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,6 +23,8 @@
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
 #include "tests/support/temp_folder.h"
+#include "player/files/geometry.h"
+#include "tools/gamebuilder/demo_cutscene.h"
 #include "tools/gamebuilder/demo_sounds.h"
 
 namespace {
@@ -60,6 +65,16 @@ constexpr int kCrowbarLeft = 700;
 constexpr int kCrowbarTop = 420;
 constexpr int kFloorX = 760, kFloorY = 360;
 constexpr int kHeroAfterTourX = 540, kHeroAfterTourY = 400;
+// Below the door and the crate the floor runs the room's whole width; the
+// hero is looked for from its top on.  A walk there goes this far, and is
+// seen once the hero has come this much closer.
+constexpr int kFloorTop = 300;
+constexpr int kFrontFloorY = 445;
+constexpr int kWalkDistance = 200;
+constexpr int kWalkSeen = 120;
+constexpr int kShirtShown = 40;
+// A place in the middle of the cut-scene's picture, clear of its title bar.
+constexpr int kCutSceneX = 320, kCutSceneY = 300;
 
 // How many pixels of the box round (x, y) reaching `reach` each way show
 // the colour.
@@ -214,6 +229,45 @@ class PlayedDemoTest : public testing::Test {
         << "the crowbar did not go from the floor into the bag";
   }
 
+  // Where the hero's shirt shows on the room's floor, in the window; x is
+  // -1 when it does not show.
+  TPoint heroOnTheFloor(X11PlayerWindow& window, const std::vector<uint32_t>& frame) {
+    int64_t sumX = 0;
+    int64_t sumY = 0;
+    int count = 0;
+    for (int y = kFloorTop; y < window.height(); ++y) {
+      for (int x = 0; x < window.width(); ++x) {
+        if (!near(window.pixel(frame, x, y), kHeroShirt, 12)) continue;
+        sumX += x;
+        sumY += y;
+        ++count;
+      }
+    }
+    if (count < kShirtShown) return TPoint(-1, -1);
+    return TPoint(static_cast<int>(sumX / count), static_cast<int>(sumY / count));
+  }
+
+  // A click on the floor a good way from where the hero stands walks the
+  // hero towards it.
+  void walkOnTheFloor(X11PlayerWindow& window) {
+    TPoint hero(-1, -1);
+    ASSERT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      hero = heroOnTheFloor(window, frame);
+      return hero.x >= 0;
+    })) << "no hero in the room";
+    const int targetX = hero.x < window.width() / 2 ? hero.x + kWalkDistance : hero.x - kWalkDistance;
+    ASSERT_TRUE(window.moveTo(targetX, kFrontFloorY));
+    ASSERT_TRUE(window.click(1));
+    EXPECT_TRUE(waitForFrame(
+        window,
+        [&](const std::vector<uint32_t>& frame) {
+          const TPoint now = heroOnTheFloor(window, frame);
+          return now.x >= 0 && std::abs(now.x - targetX) <= kWalkDistance - kWalkSeen;
+        },
+        kStepMilliseconds))
+        << "the hero did not walk to the floor's clicked point after the cut-scene";
+  }
+
   // Plays the demo through with the device the option chooses.
   void playThrough(const char* renderer);
 
@@ -242,7 +296,9 @@ TEST_F(PlayedDemoTest, TheHeroTakesTheCrowbarPriesTheDoorOpenGoesThroughAndTalks
 TEST_F(PlayedDemoTest, OnTheDirect3DDeviceTheDemoPlaysFromStartToEnd) { playThrough("-d3d"); }
 
 void PlayedDemoTest::playThrough(const char* renderer) {
-  PlayerProcess player(QUELP_PROGRAM, {renderer, "-w", "demo.qdt"}, folder.file("demo"), {});
+  // A sound device, as a person has: without one the game gets no sound
+  // manager, and its movie no window to play videos in.
+  PlayerProcess player(QUELP_PROGRAM, {renderer, "-w", "demo.qdt"}, folder.file("demo"), {"SDL_AUDIODRIVER=dummy"});
   ASSERT_TRUE(player.started());
   X11PlayerWindow window(player.pid(), kTitle);
   ASSERT_TRUE(window.waitShown(kStartMilliseconds));
@@ -298,8 +354,18 @@ void PlayedDemoTest::playThrough(const char* renderer) {
       kStepMilliseconds))
       << "no cursor over the hall's door";
   ASSERT_TRUE(window.click(1));
+  // The first way back plays the cut-scene over the whole window; after it
+  // the game takes clicks again: one on the floor walks the hero there.
+  EXPECT_TRUE(waitForFrame(
+      window,
+      [&](const std::vector<uint32_t>& frame) {
+        return near(window.pixel(frame, kCutSceneX, kCutSceneY), kDemoCutSceneColours[0], 24);
+      },
+      kStepMilliseconds))
+      << "the cut-scene does not play";
   EXPECT_TRUE(pixelNear(window, kMenuButtonX, kMenuButtonY, pictureColour("pictures/menubutton.png", 20, 15)))
       << "the room is not shown again";
+  ASSERT_NO_FATAL_FAILURE(walkOnTheFloor(window));
   ASSERT_TRUE(window.moveTo(kMenuButtonX, kMenuButtonY));
   ASSERT_TRUE(window.click(1));
   EXPECT_TRUE(pixelNear(window, 320, 250, pictureColour("pictures/menu.png", 320, 250))) << "the menu is not shown";

@@ -13,6 +13,7 @@
 #include "tools/gamebuilder/demo_bags.h"
 #include "tools/gamebuilder/demo_conversation.h"
 #include "tools/gamebuilder/demo_crowbar.h"
+#include "tools/gamebuilder/demo_cutscene.h"
 #include "tools/gamebuilder/demo_font.h"
 #include "tools/gamebuilder/demo_intro.h"
 #include "tools/gamebuilder/demo_lamp.h"
@@ -144,14 +145,15 @@ TDataHandle pictureObject(TGameBuilder& demo, const std::string& folder, const T
 
 // A left click on the object (or, of another type, the hero arriving at
 // it) changes to the screen, with a transition when fading.
-void changeScreenOnClick(TGameBuilder& demo, const TDataHandle& object, const std::string& name,
-                         const TDataHandle& screen, bool fade, int type = kLeftClickAction) {
+TDataHandle changeScreenOnClick(TGameBuilder& demo, const TDataHandle& object, const std::string& name,
+                                const TDataHandle& screen, bool fade, int type = kLeftClickAction) {
   const TDataHandle action = demo.create(table::kActions, object, kElemObjectActions, name);
   action.setInt(kElemActionExecutionType, type);
   const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, name + "Change");
   part.setInt(kElemActionPartCommand, kChangeScreenCommand);
   demo.link(part, kElemActionPartLink, screen);
   part.setInt(kElemActionPartInt, fade ? 1 : 0);
+  return action;
 }
 
 // The walk animations the new outfit brought get the hero's pictures of
@@ -338,8 +340,8 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
 
   // The room's door is shut until the hero pries it open with the crowbar;
   // open, it leads to the hall, and the hall's door back, each with the
-  // game's transition.  A button in the corner opens the menu, which ends
-  // the game or goes back to the room.
+  // game's transition; the first way back plays the cut-scene.  A button in
+  // the corner opens the menu, which ends the game or goes back to the room.
   const TDataHandle hall = demo.create(table::kScreens, game, kElemScreenLinks, "Hall");
   hall.setNamedSprite(kElemScreenSprite, spriteOf(folder, kHall, "hall", TPoint(0, 0)));
   const TDataHandle menu = demo.create(table::kScreens, game, kElemScreenLinks, "Menu");
@@ -374,7 +376,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   changeScreenOnClick(demo, menuButton, "OpenMenu", menu, false);
   const TDataHandle hallDoor = pictureObject(demo, folder, hall, "HallDoor", kHallDoor, TPoint(40, 180), 380, english);
   hallDoor.setPoint(kElemObjectPosition, TPoint(80, 400));
-  changeScreenOnClick(demo, hallDoor, "GoToRoom", room, true);
+  const TDataHandle goToRoom = changeScreenOnClick(demo, hallDoor, "GoToRoom", room, true);
   addPortraitConversation(demo, folder, {hall, hero, english, fonts});
   addForge(demo, folder, hall, english, [&demo](const TDataHandle& object, const std::string& name,
                                                const TDataHandle& screen) {
@@ -389,6 +391,8 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   end.getLinkTarget(kElemActionPartLink).deleteObject();
   end.setInt(kElemActionPartCommand, kQuitCommand);
   addSaveButtons(demo, folder, menu, fonts.plain, english);
+  // Made last, so that the objects before keep their ids.
+  addDemoCutScene(demo, folder, goToRoom, room);
 }
 
 }  // namespace
@@ -420,7 +424,8 @@ bool buildDemoGame(const std::string& folder) {
   if (!writeBagPictures(folder, pictures) || !writeLampFiles(folder, pictures) || !writeDemoSounds(folder, pictures) ||
       !writeCrowbarPicture(folder, pictures) || !writeFontPictures(folder, pictures) ||
       !writeConversationPictures(folder, pictures) || !writeForgePictures(folder, pictures) ||
-      !writeSaveButtonPictures(folder, pictures) || !writeLauncherFiles(folder) || !writeDemoIntro(folder, pictures)) {
+      !writeSaveButtonPictures(folder, pictures) || !writeLauncherFiles(folder) || !writeDemoIntro(folder, pictures) ||
+      !writeDemoCutScene(folder, pictures)) {
     return false;
   }
   TGameBuilder demo;

@@ -33,8 +33,9 @@ void paintTitleFrame(std::vector<uint8_t>& picture, uint32_t colour) {
 
 }  // namespace
 
-bool writeDemoIntro(const std::string& folder, std::vector<std::string>& written) {
-  const std::string path = folder + kDemoIntroFile;
+bool writeDemoTitleVideo(const std::string& folder, const std::string& file, const uint32_t* colours, int seconds,
+                         std::vector<std::string>& written) {
+  const std::string path = folder + file;
   videogen::VideoSpec spec;
   spec.width = kDemoIntroWidth;
   spec.height = kDemoIntroHeight;
@@ -42,7 +43,7 @@ bool writeDemoIntro(const std::string& folder, std::vector<std::string>& written
   spec.audioRate = kSoundRate;
   videogen::VideoWriter writer;
   const auto failed = [&](const std::string& why) {
-    logLine("The intro video " + path + " cannot be written: " + why);
+    logLine("The video " + path + " cannot be written: " + why);
     return false;
   };
   if (!makeDirectories(folder + "videos")) return failed("no folder");
@@ -51,8 +52,8 @@ bool writeDemoIntro(const std::string& folder, std::vector<std::string>& written
   constexpr int kSamplesPerFrame = kSoundRate / kDemoIntroFramesPerSecond;
   std::vector<int16_t> sound(kSamplesPerFrame);
   int64_t sample = 0;
-  for (int second = 0; second < kDemoIntroSeconds; ++second) {
-    paintTitleFrame(picture, kDemoIntroColours[second]);
+  for (int second = 0; second < seconds; ++second) {
+    paintTitleFrame(picture, colours[second]);
     for (int frame = 0; frame < kDemoIntroFramesPerSecond; ++frame) {
       for (int16_t& value : sound) {
         value = static_cast<int16_t>(12000 * std::sin(2 * M_PI * kDemoIntroHertz * static_cast<double>(sample++) /
@@ -66,6 +67,10 @@ bool writeDemoIntro(const std::string& folder, std::vector<std::string>& written
   if (!writer.finish()) return failed("the file cannot be finished");
   written.push_back(path);
   return true;
+}
+
+bool writeDemoIntro(const std::string& folder, std::vector<std::string>& written) {
+  return writeDemoTitleVideo(folder, kDemoIntroFile, kDemoIntroColours, kDemoIntroSeconds, written);
 }
 
 void addDemoIntro(TGameBuilder& demo, const std::string& folder) {

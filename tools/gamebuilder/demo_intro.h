@@ -16,8 +16,12 @@ constexpr int kDemoIntroHertz = 440;
 constexpr uint32_t kDemoIntroColours[kDemoIntroSeconds] = {0x2040A0, 0xA02040, 0x20A040, 0xA0A020, 0x8020A0};
 constexpr const char* kDemoIntroFile = "videos/intro.avi";
 
-// Writes the video into folder and appends its path to written; false,
-// with the reason logged, when it cannot be written.
+// Writes a video of title frames of that size, rate and tone into the file
+// of folder, one second of each colour, and appends its path to written;
+// false, with the reason logged, when it cannot be written.
+bool writeDemoTitleVideo(const std::string& folder, const std::string& file, const uint32_t* colours, int seconds,
+                         std::vector<std::string>& written);
+// Writes the intro into folder, as above.
 bool writeDemoIntro(const std::string& folder, std::vector<std::string>& written);
 // The game plays it as its intro.
 void addDemoIntro(TGameBuilder& demo, const std::string& folder);
