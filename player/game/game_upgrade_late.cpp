@@ -1,4 +1,5 @@
-// Upgrade steps 8 to 31: the changes of data versions 23 to 56.
+// The upgrade of data older than versions 24 to 57: the changes that those
+// versions made, from object positions to the inactive dialog font.
 #include <ctime>
 #include <string>
 #include <vector>
