@@ -143,7 +143,10 @@ bool TDataGroup::unlink(int fieldId, const TDataHandle& target, bool /*owning*/)
   if (!find(fieldId, value)) return false;
   mModified = true;
   if (t_link* link = value->peek<t_link>()) {
-    link->clear();
+    // The field may hold another object by now (a child made in the place
+    // of the one removed): that link stays.
+    const bool holdsTarget = target.isAny() ? link->isAny() : !link->isAny() && link->getTarget() == target;
+    if (holdsTarget) link->clear();
   } else if (t_links* links = value->peek<t_links>()) {
     links->remove(target);
   }

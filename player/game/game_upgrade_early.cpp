@@ -1,5 +1,6 @@
-// Upgrade steps 1 to 6: outlines, pictures and the standard command of the
-// oldest data versions.
+// The upgrade of data older than version 25 that runs first: outlines,
+// pictures and the standard command of the oldest data versions (below 25,
+// 15, 17, 18, 20 and 22).
 #include <vector>
 
 #include "player/data/game_element_ids.h"

@@ -1,4 +1,4 @@
-// Upgrade step 7: data older than version 23 gets languages, fonts from
+// The upgrade of data older than version 23: it gets languages, fonts from
 // pictures, outfits, comment sets, menu screens and named texts.
 #include <string>
 #include <vector>

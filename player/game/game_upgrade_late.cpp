@@ -1,4 +1,5 @@
-// Upgrade steps 8 to 31: the changes of data versions 23 to 56.
+// The upgrade of data older than versions 24 to 57: the changes that those
+// versions made, from object positions to the inactive dialog font.
 #include <ctime>
 #include <string>
 #include <vector>
@@ -205,7 +206,12 @@ void upgradeLoadingStatus(const TUpgradeContext& context) {
   TNamedSprite status = loading.getNamedSprite(kElemLoadingStatusSprite);
   const TRect bar = loading.getRect(kElemLoadingStatusBar);
   status.setPosition(TPoint(bar.left, bar.top), -1);
-  const TDataHandle sprite = context.createChild(table::kSprites, loading, kElemLoadingStatusSpriteLink);
+  // A Loading made by the fixture-screen upgrade has its own Sprite there
+  // already; a second one would be left without the link.
+  TDataHandle sprite = loading.getLink(kElemLoadingStatusSpriteLink);
+  if (!isChildIn(sprite, loading, kElemLoadingStatusSpriteLink)) {
+    sprite = context.createChild(table::kSprites, loading, kElemLoadingStatusSpriteLink);
+  }
   sprite.setNamedSprite(kElemSpriteSprite, status);
   loading.setNamedSprite(kElemLoadingStatusSprite, TNamedSprite());
 }

@@ -153,6 +153,39 @@ TEST_F(DataStore, DeletingAChildUnlinksItFromItsParent) {
   EXPECT_TRUE(parent.getLink(kChild).isEmpty());
 }
 
+TEST_F(DataStore, ASingleLinkLosesOnlyTheObjectItHolds) {
+  // An owned child replaced by a new child in the same field, then the old
+  // one deleted: the field keeps the new child, which stays its holder's.
+  const TDataHandle holder = document.thing();
+  const TDataHandle old = document.thing(holder, kChild);
+  const TDataHandle replacement = document.thing(holder, kChild);
+  ASSERT_EQ(holder.getLink(kChild), replacement);
+  EXPECT_TRUE(old.deleteObject());
+  EXPECT_EQ(holder.getLink(kChild), replacement);
+  EXPECT_EQ(replacement.getParent(), holder);
+  // Deleting the holder now takes the replacement along.
+  EXPECT_TRUE(holder.deleteObject());
+  EXPECT_TRUE(replacement.isEmpty());
+  EXPECT_EQ(document.getObjectCount(kThings), 0);
+
+  // Re-parenting an object whose field was taken over leaves the field alone.
+  const TDataHandle parent = document.thing();
+  const TDataHandle moved = document.thing(parent, kChild);
+  const TDataHandle successor = document.thing(parent, kChild);
+  const TDataHandle newHolder = document.thing();
+  document.setParent(moved, newHolder, kRefs);
+  EXPECT_EQ(parent.getLink(kChild), successor);
+  EXPECT_EQ(newHolder.getListSize(kRefs), 1);
+
+  // The object a single link holds is still removed, and so is an any link.
+  successor.deleteObject();
+  EXPECT_TRUE(parent.getLink(kChild).isEmpty());
+  *parent.getEntry()->group().findQuiet(kPartner)->peek<t_link>() = t_link::makeAny();
+  ASSERT_TRUE(parent.getLink(kPartner).isAny());
+  EXPECT_TRUE(parent.removeLink(kPartner));
+  EXPECT_FALSE(parent.getLink(kPartner).isAny());
+}
+
 TEST_F(DataStore, SingleLinkReplacement) {
   const TDataHandle holder = document.thing();
   const TDataHandle first = document.thing();

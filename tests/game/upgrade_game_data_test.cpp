@@ -117,6 +117,38 @@ TEST_F(GameDataUpgrade, Version22EndsWithOneDefaultLanguageForEveryMadeText) {
   EXPECT_FALSE(named(table::kScreens, "Room").getBool(kElemScreenMenu));
 }
 
+TEST_F(GameDataUpgrade, Version22ObjectsKeepTheirPicturesInSpritesOfTheirOwn) {
+  LogCapture log;
+  ASSERT_TRUE(load("version22.qdt")) << log.all();
+  // The box stays on its screen, the lamp of the fixture screen became a
+  // fixture of the Game; each holds a Sprite of its own with its picture.
+  struct Picture {
+    const char* object;
+    TPoint position;
+    int width;
+  };
+  for (const Picture& picture : {Picture{"Box", TPoint(200, 150), 40}, Picture{"Lamp", TPoint(20, 20), 10}}) {
+    const char* const objectName = picture.object;
+    SCOPED_TRACE(objectName);
+    const TDataHandle object = named(table::kObjects, objectName);
+    ASSERT_FALSE(object.isEmpty());
+    const TDataHandle sprite = object.getLink(kElemObjectSprite);
+    ASSERT_EQ(sprite.getKey().tableId, table::kSprites);
+    EXPECT_EQ(sprite.getParent(), object);
+    EXPECT_EQ(sprite.getParentField(), kElemObjectSprite);
+    EXPECT_EQ(sprite.getNamedSprite(kElemSpriteSprite).getPosition(), picture.position);
+    EXPECT_EQ(sprite.getNamedSprite(kElemSpriteSprite).getWidth(), picture.width);
+  }
+  EXPECT_TRUE(named(table::kObjects, "Lamp").getBool(kElemObjectIsFixture));
+  EXPECT_EQ(named(table::kObjects, "Lamp").getParent(), game.getRoot());
+  // Every Sprite belongs to a live object that links it where it is kept.
+  for (const TDataHandle& sprite : all(table::kSprites)) {
+    const TDataHandle parent = sprite.getParent();
+    ASSERT_FALSE(parent.isEmpty()) << sprite.getName();
+    EXPECT_EQ(parent.getLink(sprite.getParentField()), sprite) << sprite.getName();
+  }
+}
+
 TEST_F(GameDataUpgrade, Version22WalkAnimationsMoveIntoAnOutfitWithTheirMirror) {
   LogCapture log;
   ASSERT_TRUE(load("version22.qdt")) << log.all();
