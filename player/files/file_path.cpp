@@ -62,7 +62,7 @@ TFilePath::TFilePath(const std::string& text, TPathMode mode) {
         const std::string full = getFullText();
         bool listed = false;
         for (const std::string& taken : gTempFiles) listed = listed || taken == full;
-        if (!listed && !platform::isReadableFile(full)) break;
+        if (!listed && !platform::nameExists(full)) break;
       }
       gTempFiles.push_back(getFullText());
       break;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,14 @@ void setDefaultTempPath(const std::string& folder);
 // The private folder in use, empty when there is none.
 const std::string& privateTempFolder();
 bool makeDirectories(const std::string& folder);
+// A file opened to be written.  A listed temporary file is made anew for
+// this user alone, never through a symbolic link: a named one replaces an
+// old file of its name, a numbered one needs its name free (`nameTaken`
+// tells when it was not).  Any other file is created or truncated.
+FILE* openFileForWriting(const std::string& fullText, bool* nameTaken = nullptr);
 void deleteTempFile(const TFilePath& path);
+// Takes the path off the list, leaving the file of that name alone.
+void forgetTempFile(const std::string& fullText);
 // Deletes the listed files, and a private folder with all that is in it.
 void deleteTempFiles();
 void pathFromCommandLine(TFilePath& out, const std::string& commandLine);

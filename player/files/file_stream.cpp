@@ -123,6 +123,7 @@ bool TFile::openWrite(const std::string& path, const char* password) {
 
 bool TFile::openWrite(const TFilePath& path, const char* password) {
   closeHandle();
+  mNameTaken = false;
   buildKey(password);
   mPath = path;
   ++mPathChanges;
@@ -136,7 +137,7 @@ bool TFile::openWrite(const TFilePath& path, const char* password) {
   mEnd = false;
   mPhysicalFile = mPath.getFullText();
   mPhysicalStart = 0;
-  mHandle = platform::openFile(mPhysicalFile, "wb");
+  mHandle = openFileForWriting(mPhysicalFile, &mNameTaken);
   if (!mHandle) {
     closeHandle();
     return false;
@@ -322,27 +323,54 @@ bool TFile::appendFile(const TFilePath& path) {
   return ok;
 }
 
-bool copyToPlainFile(const TFilePath& source, const TFilePath& target, const char* password) {
+namespace {
+
+// `nameTaken` tells that the target could not be made because its
+// temporary name was in use.
+bool copyFile(const TFilePath& source, const TFilePath& target, const char* password, bool* nameTaken) {
   makeDirectories(target.getDirectory());
   TFile in;
   if (!in.openRead(source, password, true)) return false;
   TFile out;
-  if (!out.openWrite(target, nullptr)) return false;
+  if (!out.openWrite(target, nullptr)) {
+    if (nameTaken) *nameTaken = out.wasNameTaken();
+    return false;
+  }
   std::vector<unsigned char> chunk(TFile::kWindowSize);
   for (;;) {
     const int got = in.readBytes(chunk.data(), static_cast<int>(chunk.size()));
     if (got <= 0) break;
     out.writeBytes(chunk.data(), got);
   }
-  return out.close() == 0;
+  if (out.close() == 0) return true;
+  platform::removeFile(target.getFullText());  // a part of the copy serves no one
+  return false;
+}
+
+// Another process may make a file of the number counted free before the
+// copy is made; the export then moves on, a few times at most.
+constexpr int kExportAttempts = 16;
+
+}  // namespace
+
+bool copyToPlainFile(const TFilePath& source, const TFilePath& target, const char* password) {
+  return copyFile(source, target, password, nullptr);
 }
 
 TFilePath TFile::ExportFile(const TFilePath& path) {
-  const TFilePath temporary(std::string(), kPathTempNumbered);
   if (platform::isReadableFile(path.getFullText())) return path;
-  if (copyToPlainFile(path, temporary, "")) {
-    logLine("TFile::ExportFile: " + path.getFullText() + " to " + temporary.getFullText());
-    return temporary;
+  // A number is taken only for a file that is written: one listed without
+  // its file would be deleted at exit whoever made a file of that name.
+  TFilePath temporary;
+  for (int attempt = 0; attempt < kExportAttempts; ++attempt) {
+    temporary = TFilePath(std::string(), kPathTempNumbered);
+    bool taken = false;
+    if (copyFile(path, temporary, "", &taken)) {
+      logLine("TFile::ExportFile: " + path.getFullText() + " to " + temporary.getFullText());
+      return temporary;
+    }
+    forgetTempFile(temporary.getFullText());
+    if (!taken) break;
   }
   logLine("TFile::ExportFile: " + path.getFullText() + " to " + temporary.getFullText() + " failed!");
   return TFilePath();

@@ -76,6 +76,8 @@ class TFile {
   bool isWriting() const { return mMode == kWriting; }
   bool isOpen() const { return mHandle != nullptr; }
   bool hasWriteError() const { return mWriteError; }
+  // The last openWrite failed because a temporary name was in use.
+  bool wasNameTaken() const { return mNameTaken; }
   const TFilePath& getPath() const { return mPath; }
   void setPath(const TFilePath& path) {
     mPath = path;
@@ -127,6 +129,7 @@ class TFile {
   int64_t mSize = 0;
   Mode mMode = kClosed;
   bool mWriteError = false;
+  bool mNameTaken = false;
   std::string mPhysicalFile;
   int64_t mPhysicalStart = 0;
 };

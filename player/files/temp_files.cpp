@@ -1,4 +1,7 @@
 #include "player/files/file_path.h"
+
+#include <algorithm>
+
 #include "player/files/log.h"
 #include "player/platform/native_files.h"
 #include "player/platform/user_folders.h"
@@ -9,10 +12,23 @@ bool endsWithSeparator(const std::string& text) {
 }
 
 std::string gPrivateTempFolder;
+// False when the process's current folder had no name at start-up.
+bool gStartDirectoryRead = true;
+
+// A name of TPathMode 2: the temporary folder, a number, ".qmp".
+bool isNumberedTempName(const std::string& full) {
+  if (full.size() <= gTempPath.size() + 4 || full.compare(0, gTempPath.size(), gTempPath) != 0) return false;
+  const std::string name = full.substr(gTempPath.size());
+  const size_t dot = name.size() - 4;
+  if (name.compare(dot, 4, ".qmp") != 0) return false;
+  return std::all_of(name.begin(), name.begin() + static_cast<long>(dot), [](char c) { return c >= '0' && c <= '9'; });
+}
 }  // namespace
 
 void rememberStartDirectory() {
   gStartDirectory = platform::currentDirectory();
+  // A folder deleted while the player was started in it has no name.
+  gStartDirectoryRead = !gStartDirectory.empty();
   if (!endsWithSeparator(gStartDirectory)) gStartDirectory += "/";
 }
 
@@ -30,21 +46,42 @@ void setTempPath(const std::string& folder) {
 void setDefaultTempPath(const std::string& folder) {
   std::string wanted = folder;
   if (!endsWithSeparator(wanted)) wanted += "/";
-  // Asked before and after making it: a read-only start folder is left
-  // untouched, and a "tmp" that exists may still be closed to this user.
-  if (platform::isWritable(wanted) && makeDirectories(wanted) && platform::isWritable(wanted)) {
-    gTempPath = wanted;
-    return;
+  std::string reason;
+  if (!gStartDirectoryRead) {
+    // The start folder would be "/", and the folder "/tmp" itself.
+    reason = "the start folder cannot be read";
+  } else {
+    // Asked before making it: a read-only start folder is left untouched.
+    // A new one is closed to others whatever the umask, so that it passes
+    // the test below next time too.
+    if (!platform::nameExists(wanted) && platform::isWritable(wanted) && makeDirectories(wanted)) {
+      platform::closeFolderToOthers(wanted);
+    }
+    if (!platform::isWritable(wanted)) {
+      // A game installed read-only, or started from a read-only folder.
+      reason = wanted + " cannot be written";
+    } else if (!platform::isOwnUnsharedFolder(wanted)) {
+      // Made by another user (a game started from /tmp or a shared folder),
+      // who could put links at the names written there.
+      reason = wanted + " is not a folder of this user alone";
+    } else {
+      gTempPath = wanted;
+      return;
+    }
   }
-  // A game installed read-only, or started from a read-only folder.
   const std::string own = platform::makePrivateTempFolder();
   if (own.empty()) {
-    setTempPath(folder);
+    if (gStartDirectoryRead) {
+      setTempPath(folder);
+    } else {
+      gTempPath.clear();
+      logLine("Temporary files cannot be made: the start folder cannot be read, and no private folder could be made.");
+    }
     return;
   }
   gPrivateTempFolder = own;
   gTempPath = own + "/";
-  logLine("Temporary files go to " + gTempPath + ", because " + wanted + " cannot be written.");
+  logLine("Temporary files go to " + gTempPath + ", because " + reason + ".");
 }
 
 const std::string& privateTempFolder() { return gPrivateTempFolder; }
@@ -84,6 +121,11 @@ void deleteTempFile(const TFilePath& path) {
   }
 }
 
+void forgetTempFile(const std::string& fullText) {
+  const auto it = std::find(gTempFiles.begin(), gTempFiles.end(), fullText);
+  if (it != gTempFiles.end()) gTempFiles.erase(it);
+}
+
 void deleteTempFiles() {
   for (const std::string& file : gTempFiles) platform::removeFile(file);
   gTempFiles.clear();
@@ -98,4 +140,15 @@ void resetFilePathGlobalsForTests() {
   gTempPath = "c:/";
   gTempFiles.clear();
   gPrivateTempFolder.clear();
+  gStartDirectoryRead = true;
+}
+
+FILE* openFileForWriting(const std::string& fullText, bool* nameTaken) {
+  if (nameTaken) *nameTaken = false;
+  if (std::find(gTempFiles.begin(), gTempFiles.end(), fullText) == gTempFiles.end()) {
+    return platform::openFile(fullText, "wb");
+  }
+  // The temporary folder may be one others can write to: a link planted at
+  // the name must not take the write elsewhere.
+  return platform::createFileExclusively(fullText, !isNumberedTempName(fullText), nameTaken);
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "player/files/file_path.h"
 #include "player/files/file_stream.h"
 #include "player/graphics/graphics.h"
 #include "player/graphics/sprite.h"
@@ -273,7 +274,7 @@ bool TImageCodecPNG::save(const std::string& fileName, TImageBuffer& image, TSpr
     }
   }
 
-  FILE* out = platform::openFile(fileName, "wb");
+  FILE* out = openFileForWriting(fileName);
   if (!out) return false;
   const bool written = writePng(out, &data);
   const bool closed = std::fclose(out) == 0;

@@ -1,6 +1,7 @@
 #include "player/platform/native_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +130,36 @@ bool isSameFile(const std::string& a, const std::string& b) {
 }
 
 bool removeFile(const std::string& path) { return !path.empty() && ::unlink(nativePath(path).c_str()) == 0; }
+
+bool nameExists(const std::string& path) {
+  if (path.empty()) return false;
+  return exists(nativePath(path));
+}
+
+FILE* createFileExclusively(const std::string& path, bool replaceOld, bool* taken) {
+  if (taken) *taken = false;
+  if (path.empty()) return nullptr;
+  // The folders as the system names them; the file's own name exactly as
+  // given, so that only that name is removed and made.
+  std::string text = path;
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  const size_t slash = text.find_last_of('/');
+  const std::string name = latin1ToUtf8(slash == std::string::npos ? text : text.substr(slash + 1));
+  if (name.empty()) return nullptr;
+  const std::string native = (slash == std::string::npos ? std::string() : nativePath(text.substr(0, slash + 1))) + name;
+  // Unlinking a link removes the link, never the file it names.
+  if (replaceOld) ::unlink(native.c_str());
+  const int descriptor = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) {
+    if (taken) *taken = errno == EEXIST || errno == ELOOP;
+    return nullptr;
+  }
+  FILE* file = ::fdopen(descriptor, "wb");
+  if (!file) ::close(descriptor);
+  return file;
+}
 
 bool renameFile(const std::string& from, const std::string& to) {
   return ::rename(nativePath(from).c_str(), nativePath(to).c_str()) == 0;

@@ -24,6 +24,13 @@ int64_t fileModificationTime(const std::string& path);
 bool isProgramFile(const std::string& path);
 bool isSameFile(const std::string& a, const std::string& b);
 bool removeFile(const std::string& path);
+// Anything of that name, a dangling link too.
+bool nameExists(const std::string& path);
+// Makes the file anew for writing, for this user alone (mode 0600), never
+// through a symbolic link: the name must be free when the file is made.
+// With `replaceOld` an old file of the name is removed first (a link
+// itself, never what it names).  `taken` tells that the name was in use.
+FILE* createFileExclusively(const std::string& path, bool replaceOld, bool* taken);
 bool renameFile(const std::string& from, const std::string& to);
 bool copyPermissions(const std::string& from, const std::string& to);
 

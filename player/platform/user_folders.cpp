@@ -1,6 +1,7 @@
 #include "player/platform/user_folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -47,6 +48,22 @@ bool isWritable(const std::string& path) {
 }
 
 void setWritableProbe(WritableProbe probe) { gWritableProbe = probe; }
+
+bool isOwnUnsharedFolder(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st{};
+  const std::string native = withoutTrailingSlash(nativePath(path));
+  return ::lstat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool closeFolderToOthers(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat st{};
+  const std::string native = withoutTrailingSlash(nativePath(path));
+  if (::lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return ::chmod(native.c_str(), (st.st_mode & 07777) & ~static_cast<mode_t>(S_IWGRP | S_IWOTH)) == 0;
+}
 
 std::string userStateFolder() {
   const std::string state = environmentValue("XDG_STATE_HOME");

@@ -16,6 +16,11 @@ bool isWritable(const std::string& path);
 using WritableProbe = bool (*)(const std::string& path);
 void setWritableProbe(WritableProbe probe);
 
+// A real folder, not a link, of this user that no one else may write.
+bool isOwnUnsharedFolder(const std::string& path);
+// Takes the write permission of the group and of others from a folder.
+bool closeFolderToOthers(const std::string& path);
+
 // The user's folder for state such as logs: $XDG_STATE_HOME, or
 // ~/.local/state when it is unset or not absolute; no "/" at the end.
 std::string userStateFolder();

@@ -73,7 +73,11 @@ std::string readConfigIni(bool& playIntro, std::string& language) {
   std::string gameFile;
   std::string tempPath;
   std::string line;
+  bool firstLine = true;
   while (readLine(file, line)) {
+    // Editors that write UTF-8 may begin the file with its byte-order mark.
+    if (firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    firstLine = false;
     if (voided) break;
     if (line.empty() || line[0] == '\'' || line[0] == '#') continue;
     const size_t equals = line.find('=');
@@ -86,7 +90,9 @@ std::string readConfigIni(bool& playIntro, std::string& language) {
     size_t valueStart = line.find_first_not_of(' ', equals + 1);
     if (valueStart == std::string::npos) valueStart = equals + 1;
     const size_t valueEnd = std::min(line.size(), line.find(' ', valueStart));
-    const std::string value = line.substr(valueStart, valueEnd - valueStart);
+    // Typed in a UTF-8 editor, a value is taken as the command line's are;
+    // Latin-1 bytes are no valid UTF-8 and stay as they are.
+    const std::string value = platform::utf8ToLatin1(line.substr(valueStart, valueEnd - valueStart));
     const std::string lowerValue = lowered(value);
     if (key == "renderer") {
       if (lowerValue == "ogl") renderer = kRendererOpenGL;
@@ -106,6 +112,9 @@ std::string readConfigIni(bool& playIntro, std::string& language) {
       if (lowerValue == "no") log = false;
     } else if (key == "temppath") {
       tempPath = value;
+      // "tmpdir\" as Windows configs write folders: on the option string
+      // the blank after the backslash would join the game file to it.
+      while (!tempPath.empty() && tempPath.back() == '\\') tempPath.pop_back();
     } else {
       voided = true;
     }

@@ -253,3 +253,14 @@ TEST_F(FileStreamTest, ExportFileGivesAPlainFile) {
   EXPECT_TRUE(TFile::ExportFile(TFilePath(folder.file("none.wav"), kPathPlain)).isEmpty());
   EXPECT_NE(log.all().find(" failed!\n"), std::string::npos);
 }
+
+TEST_F(FileStreamTest, ExportFileTakesANumberOnlyForAFileItWrites) {
+  folder.write("loose.wav", "RIFF");
+  EXPECT_FALSE(TFile::ExportFile(TFilePath(folder.file("loose.wav"), kPathPlain)).isEmpty());
+  EXPECT_TRUE(TFile::ExportFile(TFilePath(folder.file("none.wav"), kPathPlain)).isEmpty());
+  // Neither took a number, so the exit deletes no file of that name.
+  EXPECT_TRUE(gTempFiles.empty());
+  folder.write("1.qmp", "written later by another program");
+  deleteTempFiles();
+  EXPECT_EQ(folder.read("1.qmp"), "written later by another program");
+}

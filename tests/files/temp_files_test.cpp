@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "player/files/file_path.h"
+#include "player/files/file_stream.h"
 #include "player/files/log.h"
 #include "tests/support/current_folder.h"
 #include "tests/support/environment_setting.h"
@@ -154,4 +157,139 @@ TEST_F(TempFilesTest, AReadOnlyStartFolderGetsAPrivateFolderRemovedWithItsFilesA
   if (readOnly.byPermissions()) {
     EXPECT_TRUE(log.contains(" for temporary files could not be created.")) << log.all();
   }
+}
+
+namespace {
+
+// Another user's plant: a link at a temporary name, to a file of this user.
+struct PlantedLink {
+  PlantedLink(const TempFolder& folder, const std::string& name, const std::string& target) : link(folder.file(name)) {
+    EXPECT_EQ(::symlink(target.c_str(), link.c_str()), 0) << link;
+  }
+  std::string link;
+};
+
+bool isPlainFileOfThisUserAlone(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 0777) == 0600;
+}
+
+}  // namespace
+
+TEST_F(TempFilesTest, ALinkPlantedAtATemporaryNameLeavesItsTargetAlone) {
+  folder.write("victim.txt", "the user's own letter");
+  const PlantedLink savedata(folder, "qmp_savedata01.xml", folder.file("victim.txt"));
+  const PlantedLink savepic(folder, "qmp_savepic01.png", folder.file("victim.txt"));
+  // A dangling link makes no file of that name readable, so the number
+  // looks free; writing through it would make the file it names.
+  const PlantedLink numbered(folder, "1.qmp", folder.file("made-by-the-link.bin"));
+
+  const TFilePath data(std::string("qmp_savedata01.xml"), kPathTempNamed);
+  TFile out;
+  ASSERT_TRUE(out.openWrite(data, nullptr));
+  out.writeBytes("<SaveGame/>", 11);
+  ASSERT_EQ(out.close(), 0);
+  EXPECT_TRUE(isPlainFileOfThisUserAlone(data.getFullText()));
+  EXPECT_EQ(readWholeFile(data.getFullText()), "<SaveGame/>");
+
+  const TFilePath picture(std::string("qmp_savepic01.png"), kPathTempNamed);
+  FILE* png = openFileForWriting(picture.getFullText());
+  ASSERT_NE(png, nullptr);
+  std::fputs("PNG", png);
+  std::fclose(png);
+  EXPECT_TRUE(isPlainFileOfThisUserAlone(picture.getFullText()));
+
+  const TFilePath next(std::string(), kPathTempNumbered);
+  EXPECT_EQ(next.getFullText(), folder.file("2.qmp"));
+  TFile copy;
+  ASSERT_TRUE(copy.openWrite(next, nullptr));
+  copy.close();
+  EXPECT_TRUE(isPlainFileOfThisUserAlone(next.getFullText()));
+
+  EXPECT_EQ(folder.read("victim.txt"), "the user's own letter");
+  EXPECT_FALSE(folder.exists("made-by-the-link.bin"));
+  // Files of other names are written as ever: over what is there.
+  folder.write("plain.txt", "old");
+  TFile plain;
+  ASSERT_TRUE(plain.openWrite(folder.file("plain.txt"), nullptr));
+  plain.writeBytes("new", 3);
+  plain.close();
+  EXPECT_EQ(folder.read("plain.txt"), "new");
+}
+
+TEST_F(TempFilesTest, ANumberedNameTakenBeforeItsFileIsMadeMovesOnToTheNextNumber) {
+  // Taken between naming and opening, as by another player in the folder.
+  const TFilePath first(std::string(), kPathTempNumbered);
+  ASSERT_EQ(first.getFullText(), folder.file("1.qmp"));
+  folder.write("1.qmp", "another player's export");
+  bool taken = false;
+  EXPECT_EQ(openFileForWriting(first.getFullText(), &taken), nullptr);
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(folder.read("1.qmp"), "another player's export");
+}
+
+TEST_F(TempFilesTest, AFolderOthersMayChangeIsNeverTheTemporaryFolder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder.file("system"));
+  fs::create_directories(folder.file("mine"));
+  struct Case {
+    const char* name;
+    void (*make)(const TempFolder& folder);
+  } cases[] = {
+      {"open to all", [](const TempFolder& f) { fs::create_directories(f.file("game/tmp")); ::chmod(f.file("game/tmp").c_str(), 01777); }},
+      {"open to the group", [](const TempFolder& f) { fs::create_directories(f.file("game/tmp")); ::chmod(f.file("game/tmp").c_str(), 0770); }},
+      {"a link to a folder", [](const TempFolder& f) { fs::create_directories(f.file("game")); fs::create_directory_symlink(f.file("mine"), f.file("game/tmp")); }},
+      {"another user's", [](const TempFolder& f) {
+         fs::create_directories(f.file("game/tmp"));
+         ::chmod(f.file("game/tmp").c_str(), 0755);
+         if (::chown(f.file("game/tmp").c_str(), 65534, 65534) != 0) fs::remove(f.file("game/tmp"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder.file("game"));
+    c.make(folder);
+    if (!fs::exists(fs::symlink_status(folder.file("game/tmp")))) continue;  // no other user to give it to
+    resetFilePathGlobalsForTests();
+    const EnvironmentSetting tmpdir("TMPDIR", folder.file("system/"));
+    LogCapture log;
+    setDefaultTempPath(folder.file("game/tmp"));
+    const std::string own = privateTempFolder();
+    ASSERT_EQ(own.rfind(folder.file("system/quelp-"), 0), 0u) << own;
+    EXPECT_EQ(gTempPath, own + "/");
+    EXPECT_EQ(log.all(), "Temporary files go to " + own + "/, because " + folder.file("game/tmp/") +
+                             " is not a folder of this user alone.\n");
+    deleteTempFiles();
+  }
+  // A "tmp" the player makes itself is closed to others, whatever the
+  // umask, so that it is taken again next time.
+  fs::remove_all(folder.file("game"));
+  fs::create_directories(folder.file("game"));
+  const mode_t before = ::umask(0);
+  resetFilePathGlobalsForTests();
+  setDefaultTempPath(folder.file("game/tmp"));
+  ::umask(before);
+  EXPECT_EQ(gTempPath, folder.file("game/tmp/"));
+  EXPECT_EQ(fs::status(folder.file("game/tmp")).permissions() & (fs::perms::group_write | fs::perms::others_write),
+            fs::perms::none);
+}
+
+TEST_F(TempFilesTest, ADeletedStartFolderLeadsToThePrivateFolderNeverToTheSystemsOwn) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder.file("system"));
+  fs::create_directories(folder.file("gone"));
+  const EnvironmentSetting tmpdir("TMPDIR", folder.file("system/"));
+  {
+    const CurrentFolder inFolder(folder.file("gone"));
+    fs::remove(folder.file("gone"));
+    rememberStartDirectory();
+  }
+  LogCapture log;
+  setDefaultTempPath(getStartDirectory() + "tmp");
+  const std::string own = privateTempFolder();
+  ASSERT_EQ(own.rfind(folder.file("system/quelp-"), 0), 0u) << own;
+  EXPECT_EQ(gTempPath, own + "/");
+  EXPECT_EQ(log.all(), "Temporary files go to " + own + "/, because the start folder cannot be read.\n");
+  deleteTempFiles();
 }

@@ -122,6 +122,45 @@ TEST_F(StartOptionsTest, ConfigIniBecomesAnOptionString) {
   }
 }
 
+TEST_F(StartOptionsTest, AConfigIniFolderEndingInABackslashKeepsTheGameFile) {
+  // As Windows configs write folders.
+  folder.write("config.ini", "tempPath=tmpdir\\\r\nFile=game.qdt\r\n");
+  TStartOptions options;
+  settleOptions("", options);
+  EXPECT_EQ(gTempPathOption, "tmpdir");
+  EXPECT_EQ(options.gameFile, "game.qdt");
+  EXPECT_FALSE(options.showSetupDialog);
+  // A backslash inside the folder stays.
+  folder.write("config.ini", "tempPath=c:\\games\\tmp\\\nFile=g.qdt\n");
+  bool intro = false;
+  std::string language;
+  EXPECT_EQ(readConfigIni(intro, language), "-gl -f -t c:\\games\\tmp g.qdt");
+}
+
+TEST_F(StartOptionsTest, ConfigIniValuesWrittenAsUtf8AreTakenAsTheCommandLineTakesThem) {
+  struct Case {
+    const char* name;
+    const char* contents;
+    const char* options;
+    const char* language;
+  };
+  const Case cases[] = {
+      {"UTF-8", "Language=Fran\xC3\xA7" "ais\ntempPath=t\xC3\xA9mp\nFile=K\xC3\xA4se.qdt\n",
+       "-gl -f -t t\xE9mp K\xE4se.qdt", "Fran\xE7" "ais"},
+      {"Latin-1", "Language=Fran\xE7" "ais\nFile=K\xE4se.qdt\n", "-gl -f K\xE4se.qdt", "Fran\xE7" "ais"},
+      {"beyond Latin-1", "Language=\xE2\x82\xAC\nFile=g.qdt\n", "-gl -f g.qdt", "\xE2\x82\xAC"},
+      {"a UTF-8 mark first", "\xEF\xBB\xBF" "File=g.qdt\nLanguage=Deutsch\n", "-gl -f g.qdt", "Deutsch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder.write("config.ini", c.contents);
+    bool intro = false;
+    std::string language;
+    EXPECT_EQ(readConfigIni(intro, language), c.options);
+    EXPECT_EQ(language, c.language);
+  }
+}
+
 TEST_F(StartOptionsTest, ConfigIniSwitchesTheLogOnOnlyWhenNotVoided) {
   folder.write("config.ini", "Debugwritefile=Yes\nBogus\n");
   bool intro;
