@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "player/media/direct_show_player.h"
@@ -300,6 +301,9 @@ TEST(SoundLevelsTest, VolumeAndPanConversions) {
   const Case cases[] = {
       {100, 0, 10000}, {50, -1750, 5000},   {0, -3500, 0},     {-1, 0, -100},
       {-100, 0, -10000}, {150, 0, 10000},  {-150, 0, -10000}, {99, -35, 9900},
+      // Script values far out of range saturate instead of wrapping round.
+      {30000000, 0, 10000}, {-30000000, 0, -10000}, {61357000, 0, 10000},
+      {INT_MAX, 0, 10000}, {INT_MIN, 0, -10000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(volumeToAttenuation(c.value), c.attenuation) << c.value;
