@@ -37,6 +37,16 @@ std::string floatWave(int frames) {
   return riffWave(waveChunk("fmt ", waveFormatBody(3, 1, 44100, 32, true)) + waveChunk("data", data));
 }
 
+// 8-bit mono at 1 kHz, a 250 Hz square wave: the mixer's copy at 44.1 kHz
+// takes 352.8 bytes of float for each byte of the file.
+std::string lowRateWave(size_t bytes) {
+  std::string data(bytes, '\x40');
+  for (size_t i = 0; i < bytes; ++i) {
+    if (i % 4 < 2) data[i] = '\xC0';
+  }
+  return riffWave(waveChunk("fmt ", waveFormatBody(1, 1, 1000, 8, false)) + waveChunk("data", data));
+}
+
 class SoundManagerTest : public SoundFixture {
  protected:
   std::string file(const std::string& name) const { return folder.file(name); }
@@ -290,6 +300,20 @@ TEST_F(SoundManagerTest, ArchiveEntriesPlayInPlaceWithoutATemporaryCopy) {
   waitForDecoder("sounds/s.ogg");
   EXPECT_GT(channelLevel(render(4096), 0), 0.2);
   EXPECT_FALSE(folder.exists("1.qmp"));
+}
+
+TEST_F(SoundManagerTest, AWaveWhoseMixerCopyWouldPassTheFileBoundIsStreamed) {
+  // 100 kB take 35 MB as floats; 800 kB would take 282 MB.
+  folder.write("short.wav", lowRateWave(100000));
+  folder.write("long.wav", lowRateWave(800000));
+  LogCapture log;
+  EXPECT_TRUE(play("short.wav"));
+  EXPECT_TRUE(onWavePlayer("short.wav"));
+  EXPECT_FALSE(log.contains("DirectSound: Could not allocate sufficient memory to complete request"));
+  EXPECT_TRUE(play("long.wav"));
+  EXPECT_FALSE(onWavePlayer("long.wav"));
+  EXPECT_TRUE(onStreamingPlayer("long.wav"));
+  EXPECT_TRUE(log.contains("DirectSound: Could not allocate sufficient memory to complete request"));
 }
 
 TEST(SoundLevelsTest, VolumeAndPanConversions) {
