@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/files/log.h"
 #include "player/graphics/particle_settings.h"
 #include "player/platform/clock.h"
 
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int kStepsPerSecond = 40;
+// The lead time is simulated while the screen loads: a damaged value must
+// not hold the loading for hours.
+constexpr int kMaxLeadTimeSeconds = 60;
 // Texture tiles across or down that a system accepts.
 constexpr int kMaxTilesPerSide = 4096;
 // The force of a directional force is divided by the distance; closer than
@@ -142,8 +146,12 @@ bool TParticleSystem::load(const TParticleSettings& p, int leadTimeSeconds) {
   copyCurve(mTileCurve, p.tilesCurve, 1.0f);
 
   step();
-  const int64_t leadSteps = int64_t{leadTimeSeconds} * kStepsPerSecond;
-  for (int64_t i = 0; i < leadSteps; ++i) step();
+  if (leadTimeSeconds > kMaxLeadTimeSeconds) {
+    logPrintf("Particle lead time of %d s cut to %d s\n", leadTimeSeconds, kMaxLeadTimeSeconds);
+    leadTimeSeconds = kMaxLeadTimeSeconds;
+  }
+  const int leadSteps = leadTimeSeconds * kStepsPerSecond;
+  for (int i = 0; i < leadSteps; ++i) step();
   return true;
 }
 

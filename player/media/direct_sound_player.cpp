@@ -1,5 +1,7 @@
 #include "player/media/direct_sound_player.h"
 
+#include <new>
+
 #include "player/media/sound_errors.h"
 #include "player/media/sound_levels.h"
 #include "player/media/wave_samples.h"
@@ -31,18 +33,32 @@ TDirectSoundSound* TDirectSoundPlayer::preload(const std::string& name) {
 
 bool TDirectSoundPlayer::load(const std::string& name, TDirectSoundSound& sound) {
   if (!mMixer) return false;
-  int64_t offset = 0;
-  if (!mReader.open(name, offset)) return false;
-  // Anything but 8- or 16-bit PCM is left to the streaming player.
-  if (!mReader.isPlayablePcm()) {
-    logSoundError(kSoundWaveFormatNotSupported);
+  try {
+    int64_t offset = 0;
+    if (!mReader.open(name, offset)) return false;
+    // Anything but 8- or 16-bit PCM is left to the streaming player.
+    if (!mReader.isPlayablePcm()) {
+      logSoundError(kSoundWaveFormatNotSupported);
+      return false;
+    }
+    // The mixer's copy is stereo float at its rate, many times the file at a
+    // low rate: it is bounded like the file's samples.
+    const size_t frames = convertedWaveFrames(mReader.format(), mReader.data().size(), mMixer->rate());
+    if (frames > static_cast<size_t>(TWaveFile::kMaximumDataSize) / (2 * sizeof(float))) {
+      mReader.takeData();
+      logSoundError(kSoundOutOfMemory);
+      return false;
+    }
+    auto samples = std::make_shared<const std::vector<float>>(
+        convertWaveSamples(mReader.format(), mReader.data(), mMixer->rate()));
+    mReader.takeData();
+    sound.voice = mMixer->add(std::make_shared<platform::PcmSource>(std::move(samples)), 0);
+    return sound.voice != 0;
+  } catch (const std::bad_alloc&) {
+    mReader.takeData();
+    logSoundError(kSoundOutOfMemory);
     return false;
   }
-  auto samples = std::make_shared<const std::vector<float>>(
-      convertWaveSamples(mReader.format(), mReader.data(), mMixer->rate()));
-  mReader.takeData();
-  sound.voice = mMixer->add(std::make_shared<platform::PcmSource>(std::move(samples)), 0);
-  return sound.voice != 0;
 }
 
 bool TDirectSoundPlayer::play(const std::string& name, int pan, int volume, bool loop) {

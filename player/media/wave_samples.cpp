@@ -12,6 +12,13 @@ float sampleAt(const TWaveFormat& format, const uint8_t* frame, int channel) {
 
 }  // namespace
 
+size_t convertedWaveFrames(const TWaveFormat& format, size_t dataBytes, int rate) {
+  const size_t frames = format.blockAlign ? dataBytes / format.blockAlign : 0;
+  if (static_cast<int>(format.samplesPerSecond) == rate || frames == 0) return frames;
+  const double step = static_cast<double>(format.samplesPerSecond) / rate;
+  return static_cast<size_t>(std::floor(frames / step));
+}
+
 std::vector<float> convertWaveSamples(const TWaveFormat& format, const std::vector<uint8_t>& data, int rate) {
   const size_t frameBytes = format.blockAlign;
   const size_t frames = frameBytes ? data.size() / frameBytes : 0;
@@ -24,7 +31,7 @@ std::vector<float> convertWaveSamples(const TWaveFormat& format, const std::vect
   }
   if (static_cast<int>(format.samplesPerSecond) == rate || frames == 0) return source;
   const double step = static_cast<double>(format.samplesPerSecond) / rate;
-  const size_t outFrames = static_cast<size_t>(std::floor(frames / step));
+  const size_t outFrames = convertedWaveFrames(format, data.size(), rate);
   std::vector<float> out(outFrames * 2);
   for (size_t i = 0; i < outFrames; ++i) {
     const double position = i * step;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,3 +9,6 @@
 // stereo) as interleaved stereo floats at the mixer's rate.  Another rate is
 // converted by linear interpolation, once, when the sound is loaded.
 std::vector<float> convertWaveSamples(const TWaveFormat& format, const std::vector<uint8_t>& data, int rate);
+// Frames that convertWaveSamples makes of dataBytes bytes: the mixer's copy
+// takes 8 bytes a frame.
+size_t convertedWaveFrames(const TWaveFormat& format, size_t dataBytes, int rate);

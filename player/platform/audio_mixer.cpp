@@ -20,7 +20,7 @@ constexpr uint32_t generationOf(VoiceHandle voice) { return static_cast<uint32_t
 AudioMixer::AudioMixer(int rate) : mRate(rate), mScratch(kBlockFrames * 2) {
   // Room for every voice's end in one block without allocating in render.
   mEnded.reserve(256);
-  mEndedCopy.reserve(256);
+  mEndedOut.reserve(256);
 }
 
 void AudioMixer::setEndListener(EndListener listener) {
@@ -47,10 +47,7 @@ VoiceHandle AudioMixer::add(std::shared_ptr<AudioSource> source, int64_t cookie)
   while (slot < mVoices.size() && mVoices[slot].source) ++slot;
   if (slot == mVoices.size()) {
     mVoices.emplace_back();
-    if (mEnded.capacity() < mVoices.size()) {
-      mEnded.reserve(mVoices.size() * 2);
-      mEndedCopy.reserve(mVoices.size() * 2);
-    }
+    if (mEnded.capacity() < mVoices.size()) mEnded.reserve(mVoices.size() * 2);
   }
   Voice& voice = mVoices[slot];
   const uint32_t generation = voice.generation + 1;
@@ -150,14 +147,15 @@ void AudioMixer::render(float* out, size_t frames) {
     {
       std::lock_guard<std::mutex> guard(mLock);
       mixBlock(out, block);
-      mEndedCopy.swap(mEnded);
+      // Copied, not swapped: the storage of mEnded stays the lock's.  The
+      // copy grows only in the rare block that ends more voices than ever.
+      mEndedOut.assign(mEnded.begin(), mEnded.end());
       mEnded.clear();
-      if (!mEndedCopy.empty()) listener = mListener;
+      if (!mEndedOut.empty()) listener = mListener;
     }
     if (listener) {
-      for (int64_t cookie : mEndedCopy) listener(cookie);
+      for (int64_t cookie : mEndedOut) listener(cookie);
     }
-    mEndedCopy.clear();
     out += block * 2;
     frames -= block;
   }

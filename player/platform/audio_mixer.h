@@ -82,8 +82,11 @@ class AudioMixer {
   mutable std::mutex mLock;
   std::vector<Voice> mVoices;
   std::vector<float> mScratch;
+  // Ends of the block being mixed, under the lock.
   std::vector<int64_t> mEnded;
-  std::vector<int64_t> mEndedCopy;
+  // The rendering thread's own copy, walked after the lock is released:
+  // nothing else touches it, so add may grow mEnded meanwhile.
+  std::vector<int64_t> mEndedOut;
   EndListener mListener;
 };
 

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "player/graphics/particle_container.h"
 #include "player/graphics/particle_settings.h"
 #include "player/platform/clock.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -518,6 +521,21 @@ TEST(ParticleLeadTime, LoadingRunsOneStepAndFortyPerSecondOfLeadTime) {
     EXPECT_EQ(system.getLiveCount(), steps);
     // The first particle has flown every step but the one that emitted it.
     EXPECT_EQ(system.getRemainingLife(0), 10000 - (steps - 1));
+  }
+}
+
+TEST(ParticleLeadTime, ALeadTimeBeyondAMinuteIsCutToAMinuteWithALogLine) {
+  // A damaged value must not keep the screen loading for hours.
+  for (const auto& [seconds, cut] : {std::pair{60, false}, {61, true}, {3600, true}, {INT_MAX, true}}) {
+    SCOPED_TRACE(seconds);
+    TParticleSettings p;
+    p.maxParticles = 5000;
+    p.minLife = p.maxLife = 10000;
+    TParticleSystem system;
+    LogCapture log;
+    load(system, p, seconds);
+    EXPECT_EQ(system.getLiveCount(), 1 + 60 * 40);
+    EXPECT_EQ(log.contains("Particle lead time of " + std::to_string(seconds) + " s cut to 60 s"), cut) << log.all();
   }
 }
 

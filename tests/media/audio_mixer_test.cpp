@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "player/platform/audio_source.h"
@@ -181,6 +184,44 @@ TEST_F(AudioMixerTest, PlayingAgainForgetsTheEndOfTheEarlierPlay) {
   mixer.render(out.data(), 20);
   mixer.play(voice, true, false);
   EXPECT_EQ(mixer.takeEndEvents(voice), 0);
+}
+
+TEST(AudioMixerThreadsTest, VoicesAddedWhileEndsAreHandedOutLeaveThoseEndsIntact) {
+  // The listener holds the rendering thread inside the hand-out of three
+  // ends while the program's thread adds more voices than the mixer has
+  // room for, so that it grows its lists of ends.
+  AudioMixer mixer(44100);
+  std::mutex lock;
+  std::condition_variable changed;
+  bool listening = false;
+  bool added = false;
+  std::vector<int64_t> ended;
+  mixer.setEndListener([&](int64_t cookie) {
+    std::unique_lock<std::mutex> guard(lock);
+    ended.push_back(cookie);
+    listening = true;
+    changed.notify_all();
+    changed.wait(guard, [&] { return added; });
+  });
+  for (int64_t cookie : {11, 12, 13}) {
+    mixer.play(mixer.add(std::make_shared<PcmSource>(countingFrames(4)), cookie), true, false);
+  }
+  std::thread renderer([&] {
+    std::vector<float> out(16 * 2);
+    mixer.render(out.data(), 16);
+  });
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return listening; });
+  }
+  for (int i = 0; i < 600; ++i) mixer.add(std::make_shared<PcmSource>(countingFrames(4)), 100 + i);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    added = true;
+  }
+  changed.notify_all();
+  renderer.join();
+  EXPECT_EQ(ended, (std::vector<int64_t>{11, 12, 13}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "player/media/direct_show_player.h"
@@ -34,6 +35,16 @@ std::string floatWave(int frames) {
     data += std::string(reinterpret_cast<const char*>(&value), 4);
   }
   return riffWave(waveChunk("fmt ", waveFormatBody(3, 1, 44100, 32, true)) + waveChunk("data", data));
+}
+
+// 8-bit mono at 1 kHz, a 250 Hz square wave: the mixer's copy at 44.1 kHz
+// takes 352.8 bytes of float for each byte of the file.
+std::string lowRateWave(size_t bytes) {
+  std::string data(bytes, '\x40');
+  for (size_t i = 0; i < bytes; ++i) {
+    if (i % 4 < 2) data[i] = '\xC0';
+  }
+  return riffWave(waveChunk("fmt ", waveFormatBody(1, 1, 1000, 8, false)) + waveChunk("data", data));
 }
 
 class SoundManagerTest : public SoundFixture {
@@ -291,6 +302,20 @@ TEST_F(SoundManagerTest, ArchiveEntriesPlayInPlaceWithoutATemporaryCopy) {
   EXPECT_FALSE(folder.exists("1.qmp"));
 }
 
+TEST_F(SoundManagerTest, AWaveWhoseMixerCopyWouldPassTheFileBoundIsStreamed) {
+  // 100 kB take 35 MB as floats; 800 kB would take 282 MB.
+  folder.write("short.wav", lowRateWave(100000));
+  folder.write("long.wav", lowRateWave(800000));
+  LogCapture log;
+  EXPECT_TRUE(play("short.wav"));
+  EXPECT_TRUE(onWavePlayer("short.wav"));
+  EXPECT_FALSE(log.contains("DirectSound: Could not allocate sufficient memory to complete request"));
+  EXPECT_TRUE(play("long.wav"));
+  EXPECT_FALSE(onWavePlayer("long.wav"));
+  EXPECT_TRUE(onStreamingPlayer("long.wav"));
+  EXPECT_TRUE(log.contains("DirectSound: Could not allocate sufficient memory to complete request"));
+}
+
 TEST(SoundLevelsTest, VolumeAndPanConversions) {
   struct Case {
     int value;
@@ -300,6 +325,9 @@ TEST(SoundLevelsTest, VolumeAndPanConversions) {
   const Case cases[] = {
       {100, 0, 10000}, {50, -1750, 5000},   {0, -3500, 0},     {-1, 0, -100},
       {-100, 0, -10000}, {150, 0, 10000},  {-150, 0, -10000}, {99, -35, 9900},
+      // Script values far out of range saturate instead of wrapping round.
+      {30000000, 0, 10000}, {-30000000, 0, -10000}, {61357000, 0, 10000},
+      {INT_MAX, 0, 10000}, {INT_MIN, 0, -10000},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(volumeToAttenuation(c.value), c.attenuation) << c.value;

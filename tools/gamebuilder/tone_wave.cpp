@@ -31,7 +31,11 @@ void put32(std::vector<uint8_t>& bytes, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(value >> shift));
 }
 
-void putTag(std::vector<uint8_t>& bytes, const char* tag) { bytes.insert(bytes.end(), tag, tag + 4); }
+// Byte by byte, like the numbers: GCC 12 takes the inlined range insert
+// under ThreadSanitizer for a write past the end (-Wstringop-overflow).
+void putTag(std::vector<uint8_t>& bytes, const char* tag) {
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 }  // namespace
 
