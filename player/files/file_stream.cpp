@@ -326,8 +326,10 @@ bool TFile::appendFile(const TFilePath& path) {
 namespace {
 
 // `nameTaken` tells that the target could not be made because its
-// temporary name was in use.
-bool copyFile(const TFilePath& source, const TFilePath& target, const char* password, bool* nameTaken) {
+// temporary name was in use; `madeTarget` that the target was opened (and
+// so holds a part of the copy when the copy failed).
+bool copyFile(const TFilePath& source, const TFilePath& target, const char* password, bool* nameTaken,
+              bool* madeTarget) {
   makeDirectories(target.getDirectory());
   TFile in;
   if (!in.openRead(source, password, true)) return false;
@@ -336,15 +338,14 @@ bool copyFile(const TFilePath& source, const TFilePath& target, const char* pass
     if (nameTaken) *nameTaken = out.wasNameTaken();
     return false;
   }
+  if (madeTarget) *madeTarget = true;
   std::vector<unsigned char> chunk(TFile::kWindowSize);
   for (;;) {
     const int got = in.readBytes(chunk.data(), static_cast<int>(chunk.size()));
     if (got <= 0) break;
     out.writeBytes(chunk.data(), got);
   }
-  if (out.close() == 0) return true;
-  platform::removeFile(target.getFullText());  // a part of the copy serves no one
-  return false;
+  return out.close() == 0;
 }
 
 // Another process may make a file of the number counted free before the
@@ -354,7 +355,7 @@ constexpr int kExportAttempts = 16;
 }  // namespace
 
 bool copyToPlainFile(const TFilePath& source, const TFilePath& target, const char* password) {
-  return copyFile(source, target, password, nullptr);
+  return copyFile(source, target, password, nullptr, nullptr);
 }
 
 TFilePath TFile::ExportFile(const TFilePath& path) {
@@ -365,11 +366,18 @@ TFilePath TFile::ExportFile(const TFilePath& path) {
   for (int attempt = 0; attempt < kExportAttempts; ++attempt) {
     temporary = TFilePath(std::string(), kPathTempNumbered);
     bool taken = false;
-    if (copyFile(path, temporary, "", &taken)) {
+    bool made = false;
+    if (copyFile(path, temporary, "", &taken, &made)) {
       logLine("TFile::ExportFile: " + path.getFullText() + " to " + temporary.getFullText());
       return temporary;
     }
-    forgetTempFile(temporary.getFullText());
+    // A part of the copy serves no one; a file this copy did not make is
+    // someone else's and stays.
+    if (made) {
+      deleteTempFile(temporary);
+    } else {
+      forgetTempFile(temporary.getFullText());
+    }
     if (!taken) break;
   }
   logLine("TFile::ExportFile: " + path.getFullText() + " to " + temporary.getFullText() + " failed!");

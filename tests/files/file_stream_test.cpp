@@ -1,6 +1,8 @@
 #include "player/files/file_stream.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "player/files/composed_directory.h"
@@ -199,6 +201,9 @@ TEST_F(FileStreamTest, WriteErrorsAreStickyAndReportedAtClose) {
   EXPECT_FALSE(copyToPlainFile(TFilePath(folder.file("missing"), kPathPlain), TFilePath("/dev/full", kPathPlain), ""));
   folder.write("small", "abc");
   EXPECT_FALSE(copyToPlainFile(TFilePath(folder.file("small"), kPathPlain), TFilePath("/dev/full", kPathPlain), ""));
+  // A failed copy leaves a target it was given alone (as root, removing it
+  // would delete the device).
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST_F(FileStreamTest, PathsAreStoredRelativeToTheBase) {
