@@ -21,16 +21,6 @@ namespace {
 
 class SavegameDamagedThumbnailTest : public SavedGameTest {
  protected:
-  // The entry of the archive, as its bytes.
-  static std::string entryOf(const std::string& archive, const std::string& name) {
-    TComposedDirectory mounted;
-    if (!mounted.mount(TFilePath(archive), gKeySettings.savePassword.c_str(), true)) return "";
-    for (const TComposedEntry& entry : mounted.entries()) {
-      if (entry.path.getFileName() != name) continue;
-      return readWholeFile(entry.file).substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
-    }
-    return "";
-  }
   void showMenu() {
     game->getScreen().changeScreen(named(table::kScreens, "Menu"), false, false, false);
     ASSERT_TRUE(game->getScreen().isMenu());

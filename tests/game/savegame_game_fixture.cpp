@@ -82,6 +82,16 @@ std::string writeGame(const TempFolder& folder) {
 
 SavedGameTest::SavedGameTest() : gameFile(writeGame(folder)) { setTempPath(temp.path()); }
 
+std::string SavedGameTest::entryOf(const std::string& archive, const std::string& name) {
+  TComposedDirectory mounted;
+  if (!mounted.mount(TFilePath(archive), gKeySettings.savePassword.c_str(), true)) return "";
+  for (const TComposedEntry& entry : mounted.entries()) {
+    if (entry.path.getFileName() != name) continue;
+    return readWholeFile(entry.file).substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
+  }
+  return "";
+}
+
 SavedGameTest::~SavedGameTest() {
   closeGame();
   resetSavegameFolderForTests();

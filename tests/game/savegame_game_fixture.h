@@ -38,6 +38,8 @@ class SavedGameTest : public testing::Test {
   std::vector<std::string> carried();
   // The clock moved on, then the animations and actions ticked.
   static void advance(uint32_t milliseconds);
+  // The bytes of the entry of a save archive; empty when there is none.
+  static std::string entryOf(const std::string& archive, const std::string& name);
 
   GameTestEnvironment env;
   TempFolder folder;  // the game file and its savegames/ folder

@@ -19,16 +19,6 @@ namespace {
 
 class SavegamePlantedLinksTest : public SavedGameTest {};
 
-std::string entryOf(const std::string& archive, const std::string& name) {
-  TComposedDirectory mounted;
-  if (!mounted.mount(TFilePath(archive), gKeySettings.savePassword.c_str(), true)) return "";
-  for (const TComposedEntry& entry : mounted.entries()) {
-    if (entry.path.getFileName() != name) continue;
-    return readWholeFile(entry.file).substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
-  }
-  return "";
-}
-
 TEST_F(SavegamePlantedLinksTest, TheSaveWritesItsOwnFilesAndLeavesTheLinkedOnesAlone) {
   folder.write("letter.txt", "a letter of the user's");
   folder.write("holiday.png", "\x89PNG of the user's holiday");
