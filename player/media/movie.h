@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -74,6 +75,8 @@ class TMovie {
   void openAudio();
   void closeAudio();
   void pumpAndPresent();
+  // Presents the frame drawn last; with onlyNew, only one not yet presented.
+  void presentDrawnFrame(bool onlyNew);
 
   platform::WindowHandle mWindow = nullptr;
   platform::AudioMixer* mMixer = nullptr;
@@ -82,9 +85,13 @@ class TMovie {
   std::vector<uint8_t> mWindowPicture;
   platform::FrameRect mDestRect;
   // The frame slot: the timer thread draws into the surface, the program's
-  // thread presents it.
+  // thread presents it; a drawn frame is presented before the next is drawn
+  // over it, unless the program's thread is held up for longer than
+  // a second.
   std::mutex mFrameLock;
+  std::condition_variable mFramePresented;
   int mDrawnSample = -1;
+  int mPresentedSample = -1;
   std::unique_ptr<platform::PeriodicTimer> mTimer;
   std::unique_ptr<platform::ManualResetEvent> mDoneEvent;
   // Set by the timer after each drawn frame, so that each is presented.

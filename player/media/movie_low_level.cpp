@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 
 #include "player/files/log.h"
 #include "player/graphics/graphics.h"
@@ -19,6 +20,11 @@ namespace {
 constexpr int kBitmapInfoHeaderSize = 40;
 constexpr int kWaveFormatExSize = 18;
 constexpr int kWaveBufferCount = 4;
+// How long the timer waits for the frame it drew last to be presented
+// before it draws the next over it: a frame late on a busy machine is still
+// shown, and a program's thread that stopped presenting cannot stop the
+// video.
+constexpr auto kPresentWait = std::chrono::milliseconds(1000);
 
 }  // namespace
 
@@ -74,6 +80,7 @@ bool TMovie::PlayLowLevel(const std::string& path, int mode, bool scale) {
   if (key >= 0) mVideoSample = key;
   mCurrentFrame = mVideoStream->frame(mVideoSample);
   mDrawnSample = -1;
+  mPresentedSample = -1;
   mDoneEvent = std::make_unique<platform::ManualResetEvent>();
   mFrameReady = std::make_unique<platform::ManualResetEvent>();
   mDone = false;
@@ -89,6 +96,9 @@ bool TMovie::PlayLowLevel(const std::string& path, int mode, bool scale) {
       mFrameReady->reset();
       pumpAndPresent();
     }
+    // The last frame may have been drawn while the one before it was being
+    // presented.
+    presentDrawnFrame(true);
     gMoviePlaying = 0;
   }
   mTimer.reset();
@@ -116,16 +126,26 @@ void TMovie::pumpAndPresent() {
       break;
     }
   }
-  std::lock_guard<std::mutex> lock(mFrameLock);
-  if (gGraphicsDevice) gGraphicsDevice->presentVideoFrame();
-  framePresented(mDrawnSample, mVideoSurface);
+  presentDrawnFrame(false);
+}
+
+void TMovie::presentDrawnFrame(bool onlyNew) {
+  {
+    std::lock_guard<std::mutex> lock(mFrameLock);
+    if (onlyNew && mPresentedSample == mDrawnSample) return;
+    if (gGraphicsDevice) gGraphicsDevice->presentVideoFrame();
+    framePresented(mDrawnSample, mVideoSurface);
+    mPresentedSample = mDrawnSample;
+  }
+  mFramePresented.notify_all();
 }
 
 void TMovie::nextVideoFrame() {
   if (mResumeAudio.exchange(false) && mWaveOut) mWaveOut->restart();
   const platform::VideoStreamInfo& info = mVideoStream->video();
   if (mCurrentFrame) {
-    std::lock_guard<std::mutex> lock(mFrameLock);
+    std::unique_lock<std::mutex> lock(mFrameLock);
+    mFramePresented.wait_for(lock, kPresentWait, [this] { return mPresentedSample == mDrawnSample; });
     platform::copyVideoFrame(mCurrentFrame, info.width, info.height, mVideoSurface, mDestRect);
     mDrawnSample = mVideoSample;
   } else {

@@ -41,6 +41,12 @@ void RecordingMovie::framePresented(int sample, const platform::FrameSurface& su
   if (onPresent) onPresent(sample);
 }
 
+platform::MessageResult RecordingMovie::MovieWndProc(platform::WindowHandle window, uint32_t message,
+                                                     platform::WParam wParam, platform::LParam lParam) {
+  if (onMessage) onMessage(message);
+  return TMovie::MovieWndProc(window, message, wParam, lParam);
+}
+
 void MovieFixture::SetUp() {
   FilesFixture::SetUp();
   platform::resetMessageQueueForTests();

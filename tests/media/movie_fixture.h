@@ -22,6 +22,11 @@ class RecordingMovie : public TMovie {
   // Reads the colour a present shows, 0xRRGGBB; by default the middle of
   // the surface frames are drawn into.
   std::function<uint32_t(const platform::FrameSurface&)> shownColour;
+  // Runs for each message the window hands the playing movie, before it.
+  std::function<void(uint32_t message)> onMessage;
+
+  platform::MessageResult MovieWndProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+                                       platform::LParam lParam) override;
 
  protected:
   void framePresented(int sample, const platform::FrameSurface& surface) override;

@@ -100,6 +100,23 @@ TEST_F(MovieFixture, EveryFrameIsShownInOrderAlsoWhenOnlyTheFirstIsAKeyFrame) {
   EXPECT_TRUE(log.contains("  Unable to open audio-stream from '" + folder.file("silent.avi") + "'\n"));
 }
 
+TEST_F(MovieFixture, AFrameIsStillShownWhenTheProgramsThreadIsHeldUpForSeveralFrames) {
+  // The program's thread stops for five frames of the 25 fps video in a
+  // message it handles, as on a machine busy with other work: the frames
+  // drawn meanwhile wait for their present instead of being drawn over.
+  const std::string path = video_fixtures::silent(folder.path());
+  constexpr uint32_t kSlowMessage = platform::kMessageApp + 7;
+  movie.onPresent = [&](int sample) {
+    if (sample == 3) window->inject(kSlowMessage, 0, 0);
+  };
+  movie.onMessage = [](uint32_t message) {
+    if (message == kSlowMessage) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  ASSERT_TRUE(movie.PlayCutScene(path, 1, true));
+  EXPECT_EQ(movie.shown, framesUpTo(video_fixtures::kFrames));
+  EXPECT_EQ(gMoviePlaying, 0);
+}
+
 TEST_F(MovieFixture, AVideoInsideAMountedArchiveIsCopiedOutAndPlays) {
   const std::string path = video_fixtures::silent(folder.path());
   TComposedDirectory writer;
