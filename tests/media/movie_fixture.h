@@ -48,9 +48,9 @@ class MovieFixture : public FilesFixture {
 // 0..count-1.
 std::vector<int> framesUpTo(int count);
 // The frames a video of count frames showed: every frame is decoded and
-// drawn in order, and one drawn while the program's thread was busy may be
-// drawn over before it is presented; so the frames shown rise from the
-// first to the last and miss at most a quarter (a jump to the next key
-// frame on each tick showed one frame of each key frame's group, of an
-// inter-frame file only the first).
+// drawn in order, and one drawn while the program's thread was busy for
+// more than a second may be drawn over before it is presented; so the
+// frames shown rise from the first to the last and miss at most a quarter
+// (a jump to the next key frame on each tick showed one frame of each key
+// frame's group, of an inter-frame file only the first).
 void expectFramesInOrder(const std::vector<int>& shown, int count);
