@@ -391,10 +391,45 @@ TEST_F(DemoRunTest, TheCrowbarTakenFromTheFloorPriesTheDoorOpenToTheHall) {
   EXPECT_TRUE(showsActive(openDoor));
   EXPECT_FALSE(showsActive(door));
 
-  // Through the open door to the hall, with the game's transition.
+  // Through the open door to the hall, with the game's transition; the
+  // hero comes along and stands at the hall's door, facing into the hall.
   platform::setClockSource(tickingClock);
   clickAt(onTheDoor);
-  ASSERT_TRUE(playUntil([&] { return game->getScreen().getRecord() == named(table::kScreens, "Hall"); }));
+  const TDataHandle hall = named(table::kScreens, "Hall");
+  ASSERT_TRUE(playUntil([&] { return game->getScreen().getRecord() == hall; }));
+  EXPECT_EQ(hero->getScreen(), hall);
+  EXPECT_EQ(hero->getPosition(), named(table::kObjects, "HallDoor").getPoint(kElemObjectPosition));
+  EXPECT_EQ(hero->getDirection(), 0);
+  EXPECT_EQ(game->getCurrentPerson(), hero);
+}
+
+TEST_F(DemoRunTest, TheTourHidesTheCursorAndItsLineAndOverTheBagsTheLineNamesTheCommandAlone) {
+  ASSERT_NO_FATAL_FAILURE(enterDemo());
+  TCursorManager& cursor = *game->getCursorLayer();
+  TInteractionState& interaction = game->getInteraction();
+  // While the tour plays, neither the cursor nor the line beside it shows,
+  // wherever the mouse is (before it first moves, in the window's corner).
+  game->runStartAction();
+  ASSERT_TRUE(playUntil([&] { return !cursor.isVisible(); }, 2));
+  ASSERT_TRUE(playUntil([&] { return heroWalking(); }));
+  EXPECT_FALSE(cursor.isVisible());
+  ASSERT_TRUE(playUntil([] { return gRunningActions.empty(); }));
+  EXPECT_TRUE(cursor.isVisible());
+  scroll = game->getScreen().getScrollPosition();
+
+  // The line names the command in use and then what is under the mouse;
+  // a button of the bags has no name of its own, so over the Use button
+  // it names the Look command alone.
+  const TPoint useButton(86, 30);
+  moveTo(useButton);
+  EXPECT_EQ(game->getActionText(), "Look ");
+  clickAt(useButton);
+  moveTo(useButton);
+  EXPECT_EQ(game->getActionText(), "Use ");
+  moveTo(shown(TPoint(560, 280)));
+  EXPECT_EQ(interaction.getActionText(), "Use Door");
+  moveTo(TPoint(610, 25));
+  EXPECT_EQ(interaction.getActionText(), "Use Menu");
 }
 
 TEST_F(DemoRunTest, TheMenuButtonStaysInTheWindowsCornerAndTheMenuEndsTheGame) {

@@ -24,6 +24,7 @@
 #include "player/graphics/software_device.h"
 #include "player/graphics/sprite.h"
 #include "tests/game/game_test_support.h"
+#include "tests/graphics/image_files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/demo_game.h"
@@ -195,8 +196,8 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
 
   const std::pair<int, int> counts[] = {
       {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 20},
-      {table::kActions, 19}, {table::kActionParts, 57}, {table::kAnimations, 5},   {table::kSprites, 24},
-      {table::kTexts, 34},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 33},
+      {table::kActions, 19}, {table::kActionParts, 59}, {table::kAnimations, 5},   {table::kSprites, 24},
+      {table::kTexts, 38},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 37},
       {table::kValues, 4},   {table::kConditions, 5},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2},
       {table::kFonts, 2},    {table::kDialogs, 2},     {table::kDialogParts, 5}};
@@ -226,11 +227,12 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(background.getRect(), TRect(0, 0, 1279, 479));
   EXPECT_EQ(room.getRect(kElemScreenScrollableArea), TRect(0, 0, 1280, 480));
 
-  // The room's door, once open, changes to the hall with a fade when the
-  // hero has got there, the hall's door back at a click; the menu screen is
-  // a menu with three savegame areas.
+  // The menu screen is a menu with three savegame areas; its button in the
+  // room and its way back change the screen at a click.
   const TDataHandle hall = named(game, table::kScreens, "Hall");
+  const TDataHandle forge = named(game, table::kScreens, "Forge");
   const TDataHandle menu = named(game, table::kScreens, "Menu");
+  const TDataHandle hero = only(game, table::kPersons);
   EXPECT_FALSE(hall.getBool(kElemScreenMenu));
   EXPECT_TRUE(menu.getBool(kElemScreenMenu));
   EXPECT_EQ(menu.getListSize(kElemScreenSavegameAreas), 3);
@@ -240,8 +242,7 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
     const TDataHandle& target;
     int fade;
     int type;
-  } exits[] = {{"OpenDoor", room, hall, 1, 8}, {"HallDoor", hall, room, 1, 7}, {"MenuButton", room, menu, 0, 7},
-               {"Resume", menu, room, 0, 7}};
+  } exits[] = {{"MenuButton", room, menu, 0, 7}, {"Resume", menu, room, 0, 7}};
   for (const auto& exit : exits) {
     const TDataHandle object = named(game, table::kObjects, exit.object);
     EXPECT_EQ(object.getParent(), exit.screen) << exit.object;
@@ -255,6 +256,41 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
     EXPECT_EQ(changes.at(0).getInt(kElemActionPartCommand), 46) << exit.object;
     EXPECT_EQ(changes.at(0).getLinkTarget(kElemActionPartLink), exit.target) << exit.object;
     EXPECT_EQ(changes.at(0).getInt(kElemActionPartInt), exit.fade) << exit.object;
+  }
+  // The doors and the ways between the hall and the forge take the hero
+  // along, with a fade: the screen of the entrance they name shows with
+  // the hero standing at the entrance, facing away from it.  The room's
+  // open door does so once the hero has got there, the others at a click.
+  const struct {
+    const char* object;
+    const TDataHandle& screen;
+    const char* entrance;
+    const TDataHandle& target;
+    int type;
+  } ways[] = {{"OpenDoor", room, "HallDoor", hall, 8},
+              {"HallDoor", hall, "OpenDoor", room, 7},
+              {"ToForge", hall, "ToHall", forge, 7},
+              {"ToHall", forge, "ToForge", hall, 7}};
+  for (const auto& way : ways) {
+    const TDataHandle object = named(game, table::kObjects, way.object);
+    EXPECT_EQ(object.getParent(), way.screen) << way.object;
+    EXPECT_EQ(object.getListSize(kElemObjectPolygon), 4) << way.object;
+    const std::vector<TDataHandle> actions = linked(object, kElemObjectActions);
+    ASSERT_FALSE(actions.empty()) << way.object;
+    EXPECT_EQ(actions[0].getInt(kElemActionExecutionType), way.type) << way.object;
+    const std::vector<TDataHandle> parts = linked(actions[0], kElemActionActionParts);
+    ASSERT_FALSE(parts.empty()) << way.object;
+    EXPECT_EQ(parts[0].getInt(kElemActionPartCommand), 10) << way.object;
+    EXPECT_EQ(parts[0].getLinkTarget(kElemActionPartAltLink), hero) << way.object;
+    EXPECT_EQ(parts[0].getInt(kElemActionPartInt), 1) << way.object;
+    const TDataHandle entrance = parts[0].getLinkTarget(kElemActionPartLink);
+    EXPECT_EQ(entrance.getName(), way.entrance) << way.object;
+    EXPECT_EQ(entrance.getParent(), way.target) << way.object;
+    // Inside the window, facing along one of the hero's four directions.
+    const TPoint at = entrance.getPoint(kElemObjectPosition);
+    EXPECT_TRUE(inside(TRect(at.x, at.y, at.x, at.y), TRect(0, 0, 639, 479))) << way.entrance;
+    const int facing = entrance.getInt(kElemObjectDirection);
+    EXPECT_TRUE(facing == 0 || facing == 90 || facing == 180 || facing == 270) << way.entrance << " " << facing;
   }
   // The room draws the objects of its list last first, and a person among
   // them by depth: every picture in the list is in front of those after it.
@@ -279,7 +315,6 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(menuButton.getInt(kElemScrollFactorX), 0);
   EXPECT_EQ(menuButton.getInt(kElemScrollFactorY), 0);
 
-  const TDataHandle hero = only(game, table::kPersons);
   EXPECT_EQ(hero.getName(), "Hero");
   EXPECT_EQ(root.getLinkTarget(kElemGameFirstPerson), hero);
   const TDataHandle start = hero.getLinkTarget(kElemPersonStartObject);
@@ -347,12 +382,12 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   ASSERT_TRUE(action.getLinks(kElemActionActionParts, kSortByOrder, parts));
   // What the start action does is run by the interpreter's tests; here its
   // lines and its end, a wait that leaves the game to the player.
-  ASSERT_EQ(parts.size(), 31u);
-  EXPECT_EQ(parts.at(30).getInt(kElemActionPartCommand), 30);
+  ASSERT_EQ(parts.size(), 33u);
+  EXPECT_EQ(parts.at(32).getInt(kElemActionPartCommand), 30);
   const char* const lines[] = {"Welcome to Quillarden.<p1500ms>Have a look around.<p1500ms>",
                                "This is the demo game.<pt>"};
   for (size_t i = 0; i < 2; ++i) {
-    const TDataHandle& part = parts.at(23 + i);
+    const TDataHandle& part = parts.at(24 + i);
     EXPECT_EQ(part.getParent(), action);
     EXPECT_EQ(part.getInt(kElemActionPartCommand), 23);
     EXPECT_EQ(part.getLinkTarget(kElemActionPartAltLink), hero);
@@ -660,22 +695,22 @@ TEST_F(DemoGameTest, StartActionWalksTheHeroGivesItAnItemThenMovesTheCamera) {
   ASSERT_TRUE(root.getLinkTarget(kElemGameStartAction).getLinks(kElemActionActionParts, kSortByOrder, list));
   std::vector<int> commands;
   for (const TDataListEntry& part : list.entries()) commands.push_back(part.handle.getInt(kElemActionPartCommand));
-  // The bags hidden, two items given, the values played with as before
-  // (19 parts), the lines; then walk and wait, an item, the bags shown,
-  // the scroll target, a wait.
-  const std::vector<int> expected = {56, 57, 17, 17, 70, 1,  30, 70, 3,  70, 5,  1,  6,  70, 104, 69,
-                                     78, 6,  69, 70, 6,  2,  30, 23, 23, 120, 17, 56, 57, 49, 30};
+  // The cursor and the bags hidden, two items given, the values played
+  // with as before (19 parts), the lines; then walk and wait, an item, the
+  // bags and the cursor shown, the scroll target, a wait.
+  const std::vector<int> expected = {42, 56, 57, 17, 17, 70, 1,  30, 70, 3,  70, 5,  1,  6,  70, 104, 69,
+                                     78, 6,  69, 70, 6,  2,  30, 23, 23, 120, 17, 56, 57, 41, 49, 30};
   ASSERT_EQ(commands, expected);
   const auto part = [&](size_t index) { return list.at(index); };
 
   // The bag commands: 0 hides, 1 shows.
-  for (const auto& [index, mode] : std::vector<std::pair<size_t, int>>{{0, 0}, {1, 0}, {27, 1}, {28, 1}}) {
+  for (const auto& [index, mode] : std::vector<std::pair<size_t, int>>{{1, 0}, {2, 0}, {28, 1}, {29, 1}}) {
     EXPECT_EQ(part(index).getInt(kElemActionPartInt), mode) << "part " << index;
   }
   // Each item the hero is given is one of the game's items, once; the
   // crowbar it finds in the room.
   std::vector<TDataHandle> given;
-  for (size_t index : {2u, 3u, 26u}) {
+  for (size_t index : {3u, 4u, 27u}) {
     EXPECT_EQ(part(index).getLinkTarget(kElemActionPartAltLink), hero) << "part " << index;
     given.push_back(part(index).getLinkTarget(kElemActionPartLink));
   }
@@ -685,7 +720,7 @@ TEST_F(DemoGameTest, StartActionWalksTheHeroGivesItAnItemThenMovesTheCamera) {
   EXPECT_TRUE(std::is_permutation(given.begin(), given.end(), items.begin(), items.end()));
 
   // The walk: the hero to the far side of the crate, on the floor.
-  const TDataHandle& walk = part(25);
+  const TDataHandle& walk = part(26);
   EXPECT_EQ(walk.getLinkTarget(kElemActionPartLink), hero);
   const TPoint destination(walk.getInt(kElemActionPartInt), walk.getInt(kElemActionPartAltInt));
   EXPECT_EQ(destination, TPoint(540, 400));
@@ -698,7 +733,7 @@ TEST_F(DemoGameTest, StartActionWalksTheHeroGivesItAnItemThenMovesTheCamera) {
   // The camera's target: a left edge inside the room from which the view
   // shows the lamp and keeps the hero more than a sixth of the view width
   // from either edge, so that a camera following the hero stays put.
-  const TDataHandle& scroll = part(29);
+  const TDataHandle& scroll = part(31);
   const TPoint target(scroll.getInt(kElemActionPartInt), scroll.getInt(kElemActionPartAltInt));
   const TPoint window = root.getPoint(kElemWindowResolution);
   const TRect area = room.getRect(kElemScreenScrollableArea);
@@ -722,5 +757,91 @@ TEST_F(DemoGameTest, StartActionWalksTheHeroGivesItAnItemThenMovesTheCamera) {
   // (thousandths of a pixel a millisecond) from the room's left edge.
   const int speed = root.getInt(kElemGameScrollSpeed);
   ASSERT_GT(speed, 0);
-  EXPECT_GT(part(30).getInt(kElemActionPartInt), target.x * 1000 / speed);
+  EXPECT_GT(part(32).getInt(kElemActionPartInt), target.x * 1000 / speed);
+}
+
+TEST_F(DemoGameTest, WhatThePointerMeetsAndEveryScreenHaveDisplayNamesInEachLanguage) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt"));
+  // Every object the pointer can meet (it has a border), every item and
+  // every command, with the words the action text shows for it.
+  const std::pair<const char*, const char*> objects[] = {
+      {"Door", "Door"},           {"OpenDoor", "Open door"},        {"Lamp", "Lamp"},
+      {"FlickeringLamp", "Flickering lamp"}, {"MenuButton", "Menu"}, {"Crowbar", "Crowbar"},
+      {"HallDoor", "Door to the room"},      {"Portrait", "Portrait"}, {"ToForge", "Way to the forge"},
+      {"Brazier", "Brazier"},     {"ToHall", "Way to the hall"},    {"Resume", "Back to the game"},
+      {"Quit", "Quit"},           {"Save", "Save"},                 {"Load", "Load"},
+      {"Key", "Key"},             {"Apple", "Apple"},               {"Gem", "Gem"},
+      {"CrowbarItem", "Crowbar"}};
+  const std::pair<const char*, const char*> commands[] = {{"Look", "Look"}, {"Use", "Use"}};
+  const std::pair<const char*, const char*> screens[] = {
+      {"Room", "Room"}, {"Hall", "Hall"}, {"Forge", "Forge"}, {"Menu", "Menu"}};
+
+  // No object the pointer meets is left out of the table.
+  TDataList all;
+  game.getObjects(table::kObjects, all, true);
+  std::vector<std::string> met;
+  for (const TDataListEntry& entry : all.entries()) {
+    if (entry.handle.getListSize(kElemObjectPolygon) > 0 || entry.handle.getBool(kElemObjectIsFixture)) {
+      met.push_back(entry.handle.getName());
+    }
+  }
+  std::vector<std::string> listed;
+  for (const auto& [name, words] : objects) listed.push_back(name);
+  std::sort(met.begin(), met.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(met, listed);
+
+  TDataList languages;
+  game.getObjects(table::kLanguages, languages, true);
+  ASSERT_FALSE(languages.empty());
+  for (const TDataListEntry& language : languages.entries()) {
+    setCurrentLanguage(language.handle);
+    const bool english = language.handle.getName() == "English";
+    const auto check = [&](const TDataHandle& record, int field, const char* words) {
+      const std::string shown = getLanguageText(record.getLinkTarget(field));
+      EXPECT_FALSE(shown.empty()) << record.getName() << " in " << language.handle.getName();
+      if (english) {
+        EXPECT_EQ(shown, words) << record.getName();
+      }
+    };
+    for (const auto& [name, words] : objects) check(named(game, table::kObjects, name), kElemObjectName, words);
+    for (const auto& [name, words] : commands) check(named(game, table::kButtons, name), kElemButtonName, words);
+    for (const auto& [name, words] : screens) check(named(game, table::kScreens, name), kElemScreenName, words);
+  }
+}
+
+TEST_F(DemoGameTest, TheMenusPictureFramesEachSavegameAreaSoThatAnEmptyOneShows) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt"));
+  const TDataHandle menu = named(game, table::kScreens, "Menu");
+  std::vector<TRect> areas;
+  ASSERT_EQ(menu.getRectList(kElemScreenSavegameAreas, areas), 3);
+  TPngContents picture;
+  ASSERT_TRUE(readPngFile(menu.getNamedSprite(kElemScreenSprite).getPath().getFullText(), picture));
+  const auto colour = [&](int x, int y) { return picture.pixel(x, y) & 0xFFFFFF; };
+  const auto apart = [](uint32_t a, uint32_t b) {
+    int sum = 0;
+    for (int shift : {0, 8, 16}) sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    return sum;
+  };
+  // Along each side, the frame just outside the area stands out from the
+  // menu's ground a few pixels further out and from the area inside.
+  for (const TRect& area : areas) {
+    const int midX = (area.left + area.right) / 2;
+    const int midY = (area.top + area.bottom) / 2;
+    const struct {
+      TPoint frame, ground, inner;
+    } sides[] = {{{midX, area.top - 2}, {midX, area.top - 8}, {midX, area.top + 4}},
+                 {{midX, area.bottom + 2}, {midX, area.bottom + 8}, {midX, area.bottom - 4}},
+                 {{area.left - 2, midY}, {area.left - 8, midY}, {area.left + 4, midY}},
+                 {{area.right + 2, midY}, {area.right + 8, midY}, {area.right - 4, midY}}};
+    for (const auto& side : sides) {
+      const uint32_t frame = colour(side.frame.x, side.frame.y);
+      EXPECT_GT(apart(frame, colour(side.ground.x, side.ground.y)), 120)
+          << "no frame at " << side.frame.x << "," << side.frame.y;
+      EXPECT_GT(apart(frame, colour(side.inner.x, side.inner.y)), 120)
+          << "no frame at " << side.frame.x << "," << side.frame.y;
+    }
+  }
 }

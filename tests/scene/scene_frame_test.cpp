@@ -246,6 +246,12 @@ TEST_F(SceneFrameTest, TheFirstScreenShowsTheRoomWithItsObjects) {
   TScreen& scene = gGameController->getScreen();
   EXPECT_EQ(scene.getRecord().getName(), "Room");
   EXPECT_FALSE(scene.isMenu());
+  // The start action hides the cursor while it plays; shown, it is drawn
+  // over the room.
+  EXPECT_TRUE(shows(device->presented, TExpectedScreen(kRoom)));
+  gGameController->showCursor();
+  gGameController->update();
+  gGameController->renderFrame();
   EXPECT_TRUE(shows(device->presented, TExpectedScreen(withCursor(kRoom))));
 }
 
@@ -272,7 +278,8 @@ TEST_F(SceneFrameTest, TheHallComesWithTheGamesTransitionAndItsDoorLeadsBack) {
 
   game.update();
   game.renderFrame();
-  EXPECT_TRUE(shows(device->presented, TExpectedScreen(withCursor(kHall))));
+  // No cursor: the start action, which hides it, still runs.
+  EXPECT_TRUE(shows(device->presented, TExpectedScreen(kHall)));
 
   // Over the hall's door and clicked: its action starts; hovering alone
   // starts nothing.

@@ -126,11 +126,14 @@ TEST_F(DemoTextsRunTest, TheHeroSaysItsLinesAboveItsHeadTheSecondPartAfterThePau
 
 TEST_F(DemoTextsRunTest, TheConversationShowsItsThreeChoicesInThePanelTheOneUnderTheMouseLit) {
   ASSERT_NO_FATAL_FAILURE(startDemo());
-  // The start action is cut short: the hall at once.
+  // The start action is cut short, the cursor shown as at its end, and the
+  // hero goes through to the hall at once, as the room's door takes it.
   for (const auto& running : gRunningActions) running->setFinished(true);
   purgeFinishedActions();
   gGameController->stopAllTexts();
-  gGameController->getScreen().changeScreen(named(table::kScreens, "Hall"), false, false, true);
+  gGameController->showCursor();
+  gGameController->getScreen().changeToObjectScreen(named(table::kPersons, "Hero"),
+                                                    named(table::kObjects, "HallDoor"), false);
   nextFrame();
   gGameController->startDialog(named(table::kDialogs, "PortraitTalk"));
   TDialogBox& box = gGameController->getDialogBox();

@@ -1,11 +1,19 @@
 #include "tests/shell/played_demo_support.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
+#include "player/data/data_list.h"
+#include "player/data/game_element_ids.h"
+#include "player/game/table_ids.h"
 #include "tests/graphics/image_files.h"
 #include "tests/shell/x11_input.h"
+#include "tools/gamebuilder/game_builder.h"
+#include "tools/gamebuilder/game_file_loader.h"
 
 namespace {
 
@@ -31,6 +39,68 @@ uint32_t pictureColour(const std::string& file, int x, int y) {
   TPngContents picture;
   if (!readPngFile(std::string(DEMO_GAME_DIR) + file, picture)) return 0xFFFFFFFF;
   return picture.pixel(x, y) & 0xFFFFFF;
+}
+
+TLetterInk plainLetterInk(const std::string& words) {
+  TLetterInk ink;
+  TAdventureDefinitionsRegistered registered;
+  TQuillardenAdventure game;
+  if (!loadGameAsPlayer(game, std::string(DEMO_GAME_DIR) + "demo.qdt")) return {-1, 0};
+  TDataList fonts;
+  game.getObjects(table::kFonts, fonts, true);
+  TDataHandle font;
+  for (const TDataListEntry& entry : fonts.entries()) {
+    if (entry.handle.getName() == "Letters") font = entry.handle;
+  }
+  std::vector<TRect> glyphs;
+  font.getRectList(kElemFontLetters, glyphs);
+  const std::string alphabet = font.getString(kElemFontAlphabet);
+  TPngContents letters;
+  if (glyphs.empty() || !readPngFile(font.getNamedSprite(kElemFontSprite).getPath().getFullText(), letters)) {
+    return {-1, 0};
+  }
+  // Each letter moves the pen on by its width and the spacing; a blank by
+  // the width of an "a".
+  const int spacing = font.getInt(kElemFontLetterSpacing);
+  const TRect& a = glyphs[alphabet.find('a')];
+  int pen = 0;
+  int first = INT32_MAX;
+  int last = INT32_MIN;
+  for (const char c : words) {
+    const size_t index = alphabet.find(c);
+    if (c == ' ' || index == std::string::npos || index >= glyphs.size()) {
+      pen += a.right - a.left + 1 + spacing;
+      continue;
+    }
+    const TRect& glyph = glyphs[index];
+    for (int y = glyph.top; y <= glyph.bottom; ++y) {
+      for (int x = glyph.left; x <= glyph.right; ++x) {
+        if ((letters.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) continue;
+        ++ink.count;
+        first = std::min(first, pen + x - glyph.left);
+        last = std::max(last, pen + x - glyph.left);
+      }
+    }
+    pen += glyph.right - glyph.left + 1 + spacing;
+  }
+  if (ink.count > 0) ink.width = last - first + 1;
+  return ink;
+}
+
+TLetterInk whiteInRows(const X11PlayerWindow& window, const std::vector<uint32_t>& frame, int top, int bottom) {
+  TLetterInk ink;
+  int first = INT32_MAX;
+  int last = INT32_MIN;
+  for (int y = std::max(top, 0); y <= bottom && y < window.height(); ++y) {
+    for (int x = 0; x < window.width(); ++x) {
+      if (!near(window.pixel(frame, x, y), 0xFFFFFF)) continue;
+      ++ink.count;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  if (ink.count > 0) ink.width = last - first + 1;
+  return ink;
 }
 
 int roomScrollOf(const X11PlayerWindow& window, const std::vector<uint32_t>& frame) {

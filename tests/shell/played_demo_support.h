@@ -30,6 +30,21 @@ bool near(uint32_t a, uint32_t b, int tolerance = 6);
 // picture cannot be read.
 uint32_t pictureColour(const std::string& file, int x, int y);
 
+// White letters of the demo's plain font (its speech, its action text and
+// its save captions): how many white pixels, and how wide from the first
+// column holding white to the last.
+struct TLetterInk {
+  int count = 0;
+  int width = 0;
+  bool operator==(const TLetterInk&) const = default;
+};
+// What the words drawn in one line add to a frame without white: the white
+// pixels of their letters in the font's picture, laid out as the font lays
+// them out; a count of -1 when the font cannot be read.
+TLetterInk plainLetterInk(const std::string& words);
+// The white of the frame's rows from top to bottom, the whole width.
+TLetterInk whiteInRows(const X11PlayerWindow& window, const std::vector<uint32_t>& frame, int top, int bottom);
+
 // The camera's left edge in the demo's room, from where the closed door
 // shows in the frame's row 250; -1 when it does not show whole.
 int roomScrollOf(const X11PlayerWindow& window, const std::vector<uint32_t>& frame);

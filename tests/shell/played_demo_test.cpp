@@ -2,10 +2,12 @@
 // window of the test's X server, the mouse and keys driven through the
 // server, the window's pixels read back after each step.  After the start
 // action's tour the hero walks where the floor is clicked, takes the
-// crowbar, pries the door open with it and goes through to the hall, where
-// it talks to the portrait; back in the room a cut-scene plays, after which
-// a click on the floor walks the hero again; the menu ends the game.  The
-// same game packed into a program file plays too.
+// crowbar, pries the door open with it and goes through to the hall, on to
+// the forge and back, and talks to the portrait, saying its choices; back
+// in the room a cut-scene plays, after which a click on the floor walks the
+// hero again; the menu ends the game.  The line beside the pointer names
+// what is under it as the player sees it.  The same game packed into a
+// program file plays too.
 // Played with SDL's disk audio driver, the room's music and the hero's
 // answer to a click on the flickering lamp are heard in what it wrote.
 #include <gtest/gtest.h>
@@ -75,6 +77,19 @@ constexpr int kWalkSeen = 120;
 constexpr int kShirtShown = 40;
 // A place in the middle of the cut-scene's picture, clear of its title bar.
 constexpr int kCutSceneX = 320, kCutSceneY = 300;
+// Where the hero stands on coming in: at the hall's door, at the way back
+// from the forge, and in the forge at the way back to the hall.
+constexpr int kInTheHallX = 80, kInTheHallY = 400;
+constexpr int kBackFromTheForgeX = 570, kBackFromTheForgeY = 400;
+constexpr int kInTheForgeX = 70, kInTheForgeY = 440;
+// The hall's way to the forge and the forge's way back, and the rows of
+// the hall above the head of the hero standing back from the forge, below
+// the bags.
+constexpr int kToForgeX = 620, kToForgeY = 300;
+constexpr int kToHallX = 20, kToHallY = 300;
+constexpr int kAboveTheHeadTop = 100, kAboveTheHeadBottom = 305;
+// The rows a line of the demo's font takes.
+constexpr int kLineHeight = 17;
 
 // How many pixels of the box round (x, y) reaching `reach` each way show
 // the colour.
@@ -90,6 +105,11 @@ int countNear(const X11PlayerWindow& window, const std::vector<uint32_t>& frame,
     }
   }
   return count;
+}
+
+// The hero's shirt shows round the point above its feet.
+bool heroAt(const X11PlayerWindow& window, const std::vector<uint32_t>& frame, int x, int y) {
+  return countNear(window, frame, x, y - 42, 7, kHeroShirt) > 40;
 }
 
 class PlayedDemoTest : public testing::Test {
@@ -186,7 +206,7 @@ class PlayedDemoTest : public testing::Test {
     ASSERT_TRUE(window.moveTo(floorX, kFloorY));
     ASSERT_TRUE(window.click(1));
     const auto heroAt = [&](const std::vector<uint32_t>& frame, int x, int y) {
-      return countNear(window, frame, x, y - 42, 7, kHeroShirt) > 40;
+      return ::heroAt(window, frame, x, y);
     };
     EXPECT_TRUE(waitForFrame(
         window,
@@ -268,6 +288,23 @@ class PlayedDemoTest : public testing::Test {
         << "the hero did not walk to the floor's clicked point after the cut-scene";
   }
 
+  // The line beside the pointer, resting at (x, y), shows the words: the
+  // white of its rows is what the words' letters hold, as wide.
+  ::testing::AssertionResult actionTextShows(X11PlayerWindow& window, int x, int y, const std::string& words) {
+    if (!window.moveTo(x, y)) return ::testing::AssertionFailure() << "the pointer does not move";
+    const TLetterInk expected = plainLetterInk(words);
+    TLetterInk shown;
+    if (waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+          shown = whiteInRows(window, frame, y, y + kLineHeight - 1);
+          return shown == expected;
+        })) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the line beside the pointer at " << x << "," << y << " holds "
+                                         << shown.count << " white pixels " << shown.width << " wide, \"" << words
+                                         << "\" " << expected.count << " " << expected.width << " wide";
+  }
+
   // Plays the demo through with the device the option chooses.
   void playThrough(const char* renderer);
 
@@ -322,12 +359,30 @@ void PlayedDemoTest::playThrough(const char* renderer) {
   EXPECT_TRUE(pixelNear(window, insideX, kInsideY, pictureColour("pictures/opendoor.png", 60, kInsideY - kDoorTop)))
       << "the door did not open";
 
-  // Through the open door to the hall.
+  // Named as the player sees it, the open door takes the hero through to
+  // the hall, and the hall's right edge on to the forge and back.
+  EXPECT_TRUE(actionTextShows(window, doorX, kDoorY, "Look Open door"));
   ASSERT_TRUE(window.click(1));
   EXPECT_TRUE(pixelNear(window, 500, 100, pictureColour("pictures/hall.png", 500, 100))) << "the hall is not shown";
+  EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+    return heroAt(window, frame, kInTheHallX, kInTheHallY);
+  })) << "the hero did not come into the hall";
+  EXPECT_TRUE(actionTextShows(window, kToForgeX, kToForgeY, "Look Way to the forge"));
+  ASSERT_TRUE(window.click(1));
+  EXPECT_TRUE(pixelNear(window, 320, 100, pictureColour("pictures/forge.png", 320, 100))) << "the forge is not shown";
+  EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+    return heroAt(window, frame, kInTheForgeX, kInTheForgeY);
+  })) << "the hero did not come into the forge";
+  EXPECT_TRUE(actionTextShows(window, kToHallX, kToHallY, "Look Way to the hall"));
+  ASSERT_TRUE(window.click(1));
+  EXPECT_TRUE(pixelNear(window, 500, 100, pictureColour("pictures/hall.png", 500, 100))) << "the hall is not shown";
+  EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+    return heroAt(window, frame, kBackFromTheForgeX, kBackFromTheForgeY);
+  })) << "the hero did not come back into the hall";
 
   // The portrait talks: its conversation's panel at the bottom, the choice
-  // under the pointer lit; "Goodbye." said, the panel goes.
+  // under the pointer lit; "Goodbye." said above the hero's head, the
+  // panel goes.
   ASSERT_TRUE(window.moveTo(325, 120));
   ASSERT_TRUE(window.click(1));
   const uint32_t panel = pictureColour("pictures/dialogpanel.png", 580, 80);
@@ -339,12 +394,19 @@ void PlayedDemoTest::playThrough(const char* renderer) {
       kStepMilliseconds))
       << "the choice under the pointer is not lit";
   ASSERT_TRUE(window.click(1));
+  const TLetterInk goodbye = plainLetterInk("Goodbye.");
+  TLetterInk said;
+  EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+    said = whiteInRows(window, frame, kAboveTheHeadTop, kAboveTheHeadBottom);
+    return said == goodbye;
+  })) << "the hero did not say its goodbye: " << said.count << " white pixels " << said.width
+        << " wide above its head, the words " << goodbye.count << " " << goodbye.width << " wide";
   EXPECT_TRUE(pixelNear(window, 600, 452, pictureColour("pictures/hall.png", 600, 452))) << "the conversation did not end";
 
   // Back in the room, whose menu button keeps to the window's corner, the
   // menu's Quit button ends the game.  The cursor comes back over the
   // hall's door once the hero has said its goodbye.
-  ASSERT_TRUE(window.moveTo(80, 280));
+  EXPECT_TRUE(actionTextShows(window, 80, 280, "Look Door to the room"));
   EXPECT_TRUE(waitForFrame(
       window,
       [&](const std::vector<uint32_t>& frame) {
@@ -366,7 +428,7 @@ void PlayedDemoTest::playThrough(const char* renderer) {
   EXPECT_TRUE(pixelNear(window, kMenuButtonX, kMenuButtonY, pictureColour("pictures/menubutton.png", 20, 15)))
       << "the room is not shown again";
   ASSERT_NO_FATAL_FAILURE(walkOnTheFloor(window));
-  ASSERT_TRUE(window.moveTo(kMenuButtonX, kMenuButtonY));
+  EXPECT_TRUE(actionTextShows(window, kMenuButtonX, kMenuButtonY, "Look Menu"));
   ASSERT_TRUE(window.click(1));
   EXPECT_TRUE(pixelNear(window, 320, 250, pictureColour("pictures/menu.png", 320, 250))) << "the menu is not shown";
   ASSERT_TRUE(window.moveTo(kQuitX, kQuitY));

@@ -1,7 +1,9 @@
 // Saving and loading the demo as a person does: the hero walks somewhere,
-// the game is saved into the menu's first savegame area and the player
-// quits; started again, the game loaded from that area puts the hero back
-// where it stood.  The save's thumbnail is the scene behind the menu.
+// the game is saved into the menu's first savegame area, framed on the
+// menu before it holds a save, and the player quits; started again, the
+// game loaded from that area puts the hero back where it stood.  The save's
+// thumbnail is the scene behind the menu, its caption the name of the
+// hero's screen with the date and time, shown under the thumbnail.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,13 +13,18 @@
 #include <string>
 #include <thread>
 
+#include "player/data/game_element_ids.h"
 #include "player/files/composed_directory.h"
 #include "player/files/file_path.h"
+#include "player/files/key_settings.h"
+#include "player/files/xml_file.h"
 #include "tests/graphics/image_files.h"
 #include "tests/shell/played_demo_support.h"
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
 #include "tests/support/temp_folder.h"
+#include "tools/gamebuilder/game_builder.h"
+#include "tools/gamebuilder/game_file_loader.h"
 
 namespace {
 
@@ -38,6 +45,39 @@ constexpr int kRestX = 600, kRestY = 470;
 // start action's tour.
 constexpr int kWalkX = 760, kWalkY = 360;
 constexpr int kHeroAfterTourX = 540, kHeroAfterTourY = 400;
+// The first area's frame above it, and the rows its caption is drawn in,
+// from the area's bottom edge on.
+constexpr int kFirstAreaFrameX = 140, kFirstAreaFrameY = 78;
+constexpr uint32_t kAreaFrame = 0xA0A0C0;
+constexpr int kCaptionTop = 199, kCaptionBottom = 199 + 17;
+
+// The archive's entry; empty when it has none.
+std::string archiveEntry(const std::string& archive, const std::string& name) {
+  TComposedDirectory saved;
+  if (!saved.mount(TFilePath(archive), "KNORPELHAUS", true)) return std::string();
+  for (const TComposedEntry& entry : saved.entries()) {
+    if (entry.path.getFileName() == name) {
+      return readWholeFile(entry.file).substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
+    }
+  }
+  return std::string();
+}
+
+// The caption of the save game in slot 0, read as the menu reads it: the
+// archive mounted, its save-game file over the game.
+std::string savedCaption(const std::string& game, const std::string& archive) {
+  TAdventureDefinitionsRegistered registered;
+  TQuillardenAdventure document;
+  if (!loadGameAsPlayer(document, game)) return "(the game does not load)";
+  if (!mountComposedFile(TFilePath(archive, kPathPlain), gKeySettings.savePassword.c_str())) {
+    return "(the save game does not mount)";
+  }
+  const bool loaded = document.loadSavegame("qmp_savedata0.xml", TFilePath(game, kPathPlain), nullptr,
+                                            gKeySettings.savePassword, true);
+  setXMLWriteMode(true, true);
+  gComposedDirectory.clear();
+  return loaded ? document.getRoot().getString(kElemSaveGameName) : "(the save game does not load)";
+}
 
 class PlayedSavesTest : public testing::Test {
  protected:
@@ -152,6 +192,8 @@ TEST_F(PlayedSavesTest, SavedOnTheMenuQuitAndStartedAgainTheLoadedGameIsWhereItW
       return heroAt(window, frame, kWalkX - scroll, kWalkY);
     }));
     ASSERT_TRUE(openMenu(window)) << "the menu is not shown";
+    EXPECT_TRUE(near(window.pixel(window.capture(), kFirstAreaFrameX, kFirstAreaFrameY), kAreaFrame, 6))
+        << "the empty area shows no frame";
     // The first area chosen, then Save: the area shows the new thumbnail.
     ASSERT_TRUE(clickOnMenu(window, kFirstAreaX, kFirstAreaY)) << "no cursor on the menu";
     ASSERT_TRUE(clickOnMenu(window, kSaveX, kSaveY));
@@ -161,6 +203,18 @@ TEST_F(PlayedSavesTest, SavedOnTheMenuQuitAndStartedAgainTheLoadedGameIsWhereItW
     EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
       return !near(window.pixel(frame, kFirstAreaX, kFirstAreaY), menuThere, 6);
     })) << "the area shows no thumbnail";
+    // Under it the caption: the hero's screen by name, then the date and
+    // the time.
+    const std::string caption = savedCaption(folder.file("demo/demo.qdt"), archive);
+    EXPECT_EQ(caption.rfind("Room ", 0), 0u) << caption;
+    EXPECT_EQ(caption.back(), 'h') << caption;
+    const TLetterInk letters = plainLetterInk(caption);
+    TLetterInk shown;
+    EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      shown = whiteInRows(window, frame, kCaptionTop, kCaptionBottom);
+      return shown == letters;
+    })) << "the caption \"" << caption << "\" (" << letters.count << " white pixels " << letters.width
+        << " wide) is not shown under the area: " << shown.count << " " << shown.width << " wide";
     ASSERT_TRUE(clickAt(window, kQuitX, kQuitY));
     EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
   }
@@ -173,14 +227,7 @@ TEST_F(PlayedSavesTest, SavedOnTheMenuQuitAndStartedAgainTheLoadedGameIsWhereItW
 
   // The thumbnail is the scene as it was behind the menu, a quarter in each
   // direction.
-  TComposedDirectory saved;
-  ASSERT_TRUE(saved.mount(TFilePath(archive), "KNORPELHAUS", true));
-  std::string picture;
-  for (const TComposedEntry& entry : saved.entries()) {
-    if (entry.path.getFileName() == "qmp_savepic0.png") {
-      picture = readWholeFile(entry.file).substr(static_cast<size_t>(entry.offset), static_cast<size_t>(entry.size));
-    }
-  }
+  const std::string picture = archiveEntry(archive, "qmp_savepic0.png");
   ASSERT_FALSE(picture.empty()) << "no thumbnail in the save game";
   writeWholeFile(folder.file("thumbnail.png"), picture);
   TPngContents thumbnail;

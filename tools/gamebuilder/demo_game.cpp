@@ -55,6 +55,20 @@ void paintOpenDoor(TPictureCanvas& door) {
   door.fillRect(0, 0, 11, 199, 0xC08040);
   door.fillRect(12, 0, 13, 199, 0x6B3A1E);
 }
+// The menu's savegame areas, each the size of a save's thumbnail.
+const std::vector<TRect> kSavegameAreas = {TRect(60, 80, 219, 199), TRect(240, 80, 399, 199),
+                                           TRect(420, 80, 579, 199)};
+// An area shows as a dark recess in a light frame until a save fills it.
+constexpr TRgb kAreaFrame = 0xA0A0C0;
+constexpr TRgb kAreaRecess = 0x202030;
+constexpr int kAreaFrameWidth = 3;
+void paintSavegameAreas(TPictureCanvas& menu) {
+  for (const TRect& area : kSavegameAreas) {
+    menu.fillRect(area.left - kAreaFrameWidth, area.top - kAreaFrameWidth, area.right + kAreaFrameWidth,
+                  area.bottom + kAreaFrameWidth, kAreaFrame);
+    menu.fillRect(area.left, area.top, area.right, area.bottom, kAreaRecess);
+  }
+}
 const std::vector<TPoint> kCrateBorder = {{250, 370}, {390, 370}, {390, 430}, {250, 430}};
 // The floor the hero walks on, along the whole room.
 const std::vector<TPoint> kFloorBorder = {{20, 330}, {1260, 330}, {1260, 475}, {20, 475}};
@@ -70,7 +84,7 @@ constexpr TDemoPicture kLamp = {"pictures/lamp.png", 60, 90, 0xF0E070, 0x806020,
 constexpr TDemoPicture kMenuButton = {"pictures/menubutton.png", 40, 30, 0xD0D0D0, 0x505050, true};
 constexpr TDemoPicture kHall = {"pictures/hall.png", 640, 480, 0x304830, 0xA0C090, false};
 constexpr TDemoPicture kHallDoor = {"pictures/halldoor.png", 80, 200, 0x3A2A6B, 0x8070C0, true};
-constexpr TDemoPicture kMenu = {"pictures/menu.png", 640, 480, 0x101018, 0x404060, true};
+constexpr TDemoPicture kMenu = {"pictures/menu.png", 640, 480, 0x101018, 0x404060, true, paintSavegameAreas};
 constexpr TDemoPicture kResume = {"pictures/resume.png", 160, 40, 0x40A0C0, 0x205060, false};
 constexpr TDemoPicture kQuit = {"pictures/quit.png", 160, 40, 0xC04040, 0x602020, false};
 constexpr const TDemoPicture* kPictures[] = {&kRoom,       &kLoading, &kLoadingBar, &kDoor, &kOpenDoor, &kLamp,
@@ -101,7 +115,13 @@ std::string heroPicture(const THeroDirection& direction, const THeroPose& pose) 
 // The command that changes the screen: its link is the Screen, its number
 // 1 for a fade.
 constexpr int kChangeScreenCommand = 46;
+// The command that changes to the screen of an object, its link, and puts
+// a person, its other link, there, facing away from the object.
+constexpr int kEnterThroughCommand = 10;
 constexpr int kQuitCommand = 55;
+// Angles a person faces.
+constexpr int kFacingBack = 90;
+constexpr int kFacingLeft = 180;
 // An action that runs on a left click of its object.
 constexpr int kLeftClickAction = 7;
 // An action that runs when the hero has reached its object, with whatever
@@ -120,10 +140,11 @@ TNamedSprite spriteOf(const std::string& folder, const TDemoPicture& picture, co
 }
 
 // An object of the screen that shows the whole picture at position, is hit
-// inside the picture's rectangle and is drawn in depth order at depth.
+// inside the picture's rectangle and is drawn in depth order at depth; the
+// player sees it named wording.
 TDataHandle pictureObject(TGameBuilder& demo, const std::string& folder, const TDataHandle& screen,
-                          const std::string& name, const TDemoPicture& picture, const TPoint& position, int depth,
-                          const TDataHandle& english) {
+                          const std::string& name, const std::string& wording, const TDemoPicture& picture,
+                          const TPoint& position, int depth, const TDataHandle& english) {
   const TDataHandle object = demo.create(table::kObjects, screen, kElemScreenObjects, name);
   const TDataHandle sprite = object.getLinkTarget(kElemObjectSprite);
   demo.document().setName(sprite, name + "Sprite");
@@ -133,7 +154,7 @@ TDataHandle pictureObject(TGameBuilder& demo, const std::string& folder, const T
   sprite.setNamedSprite(kElemSpriteSprite, spriteOf(folder, picture, pictureName, position));
   const TDataHandle text = object.getLinkTarget(kElemObjectName);
   demo.document().setName(text, name + "Name");
-  demo.setText(text, english, name);
+  demo.setText(text, english, wording);
   const int right = position.x + picture.width - 1;
   const int bottom = position.y + picture.height - 1;
   object.setPointList(kElemObjectPolygon, {position, TPoint(right, position.y), TPoint(right, bottom),
@@ -154,6 +175,29 @@ TDataHandle changeScreenOnClick(TGameBuilder& demo, const TDataHandle& object, c
   demo.link(part, kElemActionPartLink, screen);
   part.setInt(kElemActionPartInt, fade ? 1 : 0);
   return action;
+}
+
+// A left click on the object (or, of another type, the hero arriving at
+// it) takes the hero through to the entrance with the game's transition:
+// the entrance's screen shows, the hero standing at the entrance.  The
+// entrance is linked to the part returned, once it is made.
+TDataHandle goThroughOnClick(TGameBuilder& demo, const TDataHandle& object, const std::string& name,
+                             const TDataHandle& hero, int type = kLeftClickAction) {
+  const TDataHandle action = demo.create(table::kActions, object, kElemObjectActions, name);
+  action.setInt(kElemActionExecutionType, type);
+  const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, name + "Change");
+  part.getLinkTarget(kElemActionPartLink).deleteObject();
+  part.setInt(kElemActionPartCommand, kEnterThroughCommand);
+  demo.link(part, kElemActionPartAltLink, hero);
+  part.setInt(kElemActionPartInt, 1);
+  return part;
+}
+
+// The screen's name in the player's sight: save games are captioned with it.
+void nameScreen(TGameBuilder& demo, const TDataHandle& screen, const std::string& wording,
+                const TDataHandle& english) {
+  const TDataHandle text = demo.create(table::kTexts, screen, kElemScreenName, screen.getName() + "Name");
+  demo.setText(text, english, wording);
 }
 
 // The walk animations the new outfit brought get the hero's pictures of
@@ -240,6 +284,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   room.setNamedSprite(kElemScreenSprite, spriteOf(folder, kRoom, "room", TPoint(0, 0)));
   room.setRect(kElemScreenScrollableArea, TRect(0, 0, kRoom.width, kRoom.height));
   demo.link(game, kElemFirstScreen, room);
+  nameScreen(demo, room, "Room", english);
 
   // The hero starts on the left of the room's floor, facing the viewer.
   const TDataHandle start = demo.create(table::kObjects, room, kElemScreenObjects, "HeroStart");
@@ -275,11 +320,12 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   demo.link(ready, kElemConditionCondition1, doorOpen);
   demo.link(ready, kElemConditionCondition2, lit);
 
-  // The start action gives the hero two items while its bags are hidden,
-  // plays with the values for about two seconds, lets the hero say two
-  // lines, walks it round the crate, gives it a third item, shows its bags
-  // and moves the camera over to the flickering lamp, where the player
-  // takes over.
+  // The start action gives the hero two items while its bags and the
+  // cursor are hidden, plays with the values for about two seconds, lets
+  // the hero say two lines, walks it round the crate, gives it a third item,
+  // shows its bags and the cursor and moves the camera over to the
+  // flickering lamp, where the player takes over.  Without the cursor a
+  // click only cuts a line short and no action text shows.
   const TDataHandle action = demo.create(table::kActions, game, kElemGameStartAction, "Start");
   const auto addPart = [&](const char* name, int command, const TDataHandle& link, int number, int altNumber) {
     const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, name);
@@ -295,6 +341,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const auto giveItem = [&](const char* name, const TDataHandle& item) {
     demo.link(addPart(name, 17, item, 0, 0), kElemActionPartAltLink, hero);
   };
+  addPart("HideCursor", 42, none, 0, 0);
   addPart("HideInterface", 56, none, 0, 0);
   addPart("HideInventory", 57, none, 0, 0);
   giveItem("GiveKey", items.key);
@@ -334,21 +381,24 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   giveItem("GiveGem", items.gem);
   addPart("ShowInterface", 56, none, 1, 0);
   addPart("ShowInventory", 57, none, 1, 0);
+  addPart("ShowCursor", 41, none, 0, 0);
   // The camera's left edge: the hero stays clear of it, the lamp in view.
   addPart("ScrollToLamp", 49, none, 320, 0);
   addPart("LookAtLamp", 30, none, 1500, 0);
 
   // The room's door is shut until the hero pries it open with the crowbar;
-  // open, it leads to the hall, and the hall's door back, each with the
-  // game's transition; the first way back plays the cut-scene.  A button in
-  // the corner opens the menu, which ends the game or goes back to the room.
+  // open, it takes the hero to the hall, and the hall's door back, each
+  // with the game's transition; the first way back plays the cut-scene.  A
+  // button in the corner opens the menu, which ends the game or goes back
+  // to the room.
   const TDataHandle hall = demo.create(table::kScreens, game, kElemScreenLinks, "Hall");
   hall.setNamedSprite(kElemScreenSprite, spriteOf(folder, kHall, "hall", TPoint(0, 0)));
+  nameScreen(demo, hall, "Hall", english);
   const TDataHandle menu = demo.create(table::kScreens, game, kElemScreenLinks, "Menu");
   menu.setNamedSprite(kElemScreenSprite, spriteOf(folder, kMenu, "menu", TPoint(0, 0)));
+  nameScreen(demo, menu, "Menu", english);
   menu.setBool(kElemScreenMenu, true);
-  menu.setRectList(kElemScreenSavegameAreas,
-                   {TRect(60, 80, 219, 199), TRect(240, 80, 399, 199), TRect(420, 80, 579, 199)});
+  menu.setRectList(kElemScreenSavegameAreas, kSavegameAreas);
   menu.setInt(kElemScreenSavegameScrollStep, 3);
 
   // The room draws its objects last made first: they are made from the
@@ -356,35 +406,46 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDemoCrowbar crowbar = addCrowbar(demo, folder, {room, hero, items.use, english});
   const TPoint doorway(520, 180);
   const TPoint atTheDoor(560, 400);
-  const TDataHandle door = pictureObject(demo, folder, room, "Door", kDoor, doorway, 380, english);
+  const TDataHandle door = pictureObject(demo, folder, room, "Door", "Door", kDoor, doorway, 380, english);
   door.setPoint(kElemObjectPosition, atTheDoor);
   demo.link(door, kElemObjectCondition, doorOpen);
   door.setBool(kElemObjectConditionNegate, true);
-  const TDataHandle openDoor = pictureObject(demo, folder, room, "OpenDoor", kOpenDoor, doorway, 380, english);
+  const TDataHandle openDoor =
+      pictureObject(demo, folder, room, "OpenDoor", "Open door", kOpenDoor, doorway, 380, english);
   openDoor.setPoint(kElemObjectPosition, atTheDoor);
+  // Arrived, the hero faces the doorway; coming back, the room.
+  openDoor.setInt(kElemObjectDirection, kFacingBack);
   demo.link(openDoor, kElemObjectCondition, doorOpen);
-  changeScreenOnClick(demo, openDoor, "GoToHall", hall, true, kReachedAction);
+  const TDataHandle toTheHall = goThroughOnClick(demo, openDoor, "GoToHall", hero, kReachedAction);
   pryOpenWithCrowbar(demo, crowbar, items.use, door, doorOpen);
-  pictureObject(demo, folder, room, "Lamp", kLamp, TPoint(80, 100), 190, english);
+  pictureObject(demo, folder, room, "Lamp", "Lamp", kLamp, TPoint(80, 100), 190, english);
   const TDataHandle flickeringLamp = addFlickeringLamp(demo, folder, room, english);
   addDemoSounds(demo, folder, {room, flickeringLamp, hero, english});
   const TDataHandle menuButton =
-      pictureObject(demo, folder, room, "MenuButton", kMenuButton, TPoint(590, 10), 40, english);
+      pictureObject(demo, folder, room, "MenuButton", "Menu", kMenuButton, TPoint(590, 10), 40, english);
   // It keeps its place in the window while the camera moves.
   menuButton.setInt(kElemScrollFactorX, 0);
   menuButton.setInt(kElemScrollFactorY, 0);
   changeScreenOnClick(demo, menuButton, "OpenMenu", menu, false);
-  const TDataHandle hallDoor = pictureObject(demo, folder, hall, "HallDoor", kHallDoor, TPoint(40, 180), 380, english);
+  const TDataHandle hallDoor =
+      pictureObject(demo, folder, hall, "HallDoor", "Door to the room", kHallDoor, TPoint(40, 180), 380, english);
   hallDoor.setPoint(kElemObjectPosition, TPoint(80, 400));
-  const TDataHandle goToRoom = changeScreenOnClick(demo, hallDoor, "GoToRoom", room, true);
+  // The door is on the hall's left: the hero comes in facing right.
+  hallDoor.setInt(kElemObjectDirection, kFacingLeft);
+  demo.link(toTheHall, kElemActionPartLink, hallDoor);
+  const TDataHandle toTheRoom = goThroughOnClick(demo, hallDoor, "GoToRoom", hero);
+  demo.link(toTheRoom, kElemActionPartLink, openDoor);
   addPortraitConversation(demo, folder, {hall, hero, english, fonts});
-  addForge(demo, folder, hall, english, [&demo](const TDataHandle& object, const std::string& name,
-                                               const TDataHandle& screen) {
-    changeScreenOnClick(demo, object, name, screen, true);
-  });
-  const TDataHandle resume = pictureObject(demo, folder, menu, "Resume", kResume, TPoint(240, 400), 440, english);
+  const TDataHandle forge = addForge(
+      demo, folder, hall, english,
+      [&demo, &hero](const TDataHandle& object, const std::string& name, const TDataHandle& entrance) {
+        demo.link(goThroughOnClick(demo, object, name, hero), kElemActionPartLink, entrance);
+      });
+  nameScreen(demo, forge, "Forge", english);
+  const TDataHandle resume =
+      pictureObject(demo, folder, menu, "Resume", "Back to the game", kResume, TPoint(240, 400), 440, english);
   changeScreenOnClick(demo, resume, "CloseMenu", room, false);
-  const TDataHandle quit = pictureObject(demo, folder, menu, "Quit", kQuit, TPoint(240, 340), 380, english);
+  const TDataHandle quit = pictureObject(demo, folder, menu, "Quit", "Quit", kQuit, TPoint(240, 340), 380, english);
   const TDataHandle ending = demo.create(table::kActions, quit, kElemObjectActions, "EndGame");
   ending.setInt(kElemActionExecutionType, kLeftClickAction);
   const TDataHandle end = demo.create(table::kActionParts, ending, kElemActionActionParts, "EndGameQuit");
@@ -392,7 +453,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   end.setInt(kElemActionPartCommand, kQuitCommand);
   addSaveButtons(demo, folder, menu, fonts.plain, english);
   // Made last, so that the objects before keep their ids.
-  addDemoCutScene(demo, folder, goToRoom, room);
+  addDemoCutScene(demo, folder, toTheRoom.getParent(), room);
 }
 
 }  // namespace

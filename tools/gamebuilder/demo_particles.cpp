@@ -40,17 +40,30 @@ std::vector<TPoint> corners(const TRect& area) {
           TPoint(area.left, area.bottom)};
 }
 
-// An object without a picture, hit inside the rectangle: a way out.
-TDataHandle passage(TGameBuilder& demo, const TDataHandle& screen, const std::string& name, const TRect& area,
-                    const TDataHandle& language) {
+// Where the hero stands on coming in through a way out, and the way it
+// faces then: away from the way out.
+struct TEntrance {
+  TPoint at;
+  int outwards;
+};
+const TEntrance kFromTheForge = {TPoint(570, 400), 0};
+const TEntrance kFromTheHall = {TPoint(70, 440), 180};
+
+// An object without a picture, hit inside the rectangle: a way out, named
+// wording, and the hero's way in.
+TDataHandle passage(TGameBuilder& demo, const TDataHandle& screen, const std::string& name, const std::string& wording,
+                    const TRect& area, const TEntrance& entrance, const TDataHandle& language) {
   const TDataHandle object = demo.create(table::kObjects, screen, kElemScreenObjects, name);
   demo.document().setName(object.getLinkTarget(kElemObjectSprite), name + "Sprite");
   const TDataHandle text = object.getLinkTarget(kElemObjectName);
   demo.document().setName(text, name + "Name");
-  demo.setText(text, language, name);
+  demo.setText(text, language, wording);
   object.setPointList(kElemObjectPolygon, corners(area));
-  object.setInt(kElemObjectCenter, area.bottom);
-  object.setInt(kElemObjectDirection, -1);
+  // Drawn behind everything: it shows nothing, and a person in front of
+  // it stays in front of the screen's pictures.
+  object.setInt(kElemObjectCenter, 0);
+  object.setPoint(kElemObjectPosition, entrance.at);
+  object.setInt(kElemObjectDirection, entrance.outwards);
   return object;
 }
 
@@ -108,7 +121,7 @@ bool writeForgePictures(const std::string& folder, std::vector<std::string>& wri
 }
 
 TDataHandle addForge(TGameBuilder& demo, const std::string& folder, const TDataHandle& hall,
-                     const TDataHandle& language, const TScreenChanger& changeOnClick) {
+                     const TDataHandle& language, const TWayThrough& goThroughOnClick) {
   const TDataHandle forge = demo.create(table::kScreens, demo.document().getRoot(), kElemScreenLinks, "Forge");
   TNamedSprite background(folder + kBackground);
   background.setRect(TRect(0, 0, kWidth - 1, kHeight - 1));
@@ -123,7 +136,11 @@ TDataHandle addForge(TGameBuilder& demo, const std::string& folder, const TDataH
   brazier.setInt(kElemObjectCenter, kBrazierDepth);
   brazier.setInt(kElemObjectDirection, -1);
   addSparks(demo, folder, brazier);
-  changeOnClick(passage(demo, hall, "ToForge", TRect(600, 150, 639, 420), language), "GoToForge", forge);
-  changeOnClick(passage(demo, forge, "ToHall", TRect(0, 150, 39, 420), language), "GoBackToHall", hall);
+  const TDataHandle toForge =
+      passage(demo, hall, "ToForge", "Way to the forge", TRect(600, 150, 639, 420), kFromTheForge, language);
+  const TDataHandle toHall =
+      passage(demo, forge, "ToHall", "Way to the hall", TRect(0, 150, 39, 420), kFromTheHall, language);
+  goThroughOnClick(toForge, "GoToForge", toHall);
+  goThroughOnClick(toHall, "GoBackToHall", toForge);
   return forge;
 }
