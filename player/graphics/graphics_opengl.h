@@ -4,6 +4,7 @@
 #include "player/graphics/graphics.h"
 #include "player/graphics/particle_vertex_arrays.h"
 #include "player/graphics/presented_frame.h"
+#include "player/platform/present_pacer.h"
 
 namespace platform {
 struct GlContext;
@@ -58,6 +59,8 @@ class TGraphicsOpenGL : public TGraphics {
   void resetParticleBlend();
   void drawBlendedParticleQuads(const TParticleSystem& system, float usedU, float usedV);
   void applyPresentViewport();
+  // Keeps the frame for snapshots and swaps, without waiting for the display.
+  void showFrame();
   // The game picture drawn so far, width x height pixels as OpenGL reads
   // them (bottom row first), format GL_RGB or GL_RGBA; null when there is
   // no window or nothing of it shows the game.
@@ -76,6 +79,7 @@ class TGraphicsOpenGL : public TGraphics {
   int mMaxTextureSize = 0;
   TImageBuffer mBuffer;
   TPresentedFrame mPresentedFrame;
+  platform::PresentPacer mPacer;
   struct TParticleCamera {
     float x = 0.0f;
     float y = 0.0f;
