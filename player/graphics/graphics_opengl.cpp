@@ -154,18 +154,16 @@ bool TGraphicsOpenGL::beginScene() {
 }
 
 bool TGraphicsOpenGL::endScene() {
-  showFrame();
-  // The swap interval of 1 ties frames to the display's refresh; where the
-  // driver does not wait for it, the frame waits here.
-  mPacer.presented(mWindow);
-  return true;
-}
-
-void TGraphicsOpenGL::showFrame() {
   // After the swap the back buffer holds nothing defined; snapshots read
   // this copy.
   if (mWindow) mPresentedFrame.keep(mWindow->presentViewport());
   platform::swapBuffers(mWindow);
+  // The swap interval of 1 ties frames to the display's refresh; where the
+  // driver does not wait for it, the frame waits here.  A low-level video's
+  // timer sets its own pace: a frame held here would hold up the next one
+  // of a video faster than the display.
+  if (!mVideo) mPacer.presented(mWindow);
+  return true;
 }
 
 const TImageBuffer& TGraphicsOpenGL::createImageBuffer(const TMotiv& picture, bool withAlpha) {
@@ -638,9 +636,7 @@ void TGraphicsOpenGL::presentVideoFrame() {
   glTexCoord2f(0.0f, video.v);
   glVertex3f(video.left / mHalfWidth, video.bottom / mHalfHeight, 0.0f);
   glEnd();
-  // The video's timer sets the pace: a frame waiting for the display here
-  // would hold up the next one of a video faster than the display.
-  showFrame();
+  endScene();
 }
 
 void TGraphicsOpenGL::endVideo() {

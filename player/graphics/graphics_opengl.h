@@ -59,8 +59,6 @@ class TGraphicsOpenGL : public TGraphics {
   void resetParticleBlend();
   void drawBlendedParticleQuads(const TParticleSystem& system, float usedU, float usedV);
   void applyPresentViewport();
-  // Keeps the frame for snapshots and swaps, without waiting for the display.
-  void showFrame();
   // The game picture drawn so far, width x height pixels as OpenGL reads
   // them (bottom row first), format GL_RGB or GL_RGBA; null when there is
   // no window or nothing of it shows the game.
