@@ -120,7 +120,8 @@ class TDeviceScene {
     gGraphicsDevice = &mDevice;
     if (!mDevice.initialize(kWindowWidth, kWindowHeight, false, mWindow, mWindow, nullptr)) return;
     mDevice.resize(kWindowWidth, kWindowHeight);
-    // The device asks for 1; both sides run unbound by the display refresh.
+    // The device asks for 1 and holds frames to the display's refresh where
+    // the driver does not; with 0 both sides run unbound by the refresh.
     platform::setSwapInterval(0);
     gDeviceSwapInterval = SDL_GL_GetSwapInterval();
     for (int i = 0; i < kSpriteCount; ++i) {

@@ -327,6 +327,10 @@ bool TGraphicsD3D::endScene() {
     logPrintf("Direct3D: Invalid call to Present()\n");
     return false;
   }
+  // The parameters ask for immediate presents, which the window shows at
+  // the display's refresh: without vertical sync the frame waits for it
+  // here, so the main loop never runs faster than the display.
+  mPacer.presented(mWindow);
   return true;
 }
 

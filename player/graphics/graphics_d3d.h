@@ -4,6 +4,7 @@
 #include "player/graphics/graphics.h"
 #include "player/graphics/graphics_d3d_render_state.h"
 #include "player/platform/d3d9like/d3d9like.h"
+#include "player/platform/present_pacer.h"
 
 // What the device reads of a particle system to draw it.
 struct TD3DParticleBatch {
@@ -132,6 +133,7 @@ class TGraphicsD3D : public TGraphics {
   platform::Direct3DSurface* mDefaultTarget = nullptr;
   int mMinFilter = 0;
   int mMagFilter = 1;
+  platform::PresentPacer mPacer;
 };
 
 // Bits per pixel of a back-buffer format; -1 for one the device cannot use.

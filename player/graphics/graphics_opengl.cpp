@@ -158,6 +158,11 @@ bool TGraphicsOpenGL::endScene() {
   // this copy.
   if (mWindow) mPresentedFrame.keep(mWindow->presentViewport());
   platform::swapBuffers(mWindow);
+  // The swap interval of 1 ties frames to the display's refresh; where the
+  // driver does not wait for it, the frame waits here.  A low-level video's
+  // timer sets its own pace: a frame held here would hold up the next one
+  // of a video faster than the display.
+  if (!mVideo) mPacer.presented(mWindow);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "player/graphics/graphics.h"
 #include "player/graphics/particle_vertex_arrays.h"
 #include "player/graphics/presented_frame.h"
+#include "player/platform/present_pacer.h"
 
 namespace platform {
 struct GlContext;
@@ -76,6 +77,7 @@ class TGraphicsOpenGL : public TGraphics {
   int mMaxTextureSize = 0;
   TImageBuffer mBuffer;
   TPresentedFrame mPresentedFrame;
+  platform::PresentPacer mPacer;
   struct TParticleCamera {
     float x = 0.0f;
     float y = 0.0f;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "player/platform/sdl_events.h"
+#include "player/platform/sdl_window.h"
 #include "player/platform/window.h"
 
 namespace platform {
@@ -58,6 +59,16 @@ int displayIndexAt(int x, int y) {
     displays.push_back({r.x, r.y, r.w, r.h});
   }
   return displayHolding(displays, x, y);
+}
+
+int refreshRate(WindowHandle window) {
+  constexpr int kUnknown = 60;
+  const auto* real = isWindow(window) ? dynamic_cast<const SdlWindow*>(window) : nullptr;
+  if (!real) return kUnknown;
+  const int display = SDL_GetWindowDisplayIndex(real->sdlWindow());
+  SDL_DisplayMode mode{};
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return kUnknown;
+  return mode.refresh_rate;
 }
 
 bool currentDisplayMode(DisplayMode& mode, int x, int y) {

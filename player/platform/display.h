@@ -1,6 +1,8 @@
 #pragma once
 #include <vector>
 
+#include "player/platform/window_handle.h"
+
 // SDL's video subsystem and the desktop's display mode.
 namespace platform {
 
@@ -21,6 +23,11 @@ struct DisplayMode {
 bool currentDisplayMode(DisplayMode& mode, int x = 0, int y = 0);
 // That display's index (SDL's numbering); -1 without a display.
 int displayIndexAt(int x, int y);
+
+// The refresh rate of the display the window is on, in hertz, as SDL
+// reports it; 60 when SDL does not know it or the window is not on the
+// display.
+int refreshRate(WindowHandle window);
 
 // A display's place on the desktop.
 struct DisplayBounds {

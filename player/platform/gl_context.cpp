@@ -9,9 +9,18 @@ namespace platform {
 
 struct GlContext {
   SDL_GLContext context;
+  int swapInterval = 0;  // as last asked for, whether the driver took it or not
 };
 
 namespace {
+// The context of ours made current on this thread last.  SDL may have made
+// another one current since (a program's own), so it is checked before use.
+thread_local GlContext* tCurrent = nullptr;
+
+GlContext* currentGlContext() {
+  return tCurrent && SDL_GL_GetCurrentContext() == tCurrent->context ? tCurrent : nullptr;
+}
+
 SDL_Window* sdlWindowOf(WindowHandle window) {
   auto* real = isWindow(window) ? dynamic_cast<SdlWindow*>(window) : nullptr;
   return real ? real->sdlWindow() : nullptr;
@@ -26,19 +35,23 @@ GlContext* createGlContext(WindowHandle window) {
   }
   SDL_GLContext context = SDL_GL_CreateContext(sdl);
   if (!context) return nullptr;
-  return new GlContext{context};
+  tCurrent = new GlContext{context};
+  return tCurrent;
 }
 
 bool makeGlContextCurrent(WindowHandle window, GlContext* context) {
   SDL_Window* sdl = sdlWindowOf(window);
   if (!sdl || !context) return false;
-  return SDL_GL_MakeCurrent(sdl, context->context) == 0;
+  if (SDL_GL_MakeCurrent(sdl, context->context) != 0) return false;
+  tCurrent = context;
+  return true;
 }
 
 void deleteGlContext(GlContext* context) {
   if (!context) return;
   if (SDL_GL_GetCurrentContext() == context->context) SDL_GL_MakeCurrent(nullptr, nullptr);
   SDL_GL_DeleteContext(context->context);
+  if (tCurrent == context) tCurrent = nullptr;
   delete context;
 }
 
@@ -49,7 +62,15 @@ bool loadGlEntryPoints(std::string& error) {
   return false;
 }
 
-bool setSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+bool setSwapInterval(int interval) {
+  if (GlContext* current = currentGlContext()) current->swapInterval = interval;
+  return SDL_GL_SetSwapInterval(interval) == 0;
+}
+
+int requestedSwapInterval() {
+  const GlContext* current = currentGlContext();
+  return current ? current->swapInterval : 0;
+}
 
 void swapBuffers(WindowHandle window) {
   if (SDL_Window* sdl = sdlWindowOf(window)) SDL_GL_SwapWindow(sdl);

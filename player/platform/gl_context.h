@@ -21,8 +21,13 @@ void deleteGlContext(GlContext* context);
 bool loadGlEntryPoints(std::string& error);
 
 // Asks the driver to wait for this many display refreshes per swap.
-// False when the driver offers no swap interval.
+// False when the driver offers no swap interval.  The current context
+// keeps the interval either way: where the driver does not wait, the
+// devices' present steps wait for it (PresentPacer).
 bool setSwapInterval(int interval);
+// The interval last asked for on the current context; 0 when none was
+// asked for or no context made here is current.
+int requestedSwapInterval();
 
 void swapBuffers(WindowHandle window);
 

@@ -354,7 +354,11 @@ class OpenGlBackend : public Direct3DBackend {
       context_ = nullptr;
       return false;
     }
-    setSwapInterval(0);
+    // Vertical sync whatever interval the parameters ask for: the window
+    // is never exclusive, and a desktop shows a window's frames at its
+    // refresh.  Where the driver does not wait, the graphics device's
+    // present step does (PresentPacer).
+    setSwapInterval(1);
     window_ = window;
     vertexShader_ = compile(GL_VERTEX_SHADER, kVertexSource);
     glBindVertexArray(0);

@@ -1,0 +1,46 @@
+#pragma once
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "player/platform/window_handle.h"
+
+// Holds a device's presents to the display's refresh where the driver does
+// not.  Asked for a swap interval, a driver without vertical sync (Xvfb,
+// some drivers, remote desktops) hands every swap back at once, and a still
+// scene would be drawn as fast as a core can draw it.
+namespace platform {
+
+class PresentPacer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  using Now = std::function<Clock::time_point()>;
+  using WaitUntil = std::function<void(Clock::time_point)>;
+
+  // The steady clock and std::this_thread::sleep_until.
+  PresentPacer();
+  // Tests: a clock and a wait of their own.
+  PresentPacer(Now now, WaitUntil waitUntil);
+
+  // Right after a swap on the window: keeps the swap interval asked for on
+  // the current context, in refresh periods of the window's display.
+  void presented(WindowHandle window);
+  // Right after a present that should come at least `period` after the one
+  // before (zero: presents are not held).  One that comes back clearly
+  // sooner waits for that time; one that took about the period or longer
+  // (the driver waited for the display, or drawing took that long) does not.
+  void presented(Clock::duration period);
+
+ private:
+  Now now_;
+  WaitUntil waitUntil_;
+  // When the last present counts as shown: the deadline it waited for, or
+  // the time it came back without waiting.
+  std::optional<Clock::time_point> last_;
+};
+
+// One refresh of a display of this rate; that of 60 Hz for a rate of 0 or
+// less (not known).
+PresentPacer::Clock::duration refreshPeriod(int hertz);
+
+}  // namespace platform
