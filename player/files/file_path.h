@@ -89,6 +89,9 @@ void deleteTempFile(const TFilePath& path);
 void forgetTempFile(const std::string& fullText);
 // Deletes the listed files, and a private folder with all that is in it.
 void deleteTempFiles();
+// Removes the start folder's "tmp" when this run made it and it is empty,
+// so that a game that did not start leaves no folder behind.
+void removeUnusedTempFolder();
 void pathFromCommandLine(TFilePath& out, const std::string& commandLine);
 
 // Back to the start-up state ("c:/" for both folders, no temporary files).

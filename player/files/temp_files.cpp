@@ -12,6 +12,8 @@ bool endsWithSeparator(const std::string& text) {
 }
 
 std::string gPrivateTempFolder;
+// The start folder's "tmp" when this run made it; else empty.
+std::string gMadeTempFolder;
 // False when the process's current folder had no name at start-up.
 bool gStartDirectoryRead = true;
 
@@ -56,6 +58,7 @@ void setDefaultTempPath(const std::string& folder) {
     // the test below next time too.
     if (!platform::nameExists(wanted) && platform::isWritable(wanted) && makeDirectories(wanted)) {
       platform::closeFolderToOthers(wanted);
+      gMadeTempFolder = wanted;
     }
     if (!platform::isWritable(wanted)) {
       // A game installed read-only, or started from a read-only folder.
@@ -135,7 +138,14 @@ void deleteTempFiles() {
   }
 }
 
+void removeUnusedTempFolder() {
+  if (gMadeTempFolder.empty()) return;
+  platform::removeEmptyFolder(gMadeTempFolder);
+  gMadeTempFolder.clear();
+}
+
 void resetFilePathGlobalsForTests() {
+  gMadeTempFolder.clear();
   gStartDirectory = "c:/";
   gTempPath = "c:/";
   gTempFiles.clear();

@@ -20,9 +20,10 @@ std::string gSavegameFolder;
 std::string gClosedSavegameFolder;
 
 bool usableFolder(const std::string& folder) {
-  // Asked before and after making it: a read-only game folder is left
-  // untouched, and a folder that exists may still be closed to this user.
-  return platform::isWritable(folder) && makeDirectories(folder) && platform::isWritable(folder);
+  // Asked without making it: the folder is made only when a save's name is
+  // built, for a game that loaded.  A folder that exists may still be
+  // closed to this user; a missing one needs a game folder open to writes.
+  return platform::isWritable(folder);
 }
 
 std::string slotFileName(bool bookmark, int slot) {

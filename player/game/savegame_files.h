@@ -14,7 +14,8 @@ class TDataHandle;
 // or written (a game installed read-only), the user's data folder
 // ($XDG_DATA_HOME, else ~/.local/share) + "quelp/" + the game's name +
 // "/savegames/", which is logged; the save games beside the game are then
-// still listed and read.
+// still listed and read.  Nothing is made here: a game that then fails to
+// load leaves no folder behind.
 void setSavegameFolder(const TFilePath& gameFile);
 // The folder new saves go to, with "/" at the end; empty before a game was
 // opened.

@@ -6,8 +6,21 @@
 #include "player/platform/audio_mixer.h"
 #include "player/platform/audio_output.h"
 #include "player/platform/message_queue.h"
+#include "player/platform/silent_audio_output.h"
 
-TSoundManager::TSoundManager() : TSoundManager(platform::openAudioOutput) {}
+namespace {
+
+// Without a sound card the mixer still runs, at a card's pace, so that
+// videos, speech and waits on sounds behave as with one.
+std::unique_ptr<platform::AudioOutput> openDeviceOrSilentOutput() {
+  if (auto device = platform::openAudioOutput()) return device;
+  logLine("TSoundManager::initialize: no audio device found, sound plays on a silent output");
+  return platform::openSilentAudioOutput();
+}
+
+}  // namespace
+
+TSoundManager::TSoundManager() : TSoundManager(openDeviceOrSilentOutput) {}
 
 TSoundManager::TSoundManager(OutputFactory outputFactory) : mOutputFactory(std::move(outputFactory)) {}
 

@@ -16,15 +16,15 @@ class TDirectSoundPlayer;
 // The one sound service of the game: music, effects, speech and walking
 // sounds are all played by file name.  A name holding ".wav" goes to the
 // memory player first; everything else, and every WAV it cannot take, to
-// the streaming player.  Both play through one mixer on the audio device;
-// without a device initialize fails, the engine deletes the manager and
-// the game runs silent.
+// the streaming player.  Both play through one mixer on the audio device,
+// or, where no device opens, on a silent output at a device's pace.  When
+// initialize fails the engine deletes the manager and the game runs silent.
 //
 // Volume is 0..100 percent (negative counts as 100), pan -100 (left) .. 100
 // (right).  Sound kinds: 0 music, 1 effects and speech, 2 walking sounds.
 class TSoundManager {
  public:
-  // Opens the audio device; tests hand in one of their own.
+  // Opens the audio output; tests hand in one of their own.
   using OutputFactory = std::function<std::unique_ptr<platform::AudioOutput>()>;
 
   TSoundManager();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "player/platform/gtk_display.h"
 #include "player/platform/message_box.h"
 #include "player/platform/text_encoding.h"
 
@@ -435,11 +436,7 @@ class GtkSetupView final : public SetupDialogView {
 }  // namespace
 
 std::unique_ptr<SetupDialogView> openGtkSetupDialog(const WindowIcon* picture) {
-  // The player reads and writes numbers in the C locale; GTK must not
-  // switch it to the user's.
-  static const bool localeKept = (gtk_disable_setlocale(), true);
-  (void)localeKept;
-  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  if (!openGtkDisplay()) return nullptr;
   return std::make_unique<GtkSetupView>(picture);
 }
 

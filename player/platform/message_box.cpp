@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "player/platform/gtk_message_box.h"
 #include "player/platform/text_encoding.h"
 
 namespace platform {
@@ -33,6 +34,9 @@ bool showMessageBox(const std::string& title, const std::string& text, MessageBo
       return true;
     }
   }
+  // GTK draws with fontconfig; SDL's box on X11 needs the core fonts,
+  // which many desktops no longer install.
+  if (showGtkMessageBox(title, text, icon)) return true;
   const std::string utf8Title = latin1ToUtf8(title);
   const std::string utf8Text = latin1ToUtf8(text);
   // SDL can show a box before (or without) its video subsystem is set up,

@@ -180,6 +180,12 @@ MakeDirectoryResult makeDirectory(const std::string& path) {
   }
 }
 
+bool removeEmptyFolder(const std::string& path) {
+  std::string native = nativePath(path);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  return ::rmdir(native.c_str()) == 0;
+}
+
 std::string currentDirectory() {
   std::vector<char> buffer(4096);
   while (::getcwd(buffer.data(), buffer.size()) == nullptr) {

@@ -36,6 +36,8 @@ bool copyPermissions(const std::string& from, const std::string& to);
 
 enum class MakeDirectoryResult { Created, AlreadyExists, ParentMissing, Failed };
 MakeDirectoryResult makeDirectory(const std::string& path);
+// Removes the folder only when nothing is in it.
+bool removeEmptyFolder(const std::string& path);
 
 // The names (Latin-1) of the regular files in a folder whose extension is
 // `extension` (".qdt"; compared as written), sorted by name so the choice

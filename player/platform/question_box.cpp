@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "player/platform/gtk_message_box.h"
 #include "player/platform/text_encoding.h"
 
 namespace platform {
@@ -17,6 +18,8 @@ void setQuestionBoxHook(QuestionBoxHook hook) { gHook = hook; }
 
 QuestionAnswer askQuestion(const std::string& title, const std::string& text) {
   if (gHook) return gHook(title, text);
+  // As the message boxes: GTK first, SDL's box where GTK finds no display.
+  if (const QuestionAnswer answer = askGtkQuestion(title, text); answer != QuestionAnswer::NotShown) return answer;
   const std::string utf8Title = latin1ToUtf8(title);
   const std::string utf8Text = latin1ToUtf8(text);
   // SDL has no question icon; the information icon is the nearest.

@@ -35,10 +35,11 @@ bool windowOffScreen() {
 }
 
 // Every way out after the options were read leaves no temporary files and
-// the desktop as it was.
+// the desktop as it was; a game that did not start leaves no "tmp" folder.
 int endEarly(int code) {
   shutdownPlayer();
   deleteTempFiles();
+  removeUnusedTempFolder();
   return code;
 }
 
@@ -111,7 +112,8 @@ int playerMain(const std::string& commandLine) {
   gWindowState.window = nullptr;
   gWindowState.pendingMouseEvent = kMouseNone;
 
-  if (!gGameController->initialize(nullptr, options.language)) {
+  const bool started = gGameController->initialize(nullptr, options.language);
+  if (!started) {
     gQuit = 1;
   } else {
     gHoldTime = gGameController->getAdventure().getRoot().getInt(kElemGameHoldTime);
@@ -130,6 +132,7 @@ int playerMain(const std::string& commandLine) {
       return -1;
     }
   }
+  if (!started) return endEarly(0);
   shutdownPlayer();
   deleteTempFiles();
   return 0;

@@ -108,6 +108,36 @@ TEST_F(TempFilesTest, TheStartFoldersTmpIsUsedWhereItCanBeWritten) {
   EXPECT_TRUE(folder.exists("game/tmp"));
 }
 
+// After a start that failed, the folder goes only when this run made it
+// and left nothing in it.
+TEST_F(TempFilesTest, AnUnusedTemporaryFolderIsRemovedOnlyWhenThisRunMadeIt) {
+  const struct {
+    const char* name;
+    bool existedBefore;
+    bool fileLeft;
+    bool stays;
+  } cases[] = {
+      {"made and empty", false, false, false},
+      {"made, with a file of someone else's", false, true, true},
+      {"there before", true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetFilePathGlobalsForTests();
+    std::filesystem::remove_all(folder.file("game"));
+    std::filesystem::create_directories(folder.file(c.existedBefore ? "game/tmp" : "game"));
+    setDefaultTempPath(folder.file("game/tmp"));
+    ASSERT_TRUE(folder.exists("game/tmp"));
+    // A listed file goes first, so it never keeps the folder.
+    const TFilePath listed("a.xml", kPathTempNamed);
+    folder.write("game/tmp/a.xml", "x");
+    if (c.fileLeft) folder.write("game/tmp/notes.txt", "x");
+    deleteTempFiles();
+    removeUnusedTempFolder();
+    EXPECT_EQ(folder.exists("game/tmp"), c.stays);
+  }
+}
+
 TEST_F(TempFilesTest, AReadOnlyStartFolderGetsAPrivateFolderRemovedWithItsFilesAtExit) {
   namespace fs = std::filesystem;
   fs::create_directories(folder.file("system"));

@@ -9,6 +9,7 @@
 #include "player/graphics/current_view.h"
 #include "player/media/movie.h"
 #include "player/media/sound_manager.h"
+#include "player/platform/audio_output.h"
 #include "player/platform/null_window.h"
 #include "player/platform/window.h"
 #include "player/scene/view.h"
@@ -307,12 +308,22 @@ TEST_F(GameEngineTest, ResizeStoresTheSizeAndIgnoresAZeroSize) {
   EXPECT_FALSE(unplaced.resize(800, 600));
 }
 
-TEST_F(GameEngineTest, StartingTheWindowWithoutSoundRunsSilentAndHidesTheSystemCursor) {
+TEST_F(GameEngineTest, StartingTheWindowWithoutADeviceKeepsItsSoundAndHidesTheSystemCursor) {
+  // These tests run where no audio device opens: the sound manager plays
+  // on a silent output, so the intro and the videos have their mixer.
   EXPECT_TRUE(engine.startWindow(nullptr));
-  EXPECT_EQ(engine.getSoundManager(), nullptr);
+  ASSERT_NE(engine.getSoundManager(), nullptr);
+  EXPECT_NE(engine.getSoundManager()->getMixer(), nullptr);
   EXPECT_TRUE(GameTestEnvironment::boxes().empty());
-  // No sound manager: no intro, and the game goes on.
-  EXPECT_TRUE(engine.playIntroMovie(TFilePath("intro.avi"), true, true));
+
+  // A manager that cannot start at all is dropped: no intro, and the game
+  // goes on.
+  TestEngine silent;
+  silent.setWindowState(&env.state);
+  silent.useSoundManager(std::make_unique<TSoundManager>([] { return std::unique_ptr<platform::AudioOutput>(); }));
+  EXPECT_TRUE(silent.startWindow(nullptr));
+  EXPECT_EQ(silent.getSoundManager(), nullptr);
+  EXPECT_TRUE(silent.playIntroMovie(TFilePath("intro.avi"), true, true));
 
   env.state.width = 0;
   EXPECT_FALSE(engine.startWindow(nullptr));

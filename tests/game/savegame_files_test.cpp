@@ -29,6 +29,8 @@ TEST_F(SavegameFilesTest, FileAndEntryNamesOfSlots) {
   setSavegameFolder(TFilePath(folder.file("game/demo.qdt")));
   const std::string saves = folder.file("game/savegames/");
   EXPECT_EQ(getSavegameFolder(), saves);
+  // Choosing the folder does not make it.
+  EXPECT_FALSE(folder.exists("game/savegames"));
   struct Case {
     bool bookmark;
     int slot;

@@ -154,7 +154,7 @@ TEST_F(SavegameRoundTripTest, ABookmarkWrittenWithoutPasswordOpensOnTheSecondTry
   game.saveState();
   ASSERT_TRUE(document().saveSavegameFile(temp.file(entry), TFilePath(), ""));
   document().clearSavegameData();
-  ASSERT_TRUE(writeSavegameArchive(saves.file("savegames/bookmark06.dat"), {TFilePath(temp.file(entry))}, ""));
+  ASSERT_TRUE(writeSavegameArchive(savegameFileName(true, 6), {TFilePath(temp.file(entry))}, ""));
   changeTheGame();
   EXPECT_TRUE(game.loadGame(6));
   EXPECT_EQ(gold.getInt(kElemValueInt), 5);

@@ -106,14 +106,28 @@ TEST_F(AudioDeviceTest, OnTheDummyDriverStreamedSoundsEndAndLoopThroughTheirEven
   EXPECT_EQ(manager.getStreamingPlayer()->find(name), nullptr);
 }
 
-TEST_F(AudioDeviceTest, WithoutADeviceTheManagerDoesNotStart) {
+// No driver opens a device: the mixer plays on a silent output at a
+// device's pace, so a sound lasts as long as with a sound card, and a
+// streamed sound's end still arrives as its event.
+TEST_F(AudioDeviceTest, WithoutADeviceSoundsPlayOnASilentOutputForTheirLength) {
   EnvironmentSetting driver("SDL_AUDIODRIVER", "no-such-driver");
+  folder.write("a.wav", toneWave(440, 22050));
+  ASSERT_TRUE(writeEncodedTone(folder.file("s.ogg"), "ogg", 440, 500, 44100));
   LogCapture log;
   TSoundManager manager;
-  EXPECT_FALSE(manager.initialize(nullptr));
-  EXPECT_TRUE(log.contains("no audio device"));
-  EXPECT_FALSE(manager.play(folder.file("a.wav"), 0, 100, false, 1));
-  EXPECT_FALSE(manager.isPlaying(folder.file("a.wav")));
+  ASSERT_TRUE(manager.initialize(nullptr));
+  EXPECT_TRUE(log.contains("no audio device found"));
+  for (const std::string& name : {folder.file("a.wav"), folder.file("s.ogg")}) {
+    SCOPED_TRACE(name);
+    const auto start = Clock::now();
+    ASSERT_TRUE(manager.play(name, 0, 100, false, 1));
+    EXPECT_TRUE(manager.isPlaying(name));
+    EXPECT_TRUE(pumpUntil(manager, [&] { return !manager.isPlaying(name); }, 10000));
+    // Half a second of sound at 44.1 kHz, less one block a card may have
+    // pulled ahead.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500 - 24));
+  }
+  manager.release();
 }
 
 }  // namespace

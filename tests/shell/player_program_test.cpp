@@ -151,6 +151,32 @@ TEST_F(PlayerProgramTest, ADamagedGameShowsTheLoadErrorAndEndsWithZero) {
   EXPECT_EQ(folder.read("boxes.txt"), "error|Error loading game " + folder.file("bad.qdt") + "|0\n");
 }
 
+// Neither the save-game folder nor the temporary folder is left beside a
+// game that did not start: they belong to games that loaded.
+TEST_F(PlayerProgramTest, AGameThatDoesNotStartLeavesNoFoldersBehind) {
+  std::filesystem::remove(folder.file("still.qdt"));
+  std::filesystem::remove(folder.file("still.qar"));
+  const struct {
+    const char* game;
+    const char* bytes;  // null: no such file, and no other game to fall back to
+    int exitCode;
+  } cases[] = {
+      {"missing.qdt", nullptr, -1},
+      {"bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens", 0},
+      {"bad.qar", "not an archive at all", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.game);
+    if (c.bytes) folder.write(c.game, c.bytes);
+    EXPECT_EQ(runToEnd({"-gl", "-w", c.game}), c.exitCode);
+    EXPECT_TRUE(folder.exists("boxes.txt")) << "the failure was not told";
+    EXPECT_FALSE(folder.exists("savegames"));
+    EXPECT_FALSE(folder.exists("tmp"));
+    std::filesystem::remove(folder.file("boxes.txt"));
+    std::filesystem::remove(folder.file(c.game));
+  }
+}
+
 // A player installed read-only and started in its read-only folder (as a
 // Linux package installs it): the temporary files go to a private folder
 // under $TMPDIR that is gone after the run, the log to the user's state
