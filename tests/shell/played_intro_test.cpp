@@ -1,7 +1,8 @@
 // The demo's intro video as a person sees it: the player program in a
 // window of the test's X server with a sound device (SDL's dummy driver),
 // the intro's title frames read back from the window, and a key or a click
-// through the server that skips the rest of it.
+// through the server that skips the rest of it; and the same intro played
+// to its end where no sound device opens.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,6 +78,35 @@ TEST(PlayedIntroTest, TheIntroPlaysWhenTheGameStartsAndAKeyOrAClickSkipsIt) {
     closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
     EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
   }
+}
+
+// On a machine without sound no audio driver opens a device, and the intro
+// still plays through to its end at its own pace before the room follows.
+TEST(PlayedSilentIntroTest, WithoutAnAudioDeviceTheIntroPlaysToItsEndBeforeTheRoom) {
+  if (!std::getenv("DISPLAY")) {
+    if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+    GTEST_SKIP() << "no display";
+  }
+  TempFolder folder;
+  std::filesystem::copy(DEMO_GAME_DIR, folder.file("demo"), std::filesystem::copy_options::recursive);
+  // A driver that does not exist: SDL opens no device at all.
+  PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"),
+                       {"SDL_AUDIODRIVER=no-such-driver"});
+  ASSERT_TRUE(player.started());
+  X11PlayerWindow window(player.pid(), kTitle);
+  ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+  ASSERT_TRUE(window.placeAt(kWindowPlaceX, kWindowPlaceY));
+  ASSERT_TRUE(window.moveTo(kIntroX, kIntroY));
+  // The titles in their order, each shown for a second: the video runs on
+  // the clock of its sound although nothing is heard.
+  for (const int title : {1, 3}) {
+    EXPECT_TRUE(waitForPixel(window, kIntroX, kIntroY, kDemoIntroColours[title], 24, kStartMilliseconds))
+        << "the intro's title " << title << " is not shown";
+  }
+  // Nothing skips it: the room follows once the intro has ended.
+  EXPECT_TRUE(waitForPixel(window, kCrateX, kCrateY, kCrateFront, 12, kStepMilliseconds)) << "no room after the intro";
+  closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
+  EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
 }
 
 }  // namespace
