@@ -17,6 +17,9 @@
 namespace {
 
 constexpr double kFrameMs = 16.0;
+// Every grid up to 20 x 20 and every row up to 60 diamonds stays below
+// this per search.
+constexpr double kGoalMs = 1.0;
 // Graphs grow until a single search takes this long.
 constexpr double kProbeLimitMs = 40.0;
 
@@ -108,6 +111,24 @@ void reportFrameSize(const MedianReporter& reporter, const std::string& name, co
   std::printf("%s: no size measured passed %.0f ms (largest %d)\n", what, kFrameMs, largestWithin);
 }
 
+// The slowest median search of the graphs named up to size last.
+void reportGoal(const MedianReporter& reporter, const std::string& name, const char* what, int last) {
+  int slowest = 0;
+  for (int size = 1; size <= last; ++size) {
+    const auto found = reporter.medians.find(name + "/" + std::to_string(size));
+    if (found == reporter.medians.end()) continue;
+    if (!slowest || found->second > reporter.medians.at(name + "/" + std::to_string(slowest))) slowest = size;
+  }
+  if (!reporter.medians.count(name + "/" + std::to_string(last))) {
+    std::printf("%s up to size %d: not measured that far (a search passed %.0f ms before)\n", what, last,
+                kProbeLimitMs);
+    return;
+  }
+  const double slowestMs = reporter.medians.at(name + "/" + std::to_string(slowest));
+  std::printf("%s up to size %d: slowest median %.4f ms at size %d, %s %.0f ms\n", what, last, slowestMs, slowest,
+              slowestMs < kGoalMs ? "below" : "NOT below", kGoalMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,5 +149,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reportFrameSize(reporter, "BM_FindWayGrid", "k x k grid");
   reportFrameSize(reporter, "BM_FindWayDiamondRow", "row of n diamonds");
+  reportGoal(reporter, "BM_FindWayGrid", "k x k grid", 20);
+  reportGoal(reporter, "BM_FindWayDiamondRow", "row of n diamonds", 60);
   return 0;
 }

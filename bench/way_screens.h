@@ -35,5 +35,5 @@ TWayScreen buildGridScreen(TGameBuilder& game, int k);
 // A row of n diamonds: each way point on the row reaches the next one over
 // either of two points, above and below, at the same distance; one walk
 // along the row.  Every one of the 2^n ways is as long as the shortest, so
-// the bound cuts each only at its last leg.
+// a bound on the running length alone cuts each only at its last leg.
 TWayScreen buildDiamondRowScreen(TGameBuilder& game, int n);

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <queue>
+#include <utility>
 
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
@@ -13,6 +17,8 @@
 TPoint gWayTargetPosition;
 
 namespace {
+
+constexpr size_t kInsertionSortLimit = 32;
 
 int64_t targetDistance(const TPoint& p) {
   return std::llabs(int64_t{p.x} - gWayTargetPosition.x) + std::llabs(int64_t{p.y} - gWayTargetPosition.y);
@@ -35,7 +41,11 @@ TWaySearch::TWaySearch(const TDataHandle& target, int bestLength) : mTarget(targ
 void TWaySearch::run(const TDataHandle& p, int runningLength) {
   if (p.isEmpty()) return;
   mRunningLength = runningLength;
-  search(nodeOf(p));
+  const size_t start = nodeOf(p);
+  measureRemaining(start);
+  const int64_t remaining = mNodes[start].remaining;
+  mShortest = remaining == kUnreachable ? kUnreachable : runningLength + remaining;
+  search(start);
 }
 
 size_t TWaySearch::nodeOf(const TDataHandle& record) {
@@ -50,23 +60,111 @@ size_t TWaySearch::nodeOf(const TDataHandle& record) {
 }
 
 void TWaySearch::expand(size_t node) {
-  TDataList relations;
-  mNodes[node].record.getLinks(kElemPointRelations, kSortByOrder, relations);
-  std::vector<TDataHandle> neighbours;
-  for (const TDataListEntry& entry : relations.entries()) {
-    if (!entry.handle.isEmpty()) neighbours.push_back(entry.handle);
+  mNodes[node].record.getLinks(kElemPointRelations, kSortByOrder, mRelations);
+  // By their distance to the target, sorted stably: neighbours as near to
+  // the target as each other keep their object order, as
+  // compareByTargetDistance orders them.
+  mOrder.clear();
+  const std::vector<TDataListEntry>& relations = mRelations.entries();
+  for (size_t i = 0; i < relations.size(); ++i) {
+    if (!relations[i].handle.isEmpty()) {
+      mOrder.emplace_back(targetDistance(relations[i].handle.getPoint(kElemPointPosition)), i);
+    }
   }
-  // Stable: neighbours as near to the target as each other keep their
-  // object order, whatever the standard library's sort does with ties.
-  std::stable_sort(neighbours.begin(), neighbours.end(), compareByTargetDistance);
-  std::vector<TNeighbour> linked;
-  linked.reserve(neighbours.size());
-  for (const TDataHandle& neighbour : neighbours) {
-    const size_t index = nodeOf(neighbour);
-    linked.push_back({index, legLength(mNodes[node].position, mNodes[index].position)});
+  const auto nearer = [](const std::pair<int64_t, size_t>& a, const std::pair<int64_t, size_t>& b) {
+    return a.first < b.first;
+  };
+  if (mOrder.size() <= kInsertionSortLimit) {
+    // A few: sorted in place, without the buffer stable_sort takes.
+    for (size_t i = 1; i < mOrder.size(); ++i) {
+      for (size_t j = i; j > 0 && nearer(mOrder[j], mOrder[j - 1]); --j) std::swap(mOrder[j], mOrder[j - 1]);
+    }
+  } else {
+    std::stable_sort(mOrder.begin(), mOrder.end(), nearer);
   }
-  mNodes[node].neighbours = std::move(linked);
+  const TPoint from = mNodes[node].position;
+  const size_t first = mLinks.size();
+  for (const auto& [distance, i] : mOrder) {
+    const size_t index = nodeOf(relations[i].handle);
+    mLinks.push_back({index, legLength(from, mNodes[index].position)});
+  }
+  mNodes[node].firstLink = first;
+  mNodes[node].linkCount = mOrder.size();
   mNodes[node].expanded = true;
+}
+
+void TWaySearch::measureRemaining(size_t start) {
+  // Forward: every record the start reaches.  The search ends at the
+  // target, so the target's own relations are not needed.
+  std::vector<size_t> pending{start};
+  mNodes[start].onPath = true;
+  for (size_t next = 0; next < pending.size(); ++next) {
+    const size_t node = pending[next];
+    if (mNodes[node].record == mTarget) continue;
+    if (!mNodes[node].expanded) expand(node);
+    for (size_t i = 0; i < mNodes[node].linkCount; ++i) {
+      const size_t linked = mLinks[mNodes[node].firstLink + i].node;
+      if (mNodes[linked].onPath) continue;
+      mNodes[linked].onPath = true;
+      pending.push_back(linked);
+    }
+  }
+  // Borrowed as the seen mark; the search starts with no record on its way.
+  for (size_t node : pending) mNodes[node].onPath = false;
+
+  // Backward from the target over the same legs, the links turned round
+  // and grouped by the record they lead to.  Records not expanded lie
+  // beyond the start's reach and are never searched.
+  struct TReverseLeg {
+    size_t from;
+    int leg;
+  };
+  const size_t count = mNodes.size();
+  std::vector<size_t> firstInto(count + 1, 0);
+  for (const TNeighbour& link : mLinks) ++firstInto[link.node + 1];
+  for (size_t node = 0; node < count; ++node) firstInto[node + 1] += firstInto[node];
+  std::vector<TReverseLeg> into(mLinks.size());
+  std::vector<size_t> filled(firstInto.begin(), firstInto.end() - 1);
+  for (size_t node = 0; node < count; ++node) {
+    for (size_t i = 0; i < mNodes[node].linkCount; ++i) {
+      const TNeighbour& link = mLinks[mNodes[node].firstLink + i];
+      into[filled[link.node]++] = {node, link.leg};
+    }
+  }
+  using TQueued = std::pair<int64_t, size_t>;
+  std::vector<TQueued> heap;
+  heap.reserve(count);
+  std::priority_queue<TQueued, std::vector<TQueued>, std::greater<>> queue(std::greater<>(), std::move(heap));
+  for (size_t node = 0; node < count; ++node) {
+    mNodes[node].remaining = kUnreachable;
+    if (mNodes[node].record == mTarget) {
+      mNodes[node].remaining = 0;
+      queue.push({0, node});
+    }
+  }
+  while (!queue.empty()) {
+    const auto [distance, node] = queue.top();
+    queue.pop();
+    if (distance != mNodes[node].remaining) continue;
+    for (size_t i = firstInto[node]; i < firstInto[node + 1]; ++i) {
+      const int64_t through = distance + into[i].leg;
+      if (through < mNodes[into[i].from].remaining) {
+        mNodes[into[i].from].remaining = through;
+        queue.push({through, into[i].from});
+      }
+    }
+  }
+}
+
+bool TWaySearch::cannotWin(const TNeighbour& next) const {
+  const int64_t remaining = mNodes[next.node].remaining;
+  if (remaining == kUnreachable) return true;
+  const int64_t through = int64_t{mRunningLength} + next.leg + remaining;
+  // A length the running length could not hold.
+  if (through > INT_MAX) return true;
+  // A way is kept only when it is shorter than the best so far.  Before
+  // the first one, a way longer than the shortest would be replaced later.
+  return mBestLength >= 0 ? through >= mBestLength : through > mShortest;
 }
 
 void TWaySearch::search(size_t node) {
@@ -82,10 +180,10 @@ void TWaySearch::search(size_t node) {
     }
   } else if (mBestLength < 0 || mRunningLength < mBestLength) {
     if (!mNodes[node].expanded) expand(node);
-    // By index: expanding a neighbour may grow mNodes.
-    for (size_t i = 0; i < mNodes[node].neighbours.size(); ++i) {
-      const TNeighbour next = mNodes[node].neighbours[i];
-      if (mBestLength >= 0 && mRunningLength + next.leg >= mBestLength) continue;
+    // By index: expanding a neighbour may grow mNodes and mLinks.
+    for (size_t i = 0; i < mNodes[node].linkCount; ++i) {
+      const TNeighbour next = mLinks[mNodes[node].firstLink + i];
+      if (cannotWin(next)) continue;
       mRunningLength += next.leg;
       search(next.node);
       mRunningLength -= next.leg;

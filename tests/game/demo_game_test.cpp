@@ -23,6 +23,7 @@
 #include "player/game/table_ids.h"
 #include "player/graphics/software_device.h"
 #include "player/graphics/sprite.h"
+#include "player/scene/way_system.h"
 #include "tests/game/game_test_support.h"
 #include "tests/graphics/image_files.h"
 #include "tests/support/log_capture.h"
@@ -199,7 +200,7 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
       {table::kActions, 19}, {table::kActionParts, 59}, {table::kAnimations, 5},   {table::kSprites, 24},
       {table::kTexts, 38},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 37},
       {table::kValues, 4},   {table::kConditions, 5},  {table::kBags, 2},         {table::kButtons, 8},
-      {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 6}, {table::kCursors, 2},
+      {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 49}, {table::kCursors, 2},
       {table::kFonts, 2},    {table::kDialogs, 2},     {table::kDialogParts, 5}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
 
@@ -372,6 +373,30 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
       EXPECT_TRUE(back.find(point.handle));
     }
   }
+
+  // The hall's floor: its border and the feet of 14 posts in a row from the
+  // door to the far side, and way points round each post above and below.
+  // The way there goes over the posts' tops, the nearer of equals, and
+  // straight on from the last.
+  TWaySystem hallFloor;
+  const TPoint hallDoor(80, 400);
+  const TPoint farSide(570, 400);
+  EXPECT_TRUE(hallFloor.placeOnScreen(hall, hallDoor, 0));
+  EXPECT_EQ(hallFloor.getPoints().size(), 43u);
+  EXPECT_TRUE(hallFloor.crossesBorder(hallDoor, farSide));
+  ASSERT_TRUE(hallFloor.findWay(hallFloor.nearestPoint(farSide), hallDoor, farSide));
+  const std::vector<TDataHandle>& overThePosts = hallFloor.getWay();
+  ASSERT_EQ(overThePosts.size(), 28u);
+  TPoint from = hallDoor;
+  for (size_t i = 0; i < overThePosts.size(); ++i) {
+    const TPoint at = overThePosts[i].getPoint(kElemPointPosition);
+    EXPECT_EQ(at, TPoint(80 + 35 * static_cast<int>(i / 2) + (i % 2 ? 17 : 0), i % 2 ? 370 : 400)) << i;
+    EXPECT_FALSE(hallFloor.crossesBorder(from, at)) << i;
+    from = at;
+  }
+  EXPECT_FALSE(hallFloor.endsAtPoint());
+  EXPECT_EQ(hallFloor.getDirectDestination(), farSide);
+  EXPECT_FALSE(hallFloor.crossesBorder(from, farSide));
 
   setCurrentLanguage(english);
   EXPECT_EQ(getLanguageText(hero.getLinkTarget(kElemPersonName)), "Hero");

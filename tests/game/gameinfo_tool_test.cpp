@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "player/data/data_handle.h"
 #include "player/data/data_list.h"
@@ -31,6 +32,24 @@ struct ToolRun {
   std::string err;
 };
 
+// The hall's way points, made after the room's: a row point, then round
+// each of the 14 posts the points above and below it and the next row
+// point.
+std::string colonnadePoints() {
+  std::vector<std::string> names{"ColonnadeRow0"};
+  for (int post = 0; post < 14; ++post) {
+    for (const std::string& name : {"ColonnadeAbove" + std::to_string(post), "ColonnadeBelow" + std::to_string(post),
+                                    "ColonnadeRow" + std::to_string(post + 1)}) {
+      names.push_back(name);
+    }
+  }
+  std::string lines;
+  for (size_t order = 0; order < names.size(); ++order) {
+    lines += "Points\t" + std::to_string(6 + order) + "\t" + std::to_string(order) + "\t" + names[order] + "\n";
+  }
+  return lines;
+}
+
 // The demo game's tables in the document's order, each followed by its
 // objects: id, order and name.
 const std::string kDemoObjects =
@@ -38,9 +57,10 @@ const std::string kDemoObjects =
     "Bags\t1\t1\tHeroInventory\nButtons\t8\nButtons\t0\t0\tLook\nButtons\t1\t1\tUse\nButtons\t2\t0\tScrollBack\n"
     "Buttons\t3\t1\tSlot1\nButtons\t4\t2\tSlot2\nButtons\t5\t3\tSlot3\nButtons\t6\t4\tSlot4\n"
     "Buttons\t7\t5\tScrollForward\nFonts\t2\nFonts\t0\t0\tLetters\nFonts\t1\t1\tLitLetters\nScreens\t4\n"
-    "Screens\t0\t0\tRoom\nScreens\t1\t1\tHall\nScreens\t2\t2\tMenu\nScreens\t3\t3\tForge\nPoints\t6\n"
+    "Screens\t0\t0\tRoom\nScreens\t1\t1\tHall\nScreens\t2\t2\tMenu\nScreens\t3\t3\tForge\nPoints\t49\n"
     "Points\t0\t0\tFloorLeft\nPoints\t1\t1\tFloorFrontLeft\nPoints\t2\t2\tFloorFrontRight\n"
-    "Points\t3\t3\tFloorRight\nPoints\t4\t4\tFloorBackLeft\nPoints\t5\t5\tFloorBackRight\nObjects\t20\n"
+    "Points\t3\t3\tFloorRight\nPoints\t4\t4\tFloorBackLeft\nPoints\t5\t5\tFloorBackRight\n" +
+    colonnadePoints() + "Objects\t20\n"
     "Objects\t0\t0\tHeroStart\nObjects\t1\t0\tKey\nObjects\t2\t1\tApple\nObjects\t3\t2\tGem\n"
     "Objects\t4\t3\tCrowbarItem\nObjects\t5\t1\tCrowbar\nObjects\t6\t2\tDoor\nObjects\t7\t3\tOpenDoor\n"
     "Objects\t8\t4\tLamp\nObjects\t9\t5\tFlickeringLamp\nObjects\t10\t6\tMenuButton\nObjects\t11\t0\tHallDoor\n"

@@ -15,6 +15,7 @@
 
 #include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
+#include "tests/scene/random_way_graph.h"
 #include "tools/gamebuilder/game_builder.h"
 #include "tools/gamebuilder/way_points.h"
 
@@ -496,23 +497,11 @@ TEST_F(WaySystemTest, TheSearchFindsTheShortestWayOnRandomGraphs) {
   std::mt19937 random(20261215);
   int reachable = 0;
   for (int graph = 0; graph < 300; ++graph) {
-    const TDataHandle graphScreen = newScreen();
-    TWayPointBuilder graphPoints(game, graphScreen);
-    const size_t n = 2 + random() % 11;
-    std::vector<TDataHandle> nodes;
-    std::vector<TPoint> at;
-    for (size_t i = 0; i < n; ++i) {
-      at.emplace_back(static_cast<int>(random() % 640), static_cast<int>(random() % 480));
-      nodes.push_back(graphPoints.add(at.back()));
-    }
-    std::vector<std::vector<size_t>> next(n);
-    for (size_t i = 0; i < n; ++i) {
-      for (size_t j = 0; j < n; ++j) {
-        if (i == j || random() % 100 >= 30) continue;
-        graphPoints.connectOneWay(nodes[i], nodes[j]);
-        next[i].push_back(j);
-      }
-    }
+    const TRandomWayGraph made = makeRandomWayGraph(game, random);
+    const size_t n = made.nodes.size();
+    const std::vector<TDataHandle>& nodes = made.nodes;
+    const std::vector<TPoint>& at = made.at;
+    const std::vector<std::vector<size_t>>& next = made.next;
     const auto leg = [&](size_t i, size_t j) {
       const double dx = at[j].x - at[i].x;
       const double dy = at[j].y - at[i].y;
@@ -536,7 +525,7 @@ TEST_F(WaySystemTest, TheSearchFindsTheShortestWayOnRandomGraphs) {
     }
 
     TWaySystem graphWay;
-    graphWay.placeOnScreen(graphScreen, at[0], 0);
+    graphWay.placeOnScreen(made.screen, at[0], 0);
     ASSERT_TRUE(graphWay.isOnPoint());
     const bool found = graphWay.findWay(nodes[n - 1], at[0], kNone);
     const int64_t shortest = distance[n - 1];

@@ -82,6 +82,12 @@ constexpr int kCutSceneX = 320, kCutSceneY = 300;
 constexpr int kInTheHallX = 80, kInTheHallY = 400;
 constexpr int kBackFromTheForgeX = 570, kBackFromTheForgeY = 400;
 constexpr int kInTheForgeX = 70, kInTheForgeY = 440;
+// The hall's colonnade: its posts stand on the straight way from the door
+// to the far side, and the way points lead round them 30 pixels above and
+// below.  The far side's way point is where the hero comes back from the
+// forge.
+constexpr int kFirstPostX = 97, kLastPostX = 552;
+constexpr int kAroundThePosts = 30;
 // The hall's way to the forge and the forge's way back, and the rows of
 // the hall above the head of the hero standing back from the forge, below
 // the bags.
@@ -288,6 +294,37 @@ class PlayedDemoTest : public testing::Test {
         << "the hero did not walk to the floor's clicked point after the cut-scene";
   }
 
+  // A click on the hall's far side: the hero goes round the posts in its
+  // way, seen above or below their row on the way, and gets there.
+  void walkThroughTheColonnade(X11PlayerWindow& window) {
+    TPoint atTheDoor(-1, -1);
+    ASSERT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      atTheDoor = heroOnTheFloor(window, frame);
+      return atTheDoor.x >= 0;
+    })) << "no hero in the hall";
+    ASSERT_TRUE(window.moveTo(kBackFromTheForgeX, kBackFromTheForgeY));
+    ASSERT_TRUE(window.click(1));
+    bool roundAPost = false;
+    TPoint before(-1, -1);
+    EXPECT_TRUE(waitForFrame(
+        window,
+        [&](const std::vector<uint32_t>& frame) {
+          const TPoint now = heroOnTheFloor(window, frame);
+          if (now.x < 0) return false;
+          if (now.x > kFirstPostX && now.x < kLastPostX && std::abs(now.y - atTheDoor.y) >= kAroundThePosts / 2) {
+            roundAPost = true;
+          }
+          // Standing: the same in two frames, as far along as the door's.
+          const bool standing = now == before;
+          before = now;
+          return standing && std::abs(now.x - atTheDoor.x - (kBackFromTheForgeX - kInTheHallX)) <= 8 &&
+                 std::abs(now.y - atTheDoor.y) <= 8;
+        },
+        kStepMilliseconds))
+        << "the hero did not walk to the hall's far side";
+    EXPECT_TRUE(roundAPost) << "the hero did not go round the posts";
+  }
+
   // The line beside the pointer, resting at (x, y), shows the words: the
   // white of its rows is what the words' letters hold, as wide.
   ::testing::AssertionResult actionTextShows(X11PlayerWindow& window, int x, int y, const std::string& words) {
@@ -367,6 +404,7 @@ void PlayedDemoTest::playThrough(const char* renderer) {
   EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
     return heroAt(window, frame, kInTheHallX, kInTheHallY);
   })) << "the hero did not come into the hall";
+  ASSERT_NO_FATAL_FAILURE(walkThroughTheColonnade(window));
   EXPECT_TRUE(actionTextShows(window, kToForgeX, kToForgeY, "Look Way to the forge"));
   ASSERT_TRUE(window.click(1));
   EXPECT_TRUE(pixelNear(window, 320, 100, pictureColour("pictures/forge.png", 320, 100))) << "the forge is not shown";
