@@ -97,20 +97,18 @@ void TWaySearch::measureRemaining(size_t start) {
   // Forward: every record the start reaches.  The search ends at the
   // target, so the target's own relations are not needed.
   std::vector<size_t> pending{start};
-  mNodes[start].onPath = true;
+  mNodes[start].reached = true;
   for (size_t next = 0; next < pending.size(); ++next) {
     const size_t node = pending[next];
     if (mNodes[node].record == mTarget) continue;
     if (!mNodes[node].expanded) expand(node);
     for (size_t i = 0; i < mNodes[node].linkCount; ++i) {
       const size_t linked = mLinks[mNodes[node].firstLink + i].node;
-      if (mNodes[linked].onPath) continue;
-      mNodes[linked].onPath = true;
+      if (mNodes[linked].reached) continue;
+      mNodes[linked].reached = true;
       pending.push_back(linked);
     }
   }
-  // Borrowed as the seen mark; the search starts with no record on its way.
-  for (size_t node : pending) mNodes[node].onPath = false;
 
   // Backward from the target over the same legs, the links turned round
   // and grouped by the record they lead to.  Records not expanded lie
@@ -179,8 +177,7 @@ void TWaySearch::search(size_t node) {
       for (size_t onWay : mPath) mWay.push_back(mNodes[onWay].record);
     }
   } else if (mBestLength < 0 || mRunningLength < mBestLength) {
-    if (!mNodes[node].expanded) expand(node);
-    // By index: expanding a neighbour may grow mNodes and mLinks.
+    // Every record searched was expanded when the distances were measured.
     for (size_t i = 0; i < mNodes[node].linkCount; ++i) {
       const TNeighbour next = mLinks[mNodes[node].firstLink + i];
       if (cannotWin(next)) continue;

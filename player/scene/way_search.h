@@ -56,6 +56,8 @@ class TWaySearch {
     TDataHandle record;
     TPoint position;
     bool expanded = false;
+    // Reached from a start searched from.
+    bool reached = false;
     bool onPath = false;
     // Its neighbours, in the order they are tried: mLinks[firstLink] on.
     size_t firstLink = 0;

@@ -133,6 +133,7 @@ struct TFound {
   bool found = false;
   int length = -1;
   std::vector<TDataHandle> way;
+  bool operator==(const TFound&) const = default;
 };
 
 template <class TSearch>
@@ -161,8 +162,8 @@ int expectSameWay(const std::vector<TDataHandle>& points, const TDataHandle& sta
                   const std::string& what, bool bounded = false) {
   const TFound uncut = searchWith<TUncutWaySearch>(start, target);
   const TFound cut = searchWith<TWaySearch>(start, target);
-  EXPECT_TRUE(cut.found == uncut.found && cut.length == uncut.length && cut.way == uncut.way)
-      << what << ": " << describe(cut, points) << " where the uncut search gives " << describe(uncut, points);
+  EXPECT_TRUE(cut == uncut) << what << ": " << describe(cut, points) << " where the uncut search gives "
+                            << describe(uncut, points);
   if (!uncut.found) return 0;
   if (!bounded) return 1;
   const struct {
@@ -172,10 +173,9 @@ int expectSameWay(const std::vector<TDataHandle>& points, const TDataHandle& sta
   for (const auto& b : bounds) {
     const TFound uncutBounded = searchWith<TUncutWaySearch>(start, target, b.bestLength, b.runningLength);
     const TFound cutBounded = searchWith<TWaySearch>(start, target, b.bestLength, b.runningLength);
-    EXPECT_TRUE(cutBounded.found == uncutBounded.found && cutBounded.length == uncutBounded.length &&
-                cutBounded.way == uncutBounded.way)
-        << what << ", to beat " << b.bestLength << " after " << b.runningLength << ": "
-        << describe(cutBounded, points) << " where the uncut search gives " << describe(uncutBounded, points);
+    EXPECT_TRUE(cutBounded == uncutBounded)
+        << what << ", to beat " << b.bestLength << " after " << b.runningLength << ": " << describe(cutBounded, points)
+        << " where the uncut search gives " << describe(uncutBounded, points);
   }
   return 1;
 }
