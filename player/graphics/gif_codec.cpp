@@ -112,6 +112,25 @@ class TPixelSink {
   uint8_t* mRowPointer = nullptr;
 };
 
+// Passes over the blocks before the image separator: an extension's
+// label and sub-blocks are skipped by their lengths, since their data may
+// hold the separator's byte (a delay or a transparent index of 44); any
+// other byte is passed over on its own.  False at the file's end.
+bool skipToImage(TFile& file) {
+  constexpr uint8_t kImageSeparator = 0x2C;
+  constexpr uint8_t kExtensionIntroducer = 0x21;
+  for (;;) {
+    const uint8_t byte = readU8(file);
+    if (file.eof()) return false;
+    if (byte == kImageSeparator) return true;
+    if (byte != kExtensionIntroducer) continue;
+    readU8(file);  // the extension's label
+    uint8_t subBlock[255];
+    for (int length = readU8(file); length != 0 && !file.eof(); length = readU8(file)) file.readBlock(subBlock, length);
+    if (file.eof()) return false;
+  }
+}
+
 }  // namespace
 
 void TImageCodecGIF::resetPalette() { std::fill(std::begin(mPalette), std::end(mPalette), 0u); }
@@ -135,10 +154,7 @@ bool TImageCodecGIF::readHeader(TFile& file, int& width, int& height) {
   readU8(file);
   readU8(file);
   if (flags & 0x80) readColorTable(file, 1 << ((flags & 7) + 1));
-  // Extension blocks are passed over byte by byte up to the image separator.
-  while (readU8(file) != 0x2C) {
-    if (file.eof()) return false;
-  }
+  if (!skipToImage(file)) return false;
   readU16(file);
   readU16(file);
   mWidth = readU16(file);

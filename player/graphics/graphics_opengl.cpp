@@ -44,7 +44,26 @@ int64_t textureSide(int64_t side) {
 bool countsAsOpenGl11Only(const char* renderer) { return renderer && std::strncmp(renderer, "SiS", 3) == 0; }
 
 namespace {
-GLuint* textureNameOf(const TTexturePage& page) { return static_cast<GLuint*>(page.texture); }
+// The textures of one page.  Filtering reads see-through texels too, so the
+// texture drawn with blending by alpha has them coloured like their visible
+// neighbours.  Blends that add a texel's colour whatever its alpha (the
+// additive and inverse-destination particles) need the texels' own colours:
+// a particle texture (an image with pages of its own) whose see-through
+// texels were recoloured keeps those in a second texture.
+struct TPageTextures {
+  GLuint name = 0;  // first, so that the page's texture reads as its name
+  GLuint ownColours = 0;
+};
+
+TPageTextures* texturesOf(const TTexturePage& page) { return static_cast<TPageTextures*>(page.texture); }
+GLuint* textureNameOf(const TTexturePage& page) { return &texturesOf(page)->name; }
+
+// The texture a particle of this material mode is drawn with.
+GLuint particleTextureName(const TSpriteTile& tile, int materialMode) {
+  const TPageTextures& textures = *texturesOf(*gTexturePages[static_cast<size_t>(tile.pageIndex)]);
+  const bool addsTexelColour = materialMode == 1 || materialMode == 2;
+  return addsTexelColour && textures.ownColours != 0 ? textures.ownColours : textures.name;
+}
 
 GLint filterFor(int setting) { return setting == kFilterLinear ? GL_LINEAR : GL_NEAREST; }
 
@@ -182,7 +201,7 @@ const TImageBuffer& TGraphicsOpenGL::createImageBuffer(const TMotiv& picture, bo
   return mBuffer;
 }
 
-bool TGraphicsOpenGL::createSprite(TImageHandle& handle, TImageBuffer& source, bool, bool alphaBlend) {
+bool TGraphicsOpenGL::createSprite(TImageHandle& handle, TImageBuffer& source, bool dedicatedPages, bool alphaBlend) {
   if (!source.pixels || (source.bytesPerPixel != 3 && source.bytesPerPixel != 4)) return false;
   auto* sprite = new TTiledSprite();
   sprite->width = source.width;
@@ -217,16 +236,22 @@ bool TGraphicsOpenGL::createSprite(TImageHandle& handle, TImageBuffer& source, b
     // Filtering at the tile's right and bottom edges and around its
     // see-through pixels reads only the picture's own colours.
     repeatPictureEdges(block, tileWidth, tileHeight, texWidth, texHeight);
-    bleedIntoSeeThroughPixels(block);
-    GLuint* name = textureNameOf(*gTexturePages[static_cast<size_t>(tile->pageIndex)]);
-    glGenTextures(1, name);
-    glBindTexture(GL_TEXTURE_2D, *name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterFor(getMinificationFilter()));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterFor(getMagnificationFilter()));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), texWidth, texHeight, 0, format, GL_UNSIGNED_BYTE,
-                 bytes.data());
+    std::vector<uint8_t> ownColours;
+    if (dedicatedPages && bpp == 4) ownColours = bytes;
+    const bool recoloured = bleedIntoSeeThroughPixels(block);
+    TPageTextures& textures = *texturesOf(*gTexturePages[static_cast<size_t>(tile->pageIndex)]);
+    const auto upload = [&](GLuint& name, const std::vector<uint8_t>& texels) {
+      glGenTextures(1, &name);
+      glBindTexture(GL_TEXTURE_2D, name);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filterFor(getMinificationFilter()));
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filterFor(getMagnificationFilter()));
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), texWidth, texHeight, 0, format, GL_UNSIGNED_BYTE,
+                   texels.data());
+    };
+    upload(textures.name, bytes);
+    if (dedicatedPages && recoloured) upload(textures.ownColours, ownColours);
   }
   handle = sprite;
   return true;
@@ -290,7 +315,7 @@ bool TGraphicsOpenGL::applyParticleMaterial(const TParticleSystem& system, const
   const bool textured = texture && !texture->tiles.empty() && kind != kParticleLines;
   if (kind == kParticleBlendedQuads && textured) {
     if (!hasParticleMultitexture()) return false;
-    const GLuint name = *textureNameOf(*gTexturePages[static_cast<size_t>(texture->tiles[0]->pageIndex)]);
+    const GLuint name = particleTextureName(*texture->tiles[0], system.getMaterialMode());
     // Unit 0: the first tile blended toward the next one (unit 1's) by the
     // constant colour; unit 1: that times the vertex colour.
     glActiveTextureARB(GL_TEXTURE0_ARB);
@@ -319,7 +344,7 @@ bool TGraphicsOpenGL::applyParticleMaterial(const TParticleSystem& system, const
     glActiveTextureARB(GL_TEXTURE0_ARB);
   } else if (textured) {
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, *textureNameOf(*gTexturePages[static_cast<size_t>(texture->tiles[0]->pageIndex)]));
+    glBindTexture(GL_TEXTURE_2D, particleTextureName(*texture->tiles[0], system.getMaterialMode()));
   } else {
     glDisable(GL_TEXTURE_2D);
   }
@@ -465,15 +490,16 @@ bool TGraphicsOpenGL::drawSprite(TImageHandle handle, const TRect& s, const TRec
 void TGraphicsOpenGL::releaseSprite(TImageHandle handle) { releaseTiledSprite(static_cast<TTiledSprite*>(handle)); }
 
 bool TGraphicsOpenGL::createTexture(int, int, TTexturePage* page) {
-  page->texture = new GLuint(0);
+  page->texture = new TPageTextures();
   return true;
 }
 
 void TGraphicsOpenGL::releaseTexture(TTexturePage* page) {
-  GLuint* name = textureNameOf(*page);
-  if (!name) return;
-  if (mContext && *name != 0) glDeleteTextures(1, name);
-  delete name;
+  TPageTextures* textures = texturesOf(*page);
+  if (!textures) return;
+  for (GLuint* name : {&textures->name, &textures->ownColours})
+    if (mContext && *name != 0) glDeleteTextures(1, name);
+  delete textures;
   page->texture = nullptr;
 }
 

@@ -38,6 +38,27 @@ void onJpegMessage(j_common_ptr info, int level) {
 
 void ignoreJpegMessage(j_common_ptr) {}
 
+// Turns a row of CMYK samples into RGB in place (three bytes for every four
+// read, so each pixel's result lands before the samples still to be read).
+// Adobe's programs store inverted inks (255 = no ink) and mark their files
+// so; other files store the inks themselves.
+void convertCmykRow(JSAMPROW row, int pixels, bool inverted) {
+  for (int i = 0; i < pixels; ++i) {
+    const JSAMPLE* in = row + static_cast<int64_t>(i) * 4;
+    int c = in[0], m = in[1], y = in[2], k = in[3];
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    JSAMPLE* out = row + static_cast<int64_t>(i) * 3;
+    out[0] = static_cast<JSAMPLE>((c * k + 127) / 255);
+    out[1] = static_cast<JSAMPLE>((m * k + 127) / 255);
+    out[2] = static_cast<JSAMPLE>((y * k + 127) / 255);
+  }
+}
+
 // One decompression of a file: header, and with `target` the pixels of the
 // cut.  Kept free of objects with destructors, because errors leave it by
 // longjmp.
@@ -69,16 +90,20 @@ bool runDecompressor(FILE* input, int* width, int* height, TImageBuffer* target,
     return true;
   }
   // Greyscale pictures come out as their grey levels in three channels.
-  info.out_color_space = JCS_RGB;
+  // The library gives CMYK and YCCK pictures only as CMYK; their rows are
+  // turned into RGB here.
+  const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+  info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_start_decompress(&info);
-  const int components = info.output_components;
-  const int rowBytes = static_cast<int>(info.output_width) * components;
+  const bool invertedInks = info.saw_Adobe_marker != 0;
+  const int components = cmyk ? 3 : info.output_components;
+  const int rowBytes = static_cast<int>(info.output_width) * info.output_components;
   JSAMPARRAY rows =
       (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, static_cast<JDIMENSION>(rowBytes),
                                 kRowsPerRead);
   const int columns = cut->right - cut->left + 1;
   // Whole rows in the buffer's own layout are decoded in place.
-  const bool inPlace = components == 3 && target->redFirst && target->bytesPerPixel == 3 && cut->left == 0 &&
+  const bool inPlace = !cmyk && components == 3 && target->redFirst && target->bytesPerPixel == 3 && cut->left == 0 &&
                        target->width == static_cast<int>(info.output_width);
   while (info.output_scanline < info.output_height) {
     const int next = static_cast<int>(info.output_scanline);
@@ -99,6 +124,7 @@ bool runDecompressor(FILE* input, int* width, int* height, TImageBuffer* target,
       const int count = columns - (left - cut->left);
       const int available = static_cast<int>(info.output_width) - left;
       if (count <= 0 || available <= 0) continue;
+      if (cmyk) convertCmykRow(rows[i], static_cast<int>(info.output_width), invertedInks);
       TGraphics::putPixelRow(*target, row - cut->top, left - cut->left, rows[i] + static_cast<int64_t>(left) * components,
                              components, count < available ? count : available, false);
     }

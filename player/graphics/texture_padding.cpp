@@ -20,14 +20,15 @@ void repeatPictureEdges(TImageBuffer& block, int width, int height, int toWidth,
     std::memcpy(TGraphics::getRowPointer(block, y), lastRow, static_cast<size_t>(toWidth) * bpp);
 }
 
-void bleedIntoSeeThroughPixels(TImageBuffer& block) {
-  if (!block.pixels || block.bytesPerPixel != 4 || block.width <= 0 || block.height <= 0) return;
+bool bleedIntoSeeThroughPixels(TImageBuffer& block) {
+  if (!block.pixels || block.bytesPerPixel != 4 || block.width <= 0 || block.height <= 0) return false;
   // Read from a copy, so that a bled pixel does not feed its neighbours.
   const size_t rowBytes = static_cast<size_t>(block.width) * 4;
   std::vector<uint8_t> original(rowBytes * block.height);
   for (int y = 0; y < block.height; ++y)
     std::memcpy(original.data() + y * rowBytes, TGraphics::getRowPointer(block, y), rowBytes);
   const auto at = [&](int x, int y) { return original.data() + y * rowBytes + static_cast<size_t>(x) * 4; };
+  bool changed = false;
   for (int y = 0; y < block.height; ++y) {
     uint8_t* row = TGraphics::getRowPointer(block, y);
     for (int x = 0; x < block.width; ++x) {
@@ -44,7 +45,12 @@ void bleedIntoSeeThroughPixels(TImageBuffer& block) {
         }
       }
       if (count == 0) continue;
-      for (int c = 0; c < 3; ++c) row[x * 4 + c] = static_cast<uint8_t>((sum[c] + count / 2) / count);
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t mean = static_cast<uint8_t>((sum[c] + count / 2) / count);
+        changed = changed || row[x * 4 + c] != mean;
+        row[x * 4 + c] = mean;
+      }
     }
   }
+  return changed;
 }

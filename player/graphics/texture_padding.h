@@ -14,5 +14,6 @@ void repeatPictureEdges(TImageBuffer& block, int width, int height, int toWidth,
 // Gives every fully see-through pixel of a 4-byte block the mean colour of
 // its visible neighbours (of the eight around it), so that the filtered
 // edges of keyed or cut-out shapes do not take on the colour that was keyed
-// out.  Alpha stays; a 3-byte block is left unchanged.
-void bleedIntoSeeThroughPixels(TImageBuffer& block);
+// out.  Alpha stays; a 3-byte block is left unchanged.  True when a pixel's
+// colour changed.
+bool bleedIntoSeeThroughPixels(TImageBuffer& block);

@@ -5,6 +5,7 @@
 #include "player/graphics/sprite.h"
 #include "tests/graphics/graphics_test_support.h"
 #include "tests/graphics/image_files.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -20,6 +21,9 @@ struct GifPicture {
   int codeSize = 8;
   bool leadingClear = true;
   std::vector<int> indices;
+  // The blocks between the colour table and the image: unless given, a
+  // graphic control block with transparent index 5.
+  std::string extensions = std::string("\x21\xF9\x04\x01\x00\x00\x05\x00", 8);
 };
 
 int tableBits(size_t entries);
@@ -48,7 +52,7 @@ std::string buildGif(const GifPicture& plan) {
   out += static_cast<char>(plan.globalTable.empty() ? 0 : 0x80 | tableBits(plan.globalTable.size()));
   out += std::string(2, '\0');
   out += colorTable(plan.globalTable);
-  out += std::string("\x21\xF9\x04\x01\x00\x00\x05\x00", 8);  // a graphic control block
+  out += plan.extensions;
   out += ",";
   out += u16(0) + u16(0) + u16(plan.width) + u16(plan.height);
   out += static_cast<char>((plan.interlaced ? 0x40 : 0) |
@@ -192,6 +196,46 @@ TEST_F(CodecFilesTest, GifTablesSeparatorsAndInterlace) {
   }
   folder.write("long.gif", buildGif(plan));
   expectPixels(load(folder.file("long.gif")), expected, 50);
+}
+
+TEST_F(CodecFilesTest, GifExtensionBlocksHoldingACommaArePassedOver) {
+  const std::string comma(1, '\x2C');
+  const struct {
+    const char* name;
+    std::string extensions;
+  } cases[] = {
+      {"delay of 44", std::string("\x21\xF9\x04\x00", 4) + comma + std::string("\x00\x00\x00", 3)},
+      {"transparent index 44", std::string("\x21\xF9\x04\x01\x00\x00", 6) + comma + std::string(1, '\0')},
+      {"comment sub-blocks of commas, one 44 bytes long",
+       std::string("\x21\xFE\x03,,,", 6) + comma + std::string(44, 'x') + std::string(1, '\0')},
+      {"loop count 44 of an application block",
+       std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01", 16) + comma + std::string("\x00\x00", 2)},
+      {"plain text block, then a graphic control block",
+       std::string("\x21\x01\x0C", 3) + std::string(12, ',') + std::string("\x02,,\x00", 4) +
+           std::string("\x21\xF9\x04\x00", 4) + comma + std::string("\x00\x00\x00", 3)},
+  };
+  int number = 0;
+  for (const auto& [name, extensions] : cases) {
+    SCOPED_TRACE(name);
+    GifPicture plan;
+    plan.width = 2;
+    plan.globalTable = {0x102030, 0x405060};
+    plan.indices = {1, 0};
+    plan.extensions = extensions;
+    const std::string file = "extensions" + std::to_string(++number) + ".gif";
+    folder.write(file, buildGif(plan));
+    expectPixels(load(folder.file(file)), {0x405060, 0x102030}, 2);
+  }
+
+  // A file that ends inside an extension block has no picture.
+  GifPicture plan;
+  plan.globalTable = {0x102030};
+  plan.indices = {0};
+  const std::string whole = buildGif(plan);
+  folder.write("cut.gif", whole.substr(0, whole.find(std::string("\x21\xF9", 2)) + 4));
+  LogCapture log;
+  EXPECT_EQ(load(folder.file("cut.gif")), nullptr);
+  EXPECT_TRUE(log.contains("Error: could not load picture " + folder.file("cut.gif") + "!\n"));
 }
 
 TEST_F(CodecFilesTest, PcxRunsEndWithTheirLine) {

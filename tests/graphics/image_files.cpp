@@ -140,6 +140,33 @@ void writeJpegFile(const std::string& path, int width, int height, int component
   std::fclose(out);
 }
 
+void writeCmykJpegFile(const std::string& path, int width, int height, const std::vector<uint8_t>& cmyk, bool ycck,
+                       bool adobeMarker) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) throw std::runtime_error("cannot write " + path);
+  jpeg_compress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&info);
+  if (ycck) jpeg_set_colorspace(&info, JCS_YCCK);
+  info.write_Adobe_marker = adobeMarker || ycck ? TRUE : FALSE;
+  jpeg_set_quality(&info, 100, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(&cmyk[static_cast<size_t>(info.next_scanline) * width * 4]);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::fclose(out);
+}
+
 uint32_t argbAt(const TImageBuffer& image, int x, int y) {
   const uint8_t* p = TGraphics::getRowPointer(image, y) + static_cast<int64_t>(x) * image.bytesPerPixel;
   const uint32_t r = image.redFirst ? p[0] : p[2];

@@ -40,5 +40,11 @@ bool readPngFile(const std::string& path, TPngContents& out);
 void writeJpegFile(const std::string& path, int width, int height, int components, const std::vector<uint8_t>& rgb,
                    int quality, bool arithmetic = false);
 
+// cmyk holds width x height x 4 samples as the file stores them.  Coded as
+// CMYK, or as YCCK; both with the Adobe marker unless `adobeMarker` is false
+// (CMYK only: a YCCK file needs the marker to name its coding).
+void writeCmykJpegFile(const std::string& path, int width, int height, const std::vector<uint8_t>& cmyk, bool ycck,
+                       bool adobeMarker);
+
 // A decoded image's pixel as 0xAARRGGBB (alpha 255 for 3-byte images).
 uint32_t argbAt(const TImageBuffer& image, int x, int y);

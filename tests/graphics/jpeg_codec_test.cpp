@@ -111,3 +111,60 @@ TEST_F(GraphicsTest, DamagedJpegFailsTheLoadAndThePlayerGoesOn) {
   EXPECT_TRUE(log.contains("Error: could not load picture " + folder.file("truncated.jpg") + "!\n"));
   EXPECT_NE(device->loadPicture(TMotiv(good)), nullptr);
 }
+
+TEST_F(GraphicsTest, CmykAndYcckJpegsShowTheirColours) {
+  // Blocks of ink (cyan, magenta, yellow, black) and the colour each shows,
+  // one 16 x 16 block each, so that the coding keeps every block flat.
+  const struct {
+    uint8_t ink[4];
+    uint32_t rgb;
+  } blocks[] = {
+      {{0, 255, 255, 0}, 0xFF0000},       // red
+      {{0, 0, 0, 128}, 0x7F7F7F},         // grey from the black ink alone
+      {{51, 102, 0, 0}, 0xCC99FF},        // lilac
+      {{100, 0, 200, 50}, 0x7CCD2C},      // green darkened by black ink
+      {{0, 0, 0, 0}, 0xFFFFFF},           // paper
+  };
+  constexpr int kBlock = 16;
+  const int width = kBlock * static_cast<int>(std::size(blocks));
+  const struct {
+    const char* name;
+    bool ycck;
+    bool adobeMarker;
+  } files[] = {
+      // Adobe's programs store the inks inverted (255 = no ink) and say so
+      // with their marker.
+      {"CMYK with the Adobe marker", false, true},
+      {"YCCK with the Adobe marker", true, true},
+      {"CMYK without a marker", false, false},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    std::vector<uint8_t> samples;
+    for (int y = 0; y < kBlock; ++y)
+      for (int x = 0; x < width; ++x)
+        for (uint8_t ink : blocks[x / kBlock].ink) samples.push_back(file.adobeMarker ? 255 - ink : ink);
+    const std::string path = folder.file(std::string(file.ycck ? "ycck" : "cmyk") + (file.adobeMarker ? "_adobe" : "") + ".jpg");
+    writeCmykJpegFile(path, width, kBlock, samples, file.ycck, file.adobeMarker);
+    const TSprite* picture = device->loadPicture(TMotiv(path));
+    ASSERT_NE(picture, nullptr);
+    const TImageBuffer& image = picture->getImageBuffer();
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, kBlock);
+    // The middle of each block (its edges may take a little of the next
+    // block's subsampled colour).
+    for (size_t b = 0; b < std::size(blocks); ++b) {
+      for (int y = 4; y < 12; ++y) {
+        for (int x = 4; x < 12; ++x) {
+          const uint32_t shown = argbAt(image, static_cast<int>(b) * kBlock + x, y);
+          ASSERT_EQ(shown >> 24, 0xFFu);
+          for (int shift : {16, 8, 0}) {
+            const int channel = static_cast<int>((shown >> shift) & 0xFF);
+            const int wanted = static_cast<int>((blocks[b].rgb >> shift) & 0xFF);
+            ASSERT_NEAR(channel, wanted, 3) << "block " << b << " at " << x << "," << y << ": " << std::hex << shown;
+          }
+        }
+      }
+    }
+  }
+}

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "player/platform/window.h"
 #include "tests/graphics/d3d_test_support.h"
 #include "tests/graphics/device_window.h"
+#include "tests/graphics/image_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -119,9 +123,13 @@ class ParticleDevicesTest : public ::testing::Test {
     platform::stopVideo();
   }
 
-  // The frame on the screen after the container was drawn over black from
-  // the camera, 0xRRGGBB, top row first.
-  static std::vector<uint32_t> render(bool direct3D, const Camera& camera) {
+  // The frame on the screen after the container of these systems (every
+  // kind unless given) was drawn over black from the camera, 0xRRGGBB, top
+  // row first.  Systems with a texture load it as a game's do, after the
+  // device's texture filters are set.
+  static std::vector<uint32_t> render(bool direct3D, const Camera& camera,
+                                      const std::vector<TParticleSettings>& systems = everyKind(),
+                                      int magnificationFilter = kFilterNearest) {
     std::unique_ptr<TGraphics> device;
     if (direct3D)
       device = std::make_unique<TGraphicsD3D>();
@@ -129,19 +137,24 @@ class ParticleDevicesTest : public ::testing::Test {
       device = std::make_unique<TGraphicsOpenGL>();
     gGraphicsDevice = device.get();
     gCurrentView = wholeWindowView(kWidth, kHeight);
+    device->setTextureFilters(kFilterLinear, magnificationFilter);
     std::vector<uint32_t> pixels;
     platform::WindowHandle window = nullptr;
     if (openDeviceWindow(*device, kWidth, kHeight, kWidth, kHeight, window)) {
       TParticleContainer effect;
-      for (const TParticleSettings& settings : everyKind()) {
+      for (const TParticleSettings& settings : systems) {
         auto system = std::make_unique<TParticleSystem>();
         system->load(settings, 0);
         auto sprite = std::make_unique<TSprite>();
         sprite->setDedicatedTexture(true);
+        if (!settings.texture.empty()) {
+          EXPECT_TRUE(sprite->load(settings.texture.c_str()));
+        }
         effect.append(std::move(system), std::move(sprite));
       }
       for (int i = 0; i < 4; ++i) effect.step();
-      for (const auto& system : effect.getSystems()) EXPECT_EQ(system->getLiveCount(), 5);
+      for (size_t i = 0; i < systems.size(); ++i)
+        EXPECT_EQ(effect.getSystems()[i]->getLiveCount(), std::min(systems[i].maxParticles, 5));
       effect.setOffset(camera.offsetX, camera.offsetY);
       effect.setCamera(camera.cameraZ, camera.zoom);
       EXPECT_TRUE(device->beginScene());
@@ -205,6 +218,73 @@ TEST_F(ParticleDevicesTest, BothDevicesPutEveryKindInTheSamePlaceFromEachCamera)
   // The moved camera moved the particles, or the comparison proves nothing.
   ASSERT_EQ(quadCentres.size(), 2u);
   EXPECT_GT(std::abs(quadCentres[0] - quadCentres[1]), 5.0);
+}
+
+// A spark: one still particle of a 16 x 16 picture, a red 4 x 4 square on
+// see-through blue, magnified to 48 x 48 pixels.
+TParticleSettings spark(int renderKind, int materialMode, const std::string& texture) {
+  TParticleSettings p;
+  p.texture = texture;
+  p.renderKind = renderKind;
+  p.materialMode = materialMode;
+  p.maxParticles = 1;
+  p.minVelocity = p.maxVelocity = 0.0f;
+  p.minSize = p.maxSize = 1.0f;
+  p.minLife = p.maxLife = 1000;
+  p.minColor = p.maxColor = 0xFFFFFF;
+  p.forceBlend = 1.0f;
+  return p;
+}
+
+TEST_F(ParticleDevicesTest, SeeThroughTexelsAddTheirOwnColourOnBothDevices) {
+  TempFolder folder;
+  TPngPicture picture;
+  picture.width = picture.height = 16;
+  picture.colorType = 6;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const bool square = x >= 6 && x < 10 && y >= 6 && y < 10;
+      picture.samples.insert(picture.samples.end(), square ? std::initializer_list<uint32_t>{255, 0, 0, 255}
+                                                           : std::initializer_list<uint32_t>{0, 0, 255, 0});
+    }
+  const std::string texture = folder.file("spark.png");
+  writePngFile(texture, picture);
+  const Camera camera = {"default camera", 0.0f, 0.0f, -3.0f, 2.0f / 3.0f};
+
+  // Added light, and light inverted by it: the see-through texels add
+  // their blue, and the square its red, as far on both devices.
+  for (int filter : {kFilterNearest, kFilterLinear}) {
+    for (int materialMode : {1, 2}) {
+      for (int renderKind : {kParticleQuads, kParticleBlendedQuads}) {
+        SCOPED_TRACE(::testing::Message() << "filter " << filter << ", material mode " << materialMode
+                                          << ", render kind " << renderKind);
+        const std::vector<TParticleSettings> systems = {spark(renderKind, materialMode, texture)};
+        const std::vector<uint32_t> gl = render(false, camera, systems, filter);
+        const std::vector<uint32_t> d3d = render(true, camera, systems, filter);
+        ASSERT_EQ(gl.size(), static_cast<size_t>(kWidth * kHeight));
+        ASSERT_EQ(d3d.size(), gl.size());
+        for (int shift : {16, 0}) {
+          SCOPED_TRACE(shift == 16 ? "red" : "blue");
+          const Lit onGl(gl, shift);
+          const Lit onD3d(d3d, shift);
+          EXPECT_GT(onD3d.count, 100);
+          EXPECT_NEAR(onGl.left, onD3d.left, 1);
+          EXPECT_NEAR(onGl.right, onD3d.right, 1);
+          EXPECT_NEAR(onGl.top, onD3d.top, 1);
+          EXPECT_NEAR(onGl.bottom, onD3d.bottom, 1);
+          EXPECT_LE(onGl.strays(onD3d), 2) << "pixels lit only by OpenGL";
+          EXPECT_LE(onD3d.strays(onGl), 2) << "pixels lit only by Direct3D";
+        }
+      }
+    }
+  }
+
+  // Blended by their alpha, scaled sparks show no blue on OpenGL: the
+  // filter reads the square's colour next to it.
+  const std::vector<uint32_t> gl = render(false, camera, {spark(kParticleQuads, 0, texture)}, kFilterLinear);
+  ASSERT_EQ(gl.size(), static_cast<size_t>(kWidth * kHeight));
+  EXPECT_GT(Lit(gl, 16).count, 100);
+  EXPECT_EQ(Lit(gl, 0).count, 0);
 }
 
 }  // namespace
