@@ -16,6 +16,24 @@ namespace {
 
 const TRect kUnsetRect(-1, -1, -1, -1);
 
+// The key point as a pixel of the cut image (mirrored or not) that shows the
+// key colour: the point's own place when the cut holds it, else the first
+// pixel of that colour; (-1, -1) when the cut shows none.  The devices key
+// the colour found at the buffer's key point, and the hit mask is built from
+// it, so both see the colour of the picture file's key point.
+TPoint keyPointInCut(const TImageBuffer& image, const TRect& cut, bool mirrored, const TPoint& key,
+                     TColorWord keyColour) {
+  TPoint at(key.x - cut.left, key.y - cut.top);
+  if (mirrored) at.x = image.width - 1 - at.x;
+  if (at.x >= 0 && at.y >= 0 && at.x < image.width && at.y < image.height) return at;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      if (TGraphics::getPixelColor(image, x, y, 1.0f) == keyColour) return TPoint(x, y);
+    }
+  }
+  return TPoint(-1, -1);
+}
+
 }  // namespace
 
 TSprite& TSprite::operator=(const TSprite& other) {
@@ -126,12 +144,15 @@ bool TSprite::copyFromPicture(const TSprite& picture, TRect cut, bool mirrored, 
   if (!buffer.pixels) return false;
   TGraphics::blitImage(buffer, cut, source, 0, 0);
   motiv.setTransparent(key);
-  if (motiv.getTransparencyMode() == 0) {
-    buffer.keyX = motiv.getTransparent().x;
-    buffer.keyY = motiv.getTransparent().y;
-  }
   motiv.setAlphaChannel(picture.getMotiv().hasAlphaChannel());
   if (mirrored) TGraphics::mirrorImage(buffer);
+  if (motiv.getTransparencyMode() == 0) {
+    // The key point is given in the picture file; the buffer holds the cut.
+    const TPoint at = keyPointInCut(buffer, cut, mirrored, motiv.getTransparent(),
+                                    TGraphics::getPixelColor(source, key.x, key.y, 1.0f));
+    buffer.keyX = at.x;
+    buffer.keyY = at.y;
+  }
   const int mode = motiv.getTransparencyMode();
   if (mWantHitMask && (mode == 0 || mode == -2)) TGraphics::buildHitMask(buffer, mode);
   return upload(buffer);

@@ -145,7 +145,21 @@ class D3DPixelsTest : public ::testing::Test {
       }
     }
     writePngFile(folder.file("keyed.png"), keyed);
+    // A magenta sheet with a red 4 x 4 square at (10, 2) .. (13, 5).
+    TPngPicture sheet;
+    sheet.width = 16;
+    sheet.height = 8;
+    for (int y = 0; y < sheet.height; ++y) {
+      for (int x = 0; x < sheet.width; ++x) {
+        if (sheetIsRed(x, y))
+          sheet.samples.insert(sheet.samples.end(), {255u, 0u, 0u});
+        else
+          sheet.samples.insert(sheet.samples.end(), {255u, 0u, 255u});
+      }
+    }
+    writePngFile(folder.file("sheet.png"), sheet);
   }
+  static bool sheetIsRed(int x, int y) { return x >= 10 && x < 14 && y >= 2 && y < 6; }
 
   // The frame on the screen after the scene, 0xRRGGBB, top row first.
   std::vector<uint32_t> render(bool direct3D, const Scene& scene, int minFilter = 1, int magFilter = 1) {
@@ -238,8 +252,73 @@ TEST_F(D3DPixelsTest, SpritesWithAlphaTintsAndKeysLookTheSame) {
          big.getMotiv().setPosition(TPoint(24, 20), 200);
          EXPECT_TRUE(big.draw(0.75f, kNoTint));
        })},
+      {"keyed cuts away from the picture's corner, plain and mirrored", frame([](SceneKit& kit) {
+         kit.fill(kit.block(0x208040), TRect(0, 0, 63, 47));
+         TSprite& cut = kit.picture("keyed.png", 3, 3, TPoint(0, 0));
+         cut.getMotiv().setRect(TRect(5, 3, 14, 9));
+         cut.getMotiv().setPosition(TPoint(3, 3), 300);
+         EXPECT_TRUE(cut.draw(1.0f, kNoTint));
+         TSprite& mirrored = kit.picture("keyed.png", 34, 20, TPoint(0, 0));
+         mirrored.getMotiv().setRect(TRect(4, 1, 12, 8));
+         mirrored.getMotiv().setPosition(TPoint(34, 20), 300);
+         mirrored.getMotiv().setMirrored(true);
+         EXPECT_TRUE(mirrored.draw(1.0f, kNoTint));
+       })},
   };
   for (const auto& [name, scene] : scenes) expectSameFrames(name, scene, 2);
+}
+
+TEST_F(D3DPixelsTest, AKeyedCutShowsThePictureWhereItsHitMaskIsSolid) {
+  // Cuts of the sheet, each keyed by the colour at its key point in the
+  // picture file, drawn three times their size over green.
+  struct Case {
+    const char* name;
+    TRect cut;
+    TPoint key;
+    bool mirrored;
+  };
+  const Case cases[] = {
+      {"key point beside the cut", TRect(10, 2, 14, 6), TPoint(0, 0), false},
+      {"key point in the cut", TRect(10, 2, 14, 6), TPoint(14, 6), false},
+      {"key point past the cut's corner", TRect(10, 2, 14, 6), TPoint(15, 7), false},
+      {"mirrored cut", TRect(10, 1, 14, 6), TPoint(14, 2), true},
+      {"cut without the key colour", TRect(10, 2, 13, 5), TPoint(0, 0), false},
+  };
+  constexpr int kScale = 3;
+  constexpr uint32_t kGreen = 0x208040;
+  for (const bool direct3D : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(direct3D ? "Direct3D: " : "OpenGL: ") + c.name);
+      const int width = c.cut.right - c.cut.left + 1;
+      const int height = c.cut.bottom - c.cut.top + 1;
+      // Whether the cut's pixel (x, y), as drawn, is the red square.
+      const auto red = [&](int x, int y) {
+        return sheetIsRed(c.cut.left + (c.mirrored ? width - 1 - x : x), c.cut.top + y);
+      };
+      std::vector<std::pair<TPoint, bool>> seeThroughBlocks;
+      const std::vector<uint32_t> shown = render(direct3D, frame([&](SceneKit& kit) {
+        kit.fill(kit.block(kGreen), TRect(0, 0, 63, 47));
+        TSprite& sprite = kit.picture("sheet.png", 4, 4, c.key);
+        sprite.getMotiv().setRect(c.cut);
+        sprite.getMotiv().setPosition(TPoint(4, 4), 100 * kScale);
+        sprite.getMotiv().setMirrored(c.mirrored);
+        sprite.enableHitMask(true);
+        EXPECT_TRUE(sprite.draw(1.0f, kNoTint));
+        for (int y = 0; y < height; y += 4)
+          for (int x = 0; x < width; x += 4) seeThroughBlocks.emplace_back(TPoint(x, y), sprite.hitTest(TPoint(x, y)));
+      }));
+      ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const uint32_t pixel = shown[static_cast<size_t>((4 + kScale * y + 1) * kWidth + 4 + kScale * x + 1)];
+          EXPECT_EQ(pixel, red(x, y) ? 0xFF0000u : kGreen) << "at (" << x << ", " << y << ") of the cut";
+        }
+      }
+      // The mask's blocks are decided by their top-left pixels.
+      for (const auto& [at, seeThrough] : seeThroughBlocks)
+        EXPECT_EQ(seeThrough, !red(at.x, at.y)) << "block at (" << at.x << ", " << at.y << ")";
+    }
+  }
 }
 
 TEST_F(D3DPixelsTest, TransitionsLookTheSame) {

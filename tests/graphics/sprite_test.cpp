@@ -121,6 +121,49 @@ TEST_F(SpriteTest, KeyColoursAlphaAndHitMasks) {
   EXPECT_EQ(argbAt(cached, 4, 3), colorAt(4, 3));
   EXPECT_FALSE(keyed.hitTest(TPoint(0, 0)));
 
+  // Cuts of a magenta sheet with a red square at (4, 4) .. (7, 7): the
+  // device is handed a key point on a magenta pixel of the cut, and the
+  // mask is see-through on magenta only, wherever the key point lies.
+  TPngPicture plan;
+  plan.width = 16;
+  plan.height = 12;
+  const auto isRed = [](int x, int y) { return x >= 4 && x < 8 && y >= 4 && y < 8; };
+  for (int y = 0; y < plan.height; ++y) {
+    for (int x = 0; x < plan.width; ++x) plan.samples.insert(plan.samples.end(), {255u, 0u, isRed(x, y) ? 0u : 255u});
+  }
+  writePngFile(folder.file("sheet.png"), plan);
+  struct Case {
+    TRect cut;
+    TPoint key;
+    bool mirrored;
+  };
+  const Case cases[] = {
+      {{4, 4, 8, 8}, {0, 0}, false},    // the key point's place in the cut is red
+      {{4, 4, 8, 8}, {8, 8}, false},    // in the cut, past the buffer's size
+      {{4, 4, 8, 8}, {15, 11}, false},  // outside the cut and the buffer
+      {{4, 3, 8, 8}, {8, 4}, true},     // in the cut: its place moves with the mirroring
+      {{4, 4, 7, 7}, {0, 0}, false},    // no key colour in the cut: no key point
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(describeRect(c.cut) + (c.mirrored ? " mirrored" : ""));
+    TSprite sprite = spriteOf(folder.file("sheet.png"), c.cut);
+    sprite.getMotiv().setTransparent(c.key);
+    sprite.getMotiv().setMirrored(c.mirrored);
+    sprite.enableHitMask(true);
+    ASSERT_TRUE(sprite.ensureLoaded());
+    const TImageBuffer image = uploaded(sprite);
+    const int width = c.cut.right - c.cut.left + 1;
+    const auto red = [&](int x, int y) { return isRed(c.cut.left + (c.mirrored ? width - 1 - x : x), c.cut.top + y); };
+    if (c.cut.right < 8) {
+      EXPECT_FALSE(image.hasKeyPoint());
+    } else {
+      ASSERT_TRUE(image.hasKeyPoint() && image.keyX < image.width && image.keyY < image.height);
+      EXPECT_EQ(argbAt(image, image.keyX, image.keyY), 0xFFFF00FFu);
+    }
+    for (int y = 0; y < image.height; y += 4)
+      for (int x = 0; x < image.width; x += 4) EXPECT_EQ(sprite.hitTest(TPoint(x, y)), !red(x, y)) << x << ", " << y;
+  }
+
   TSprite none;
   EXPECT_FALSE(none.hitTest(TPoint(0, 0)));
   EXPECT_EQ(none.getPixelColor(0, 0, 1.0f), 0u);

@@ -18,6 +18,7 @@
 #include "player/scene/person.h"
 #include "player/scene/screen.h"
 #include "tests/scene/scene_fixture.h"
+#include "tools/gamebuilder/picture_canvas.h"
 
 namespace {
 
@@ -151,6 +152,31 @@ TEST_F(PersonTest, AKeyedPictureIsHitOnlyWhereItIsOpaque) {
   drawnRects(hero);
   EXPECT_EQ(hero->getSpriteRect(), TRect(85, 270, 114, 299));
   EXPECT_FALSE(hero->containsPoint(TPoint(100, 285)));
+}
+
+TEST_F(PersonTest, AKeyedCutOfASheetIsHitWhereItsSquareIsDrawnAndNotAround) {
+  // A magenta sheet with a red square at (30, 10) .. (45, 29); the frame is
+  // the cut (30, 10) .. (49, 33), keyed by the sheet's corner.
+  TPictureCanvas sheet(60, 40, 0xFF00FF);
+  sheet.fillRect(30, 10, 45, 29, 0xFF0000);
+  const std::string file = folder.file("sheet.png");
+  ASSERT_TRUE(sheet.save(file));
+  TDataList walks;
+  heroOutfit.getLinks(kElemOutfitWalkAnimations, kSortByOrder, walks);
+  for (const TDataListEntry& entry : walks.entries()) {
+    TNamedSprite keyed = wholePicture(file, 60, 40, TPoint(0, 0));
+    keyed.setRect(TRect(30, 10, 49, 33));
+    keyed.setTransparent(TPoint(0, 0));
+    entry.handle.setNamedSprite(kElemAnimationStandingSprite, keyed);
+    entry.handle.setPoint(kElemAnimationCenter, TPoint(10, 24));
+  }
+  TPerson* hero = makeHero();
+  drawnRects(hero);
+  ASSERT_EQ(hero->getSpriteRect(), TRect(90, 276, 109, 299));
+  EXPECT_TRUE(hero->containsPoint(TPoint(95, 280)));
+  EXPECT_TRUE(hero->containsPoint(TPoint(105, 295)));
+  EXPECT_FALSE(hero->containsPoint(TPoint(108, 280)));
+  EXPECT_FALSE(hero->containsPoint(TPoint(95, 298)));
 }
 
 TEST_F(PersonTest, TheWayPointsScaleThePersonsFramesItsStepsAndAtLeastOnePercent) {
