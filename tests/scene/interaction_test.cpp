@@ -487,6 +487,16 @@ TEST_F(InteractionTest, AParallaxObjectIsHitWhereItsPictureIsShown) {
   EXPECT_FALSE(moved.hitTestForCommand(TPoint(350, 150), objects));
   EXPECT_TRUE(still.hitTestForCommand(TPoint(350, 350), objects));
   EXPECT_FALSE(still.hitTestForCommand(TPoint(450, 350), objects));
+  // With the view starting at x 100 (a bag docked at the left) the world
+  // from x 300 shows at the view's edge: the picture stands 150 pixels
+  // right, at world 450 to 549.
+  scene.setRect(100, 0, 540, 480);
+  ASSERT_EQ(scene.getScrollPosition().x, 200);
+  EXPECT_TRUE(moved.hitTestForCommand(TPoint(450, 150), objects));
+  EXPECT_TRUE(moved.hitTestForCommand(TPoint(549, 150), objects));
+  EXPECT_FALSE(moved.hitTestForCommand(TPoint(449, 150), objects));
+  EXPECT_FALSE(moved.hitTestForCommand(TPoint(550, 150), objects));
+  EXPECT_TRUE(still.hitTestForCommand(TPoint(350, 350), objects));
   TUseMode personsOnly;
   personsOnly.objects = false;
   EXPECT_FALSE(still.hitTestForCommand(TPoint(350, 350), personsOnly));
