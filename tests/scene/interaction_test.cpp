@@ -462,10 +462,12 @@ TEST_F(InteractionTest, TheCommandsUseDecidesWhatTheScreensHitTestFinds) {
     }
   }
   state.getCurrent().command.release();
+  // Without a command everything is found but the person using it.
   TUseMode none;
   state.getUseMode(none);
   EXPECT_TRUE(none.objects);
-  EXPECT_FALSE(none.persons);
+  EXPECT_TRUE(none.persons);
+  EXPECT_EQ(none.excludedPerson, heroRecord);
 }
 
 TEST_F(InteractionTest, AParallaxObjectIsHitWhereItsPictureIsShown) {
