@@ -489,15 +489,23 @@ TEST_F(InteractionTest, AParallaxObjectIsHitWhereItsPictureIsShown) {
   EXPECT_FALSE(moved.hitTestForCommand(TPoint(350, 150), objects));
   EXPECT_TRUE(still.hitTestForCommand(TPoint(350, 350), objects));
   EXPECT_FALSE(still.hitTestForCommand(TPoint(450, 350), objects));
-  // With the view starting at x 100 (a bag docked at the left) the world
-  // from x 300 shows at the view's edge: the picture stands 150 pixels
-  // right, at world 450 to 549.
-  scene.setRect(100, 0, 540, 480);
-  ASSERT_EQ(scene.getScrollPosition().x, 200);
+  // With the view starting at (100, 60) (bags docked at the left and the
+  // top) the world from (300, 60) shows at the view's corner: a picture
+  // moving at half speed both ways stands 150 pixels right and 30 down, at
+  // world (450, 130) to (549, 229).
+  near.setInt(kElemScrollFactorY, 50);
+  TSceneObject slowBothWays(near, controller.get());
+  scene.setRect(100, 60, 540, 420);
+  ASSERT_EQ(scene.getScrollPosition(), TPoint(200, 0));
   EXPECT_TRUE(moved.hitTestForCommand(TPoint(450, 150), objects));
   EXPECT_TRUE(moved.hitTestForCommand(TPoint(549, 150), objects));
   EXPECT_FALSE(moved.hitTestForCommand(TPoint(449, 150), objects));
   EXPECT_FALSE(moved.hitTestForCommand(TPoint(550, 150), objects));
+  EXPECT_TRUE(moved.hitTestForCommand(TPoint(450, 100), objects)) << "it moves across only";
+  EXPECT_TRUE(slowBothWays.hitTestForCommand(TPoint(450, 130), objects));
+  EXPECT_TRUE(slowBothWays.hitTestForCommand(TPoint(549, 229), objects));
+  EXPECT_FALSE(slowBothWays.hitTestForCommand(TPoint(450, 129), objects));
+  EXPECT_FALSE(slowBothWays.hitTestForCommand(TPoint(450, 230), objects));
   EXPECT_TRUE(still.hitTestForCommand(TPoint(350, 350), objects));
   TUseMode personsOnly;
   personsOnly.objects = false;
