@@ -118,12 +118,10 @@ bool TInteractionState::dropItem(bool onlyIfPicked) {
 
 void TInteractionState::getUseMode(TUseMode& mode) const {
   const TDataHandle& command = mCurrent.command;
-  if (command.isEmpty()) {
-    mode.objects = true;
-    mode.persons = false;
-    return;
-  }
-  const int use = command.getInt(kElemButtonUse);
+  // Without a command (a game without an interface bag) persons are found as
+  // objects are, all but the current person, as with a command that may not
+  // be used on its own person.
+  const int use = command.isEmpty() ? 0 : command.getInt(kElemButtonUse);
   switch (use) {
     case 0: mode.objects = mode.persons = true; break;
     case 1:

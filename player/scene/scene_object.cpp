@@ -31,10 +31,14 @@ TSceneObject::~TSceneObject() = default;
 bool TSceneObject::hitTestForCommand(const TPoint& world, const TUseMode& useMode) {
   if (!useMode.objects) return false;
   if (!mParallax || !mGame) return containsPoint(world);
-  // The picture moves by the offset share of the scroll position.
-  const TPoint& scroll = mGame->getScreen().getScrollPosition();
-  return containsPoint(
-      TPoint(world.x + mScrollOffsetX * scroll.x / 100, world.y + mScrollOffsetY * scroll.y / 100));
+  // The picture is drawn moved by the offset share of where the view's
+  // corner lies: the scroll position plus the view's origin on the screen,
+  // which a bag docked at the left or top edge pushes away from (0, 0).
+  const TScreen& screen = mGame->getScreen();
+  const TPoint& scroll = screen.getScrollPosition();
+  const TPoint& origin = screen.getOrigin();
+  return containsPoint(TPoint(world.x + mScrollOffsetX * (origin.x + scroll.x) / 100,
+                              world.y + mScrollOffsetY * (origin.y + scroll.y) / 100));
 }
 
 bool TSceneObject::isWalkable() const { return mRecord.getBool(kElemObjectIsWalkable); }

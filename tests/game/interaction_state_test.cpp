@@ -188,7 +188,7 @@ TEST_F(InteractionStateTest, TheUseModeFollowsTheCommandsUseAndOwnPersonFlag) {
     bool objects, persons;
     Excluded excluded;
   } cases[] = {
-      {false, 0, false, true, false, kOther},  // no command: objects only
+      {false, 0, false, true, true, kCurrent},  // no command: objects and persons but the current one
       {true, 0, false, true, true, kCurrent},  {true, 1, false, false, true, kCurrent},
       {true, 2, false, true, false, kOther},   {true, 0, true, true, true, kOther},
       {true, 1, true, false, true, kOther},    {true, 3, false, false, false, kOther},  // unknown: no change
@@ -247,6 +247,40 @@ TEST_F(InteractionStateTest, APersonsOnlyCommandFindsNeitherObjectsNorThePersonU
     EXPECT_EQ(scene.elementAt(atHero), c.hero) << c.buttonUse << c.onOwnPerson;
     EXPECT_EQ(scene.elementAt(atOther), c.other) << c.buttonUse << c.onOwnPerson;
   }
+}
+
+TEST_F(InteractionStateTest, WithoutAnInterfaceBagAnotherPersonIsHoveredAndClickedAsObjectsAre) {
+  const std::string file = picture("person.png", 40, 80, 0xFF2060A0u, 0xFF2060A0u);
+  const TDataHandle otherRecord = create(table::kPersons, root(), kElemPersonLinks, "Other");
+  otherRecord.setLink(kElemPersonStartObject, object(room, "Corner", 0, TRect(0, 0, 0, 0), TPoint(600, 300)));
+  stand(otherRecord, file);
+  action(otherRecord, kElemPersonActions, "Other enter", 1);
+  action(otherRecord, kElemPersonActions, "Other click", 7);
+  // A pillar far off in a corner: the hero walks freely everywhere else.
+  room.setPointList(kElemScreenBorderPoints, {TPoint(630, 470), TPoint(635, 470), TPoint(635, 475), TPoint(630, 475)});
+  TPerson& hero = heroInRoom(false, file);
+  TElement* const other = personOf(otherRecord);
+  ASSERT_NE(other, nullptr);
+  state().update();
+  ASSERT_TRUE(state().getCurrent().command.isEmpty());
+
+  // The hero stands at (320, 400), the other at (600, 300).
+  started().clear();
+  controller->onMouseMove(600, 260);
+  EXPECT_EQ(state().getHoverElement(), other);
+  EXPECT_EQ(started(), std::vector<std::string>{"Other enter"});
+  controller->onMouseClick(600, 260, 0);
+  EXPECT_EQ(started(), (std::vector<std::string>{"Other enter", "Other click"}));
+  EXPECT_FALSE(hero.isWalking()) << "the person's action ran";
+
+  // Objects are found as before; the hero is not found under the mouse,
+  // so a click on it walks there.
+  controller->onMouseMove(150, 200);
+  EXPECT_EQ(state().getHoverElement(), shown(door));
+  controller->onMouseMove(320, 360);
+  EXPECT_EQ(state().getHoverElement(), nullptr);
+  controller->onMouseClick(320, 360, 0);
+  EXPECT_TRUE(hero.isWalking());
 }
 
 TEST_F(InteractionStateTest, AHeldItemIsDraggedOnlyWhilePickedAndGoesWhenReleasedOrDropped) {

@@ -462,10 +462,12 @@ TEST_F(InteractionTest, TheCommandsUseDecidesWhatTheScreensHitTestFinds) {
     }
   }
   state.getCurrent().command.release();
+  // Without a command everything is found but the person using it.
   TUseMode none;
   state.getUseMode(none);
   EXPECT_TRUE(none.objects);
-  EXPECT_FALSE(none.persons);
+  EXPECT_TRUE(none.persons);
+  EXPECT_EQ(none.excludedPerson, heroRecord);
 }
 
 TEST_F(InteractionTest, AParallaxObjectIsHitWhereItsPictureIsShown) {
@@ -487,6 +489,24 @@ TEST_F(InteractionTest, AParallaxObjectIsHitWhereItsPictureIsShown) {
   EXPECT_FALSE(moved.hitTestForCommand(TPoint(350, 150), objects));
   EXPECT_TRUE(still.hitTestForCommand(TPoint(350, 350), objects));
   EXPECT_FALSE(still.hitTestForCommand(TPoint(450, 350), objects));
+  // With the view starting at (100, 60) (bags docked at the left and the
+  // top) the world from (300, 60) shows at the view's corner: a picture
+  // moving at half speed both ways stands 150 pixels right and 30 down, at
+  // world (450, 130) to (549, 229).
+  near.setInt(kElemScrollFactorY, 50);
+  TSceneObject slowBothWays(near, controller.get());
+  scene.setRect(100, 60, 540, 420);
+  ASSERT_EQ(scene.getScrollPosition(), TPoint(200, 0));
+  EXPECT_TRUE(moved.hitTestForCommand(TPoint(450, 150), objects));
+  EXPECT_TRUE(moved.hitTestForCommand(TPoint(549, 150), objects));
+  EXPECT_FALSE(moved.hitTestForCommand(TPoint(449, 150), objects));
+  EXPECT_FALSE(moved.hitTestForCommand(TPoint(550, 150), objects));
+  EXPECT_TRUE(moved.hitTestForCommand(TPoint(450, 100), objects)) << "it moves across only";
+  EXPECT_TRUE(slowBothWays.hitTestForCommand(TPoint(450, 130), objects));
+  EXPECT_TRUE(slowBothWays.hitTestForCommand(TPoint(549, 229), objects));
+  EXPECT_FALSE(slowBothWays.hitTestForCommand(TPoint(450, 129), objects));
+  EXPECT_FALSE(slowBothWays.hitTestForCommand(TPoint(450, 230), objects));
+  EXPECT_TRUE(still.hitTestForCommand(TPoint(350, 350), objects));
   TUseMode personsOnly;
   personsOnly.objects = false;
   EXPECT_FALSE(still.hitTestForCommand(TPoint(350, 350), personsOnly));
