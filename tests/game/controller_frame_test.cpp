@@ -1,6 +1,7 @@
 // What the controller's frames show over the scene, on the recording
 // device: the interface bag's own line naming the interaction as it is on
-// that frame (after a click, with the cursor hidden, in a conversation).
+// that frame (after a click, with the cursor hidden, in a conversation),
+// and the cursor while a conversation's choices are shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
+#include "player/game/cursor_manager.h"
 #include "player/game/font_list.h"
 #include "player/game/languages.h"
 #include "player/game/table_ids.h"
@@ -74,6 +76,17 @@ class ControllerFrameTest : public ControllerTest {
     return made;
   }
 
+  // A Cursor whose one picture, in both sequences, is a square of the colour.
+  TDataHandle cursor(const std::string& name, uint32_t colour) {
+    const TDataHandle made = create(table::kCursors, root(), kElemGameCursors, name);
+    const TNamedSprite shown = wholePicture(picture(name + ".png", 8, 8, colour, colour), 8, 8, TPoint(0, 0));
+    made.setNamedSpriteList(kElemCursorSpritesActive, {shown});
+    made.setNamedSpriteList(kElemCursorSpritesInActive, {shown});
+    made.setPoint(kElemCursorHotspot, TPoint(0, 0));
+    controller->getCursorLayer()->addCursor(made);
+    return made;
+  }
+
   // One frame as the main loop makes it: the mouse moved (or not), the game
   // updated and drawn.
   void frame() {
@@ -108,6 +121,23 @@ class ControllerFrameTest : public ControllerTest {
       end = call.destination.right;
     }
     return line;
+  }
+
+  // The colours of the 8 x 8 pictures the last frame drew, each with its
+  // top-left corner.
+  std::vector<std::pair<TPoint, uint32_t>> cursorsDrawn() {
+    std::vector<std::pair<TPoint, uint32_t>> found;
+    for (const TRecordedCall& call : env.device().callsNamed("drawSprite")) {
+      const TRect& d = call.destination;
+      if (d.right - d.left != 7 || d.bottom - d.top != 7) continue;
+      const TRecordedImage* image = env.device().imageById(call.image);
+      if (!image || image->pixels.size() < 3) continue;
+      const uint8_t* p = image->pixels.data();
+      const uint32_t colour =
+          image->layout.redFirst ? uint32_t{p[0]} << 16 | p[1] << 8 | p[2] : uint32_t{p[2]} << 16 | p[1] << 8 | p[0];
+      found.emplace_back(TPoint(d.left, d.top), colour);
+    }
+    return found;
   }
 
   TDataHandle english, letters, commands, look, use;
@@ -147,6 +177,36 @@ TEST_F(ControllerFrameTest, TheBagsLineNamesTheInteractionOfTheFrameItIsDrawnIn)
   hero->getInterfaceBag().selectCommand(look);
   frame();
   EXPECT_EQ(bagLine(), "Look Crate") << "with a conversation open";
+}
+
+TEST_F(ControllerFrameTest, WhileAConversationsChoicesShowTheCursorIsDrawnAtTheMouse) {
+  const TDataHandle lookCursor = cursor("LookCursor", 0xC08040);
+  controller->getAdventure().setLink(look, kElemButtonCursor, lookCursor);
+  controller->getCursorLayer()->addCommandKey(lookCursor.getKey().objectId, look.getKey().objectId);
+  hero->getInterfaceBag().selectStandardCommand();
+  const TDataHandle talkCursor = cursor("TalkCursor", 0x40A060);
+  const TDataHandle chat = create(table::kDialogs, heroRecord, kElemPersonDialogs, "Chat");
+  const TPoint mouse(300, 250);
+  moveTo(mouse);
+  frame();
+  ASSERT_EQ(cursorsDrawn(), (std::vector<std::pair<TPoint, uint32_t>>{{mouse, 0xC08040}}));
+
+  // A person without a cursor of its own for conversations keeps the one
+  // shown over the scene.
+  controller->startDialog(chat);
+  ASSERT_TRUE(controller->getDialogBox().isOpen());
+  frame();
+  EXPECT_EQ(cursorsDrawn(), (std::vector<std::pair<TPoint, uint32_t>>{{mouse, 0xC08040}}));
+  controller->endDialog();
+
+  // One with such a cursor shows it.
+  controller->getAdventure().setLink(heroRecord, kElemPersonDialogCursor, talkCursor);
+  controller->startDialog(chat);
+  frame();
+  EXPECT_EQ(cursorsDrawn(), (std::vector<std::pair<TPoint, uint32_t>>{{mouse, 0x40A060}}));
+  controller->endDialog();
+  frame();
+  EXPECT_EQ(cursorsDrawn(), (std::vector<std::pair<TPoint, uint32_t>>{{mouse, 0xC08040}}));
 }
 
 }  // namespace
