@@ -163,6 +163,37 @@ TEST_F(DemoTextsRunTest, TheHeroSaysItsLinesAboveItsHeadTheSecondPartAfterThePau
   EXPECT_EQ(inkIn(device->presented, aboveTheHead, kWhite).count, 0);
 }
 
+TEST_F(DemoTextsRunTest, ALineSaidAgainstTheWindowsRightEdgeShowsItsLastLetterWhole) {
+  ASSERT_NO_FATAL_FAILURE(startDemo());
+  for (const auto& running : gRunningActions) running->setFinished(true);
+  purgeFinishedActions();
+  gGameController->stopAllTexts();
+  gGameController->getScreen().changeToObjectScreen(named(table::kPersons, "Hero"),
+                                                    named(table::kObjects, "HallDoor"), false);
+  nextFrame();
+  // The hero at the window's right edge says the portrait's first answer.
+  TPerson* hero = gGameController->getCurrentPerson();
+  ASSERT_NE(hero, nullptr);
+  hero->placeOnScreen(gGameController->getScreen().getRecord(), TPoint(scroll().x + 630, 440), 270);
+  gGameController->startText(named(table::kTexts, "WhoAreYouAnswerText"), hero, TDataHandle(), TPoint());
+  nextFrame();
+  const TDisplayText& said = gGameController->getSpeechText();
+  ASSERT_TRUE(said.isRunning());
+  ASSERT_EQ(said.getLines(), (std::vector<std::string>{"I painted this house,", "long ago."}));
+
+  const TDataHandle font = named(table::kFonts, "Letters");
+  std::vector<TRect> glyphs;
+  font.getRectList(kElemFontLetters, glyphs);
+  ASSERT_FALSE(glyphs.empty());
+  const int lineStep = glyphs[0].bottom - glyphs[0].top + 1 + font.getInt(kElemVerticalLetterSpacing);
+  const TPoint centre(said.getPosition().x - scroll().x, said.getPosition().y - scroll().y);
+  const TPoint first(centre.x - said.getLineOffsets().at(0), centre.y);
+  const TInk ink = inkIn(device->presented, TRect(first.x, first.y, 639, first.y + lineStep - 1), kWhite);
+  EXPECT_EQ(ink.count, letterPixels("I painted this house,", "Letters", "pictures/font.png", kWhite));
+  EXPECT_LE(ink.span.right, 639);
+  EXPECT_GE(ink.span.right, 639 - 8) << "the line ends at the edge";
+}
+
 TEST_F(DemoTextsRunTest, TheConversationShowsItsThreeChoicesInThePanelTheOneUnderTheMouseLit) {
   ASSERT_NO_FATAL_FAILURE(startDemo());
   // The start action is cut short, the cursor shown as at its end, and the
