@@ -87,10 +87,11 @@ bool TGameController::isIdle() const { return !mCurrentText.isRunning() && !mDia
 
 void TGameController::startDialog(const TDataHandle& dialog) {
   if (mDialogBox.isOpen()) return;
-  if (mCurrentPerson) {
-    mCursorLayer->selectCursorKeepState(mCurrentPerson->getRecord().getLink(kElemPersonDialogCursor).getKey().objectId,
-                                        true);
-  }
+  // A person without a cursor of its own for conversations keeps the one
+  // shown, as over any screen; otherwise no cursor would be drawn.
+  const TDataHandle cursor =
+      mCurrentPerson ? mCurrentPerson->getRecord().getLink(kElemPersonDialogCursor) : TDataHandle();
+  if (!cursor.isEmpty()) mCursorLayer->selectCursorKeepState(cursor.getKey().objectId, true);
   mDialogBox.open(dialog);
 }
 

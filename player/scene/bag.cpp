@@ -313,7 +313,10 @@ void TBag::drawText() {
   TFontList* fonts = mGame ? mGame->getFontList() : nullptr;
   if (!fonts) return;
   fonts->selectInterfaceFont();
-  const std::string& text = mGame->getActionText();
+  // Read from the interaction itself, not the line kept beside the mouse:
+  // so it names a command on the frame it is clicked, and stays while the
+  // cursor is hidden or a conversation takes the mouse.
+  const std::string text = mGame->getInteraction().getActionText();
   int width = 0;
   int height = 0;
   fonts->measureText(text, width, height);

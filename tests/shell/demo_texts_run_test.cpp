@@ -1,8 +1,8 @@
 // The demo game's texts on the OpenGL device in a real window: the hero's
 // lines above its head in the demo's font, the second part of the first
 // line after its pause, and the portrait's conversation in its panel with
-// the choice under the mouse lit.  Letters are counted pixel by pixel
-// against the font's picture.
+// the choice under the mouse lit and the cursor over it.  Letters are
+// counted pixel by pixel against the font's picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,26 +24,44 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kYellow = 0xFFE040;
+// The side of the demo's cursor pictures.
+constexpr int kCursorSide = 32;
+
+bool inside(const TRect& rect, int x, int y) {
+  return x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
+}
 
 // The pixels of that colour the font's letters of the text hold in the
-// font's picture: what drawing the text adds to a frame without it.
-int letterPixels(const std::string& text, const std::string& fontName, const std::string& picture, uint32_t colour) {
+// font's picture: what drawing the text adds to a frame without it.  With
+// the line's top-left corner given, only the pixels that land outside the
+// covered rectangle count.
+int letterPixels(const std::string& text, const std::string& fontName, const std::string& picture, uint32_t colour,
+                 const TPoint& at = TPoint(0, 0), const TRect& covered = TRect(-1, -1, -2, -2)) {
   const TDataHandle font = DemoGlTest::named(table::kFonts, fontName);
   std::vector<TRect> glyphs;
   font.getRectList(kElemFontLetters, glyphs);
   const std::string alphabet = font.getString(kElemFontAlphabet);
+  const int spacing = font.getInt(kElemFontLetterSpacing);
   TPngContents letters;
   if (!readPngFile(kDemo + picture, letters)) return -1;
+  const auto width = [&](char c) {
+    const size_t index = alphabet.find(c == ' ' ? 'a' : c);
+    return index == std::string::npos ? 0 : glyphs.at(index).right - glyphs.at(index).left + 1;
+  };
   int count = 0;
+  int pen = at.x;
   for (char c : text) {
     const size_t index = alphabet.find(c);
-    if (c == ' ' || index == std::string::npos) continue;
-    const TRect& glyph = glyphs.at(index);
-    for (int y = glyph.top; y <= glyph.bottom; ++y) {
-      for (int x = glyph.left; x <= glyph.right; ++x) {
-        if ((letters.pixel(x, y) & 0xFFFFFF) == colour) ++count;
+    if (c != ' ' && index != std::string::npos) {
+      const TRect& glyph = glyphs.at(index);
+      for (int y = glyph.top; y <= glyph.bottom; ++y) {
+        for (int x = glyph.left; x <= glyph.right; ++x) {
+          if ((letters.pixel(x, y) & 0xFFFFFF) != colour) continue;
+          if (!inside(covered, pen + x - glyph.left, at.y + y - glyph.top)) ++count;
+        }
       }
     }
+    pen += width(c) + spacing;
   }
   return count;
 }
@@ -54,17 +72,38 @@ struct TInk {
   int count = 0;
   TRect span{10000, 10000, -1, -1};
 };
-TInk inkIn(const TFrame& frame, const TRect& area, uint32_t colour) {
+TInk inkIn(const TFrame& frame, const TRect& area, uint32_t colour, const TRect& covered = TRect(-1, -1, -2, -2)) {
   TInk ink;
   for (int y = std::max(area.top, 0); y <= std::min(area.bottom, frame.height - 1); ++y) {
     for (int x = std::max(area.left, 0); x <= std::min(area.right, frame.width - 1); ++x) {
-      if (!nearColor(frame.at(x, y) & 0xFFFFFF, colour)) continue;
+      if (inside(covered, x, y) || !nearColor(frame.at(x, y) & 0xFFFFFF, colour)) continue;
       ++ink.count;
       ink.span = TRect(std::min(ink.span.left, x), std::min(ink.span.top, y), std::max(ink.span.right, x),
                        std::max(ink.span.bottom, y));
     }
   }
   return ink;
+}
+
+// Whether the frame shows the cursor's picture with its top-left corner at
+// the point: each of its pixels but those of its key colour, as far as the
+// frame reaches.
+bool showsCursor(const TFrame& frame, const std::string& picture, const TPoint& corner) {
+  TPngContents cursor;
+  if (!readPngFile(kDemo + picture, cursor)) return false;
+  const uint32_t key = cursor.pixel(0, 0) & 0xFFFFFF;
+  int compared = 0;
+  for (int y = 0; y < cursor.height; ++y) {
+    for (int x = 0; x < cursor.width; ++x) {
+      const uint32_t colour = cursor.pixel(x, y) & 0xFFFFFF;
+      const int fx = corner.x + x;
+      const int fy = corner.y + y;
+      if (colour == key || fx < 0 || fy < 0 || fx >= frame.width || fy >= frame.height) continue;
+      ++compared;
+      if (!nearColor(frame.at(fx, fy) & 0xFFFFFF, colour)) return false;
+    }
+  }
+  return compared > 0;
 }
 
 class DemoTextsRunTest : public DemoGlTest {
@@ -124,6 +163,37 @@ TEST_F(DemoTextsRunTest, TheHeroSaysItsLinesAboveItsHeadTheSecondPartAfterThePau
   EXPECT_EQ(inkIn(device->presented, aboveTheHead, kWhite).count, 0);
 }
 
+TEST_F(DemoTextsRunTest, ALineSaidAgainstTheWindowsRightEdgeShowsItsLastLetterWhole) {
+  ASSERT_NO_FATAL_FAILURE(startDemo());
+  for (const auto& running : gRunningActions) running->setFinished(true);
+  purgeFinishedActions();
+  gGameController->stopAllTexts();
+  gGameController->getScreen().changeToObjectScreen(named(table::kPersons, "Hero"),
+                                                    named(table::kObjects, "HallDoor"), false);
+  nextFrame();
+  // The hero at the window's right edge says the portrait's first answer.
+  TPerson* hero = gGameController->getCurrentPerson();
+  ASSERT_NE(hero, nullptr);
+  hero->placeOnScreen(gGameController->getScreen().getRecord(), TPoint(scroll().x + 630, 440), 270);
+  gGameController->startText(named(table::kTexts, "WhoAreYouAnswerText"), hero, TDataHandle(), TPoint());
+  nextFrame();
+  const TDisplayText& said = gGameController->getSpeechText();
+  ASSERT_TRUE(said.isRunning());
+  ASSERT_EQ(said.getLines(), (std::vector<std::string>{"I painted this house,", "long ago."}));
+
+  const TDataHandle font = named(table::kFonts, "Letters");
+  std::vector<TRect> glyphs;
+  font.getRectList(kElemFontLetters, glyphs);
+  ASSERT_FALSE(glyphs.empty());
+  const int lineStep = glyphs[0].bottom - glyphs[0].top + 1 + font.getInt(kElemVerticalLetterSpacing);
+  const TPoint centre(said.getPosition().x - scroll().x, said.getPosition().y - scroll().y);
+  const TPoint first(centre.x - said.getLineOffsets().at(0), centre.y);
+  const TInk ink = inkIn(device->presented, TRect(first.x, first.y, 639, first.y + lineStep - 1), kWhite);
+  EXPECT_EQ(ink.count, letterPixels("I painted this house,", "Letters", "pictures/font.png", kWhite));
+  EXPECT_LE(ink.span.right, 639);
+  EXPECT_GE(ink.span.right, 639 - 8) << "the line ends at the edge";
+}
+
 TEST_F(DemoTextsRunTest, TheConversationShowsItsThreeChoicesInThePanelTheOneUnderTheMouseLit) {
   ASSERT_NO_FATAL_FAILURE(startDemo());
   // The start action is cut short, the cursor shown as at its end, and the
@@ -140,6 +210,13 @@ TEST_F(DemoTextsRunTest, TheConversationShowsItsThreeChoicesInThePanelTheOneUnde
   ASSERT_TRUE(box.isOpen());
   EXPECT_EQ(box.getChoiceTexts(),
             (std::vector<std::string>{"Who are you?", "Tell me about the house.", "Goodbye."}));
+  // The cursor stays with the choices, unlit while no choice is under it.
+  const TPoint hotspot = named(table::kCursors, "LookCursor").getPoint(kElemCursorHotspot);
+  const auto cursorCorner = [&hotspot] {
+    return TPoint(gWindowState.mouseX - hotspot.x, gWindowState.mouseY - hotspot.y);
+  };
+  nextFrame();
+  EXPECT_TRUE(showsCursor(device->presented, "pictures/cursor_look.png", cursorCorner()));
 
   // The mouse over the second choice.
   const TRect second = box.getLineRects().at(1);
@@ -154,9 +231,15 @@ TEST_F(DemoTextsRunTest, TheConversationShowsItsThreeChoicesInThePanelTheOneUnde
   const TRect& third = box.getLineRects().at(2);
   EXPECT_EQ(inkIn(frame, first, kWhite).count, letterPixels("Who are you?", "Letters", "pictures/font.png", kWhite));
   EXPECT_EQ(inkIn(frame, third, kWhite).count, letterPixels("Goodbye.", "Letters", "pictures/font.png", kWhite));
-  EXPECT_EQ(inkIn(frame, second, kYellow).count,
-            letterPixels("Tell me about the house.", "LitLetters", "pictures/font_lit.png", kYellow));
-  EXPECT_EQ(inkIn(frame, second, kWhite).count, 0);
+  // The lit cursor covers the middle of the lit choice: its letters count
+  // round it.
+  EXPECT_TRUE(showsCursor(frame, "pictures/cursor_look_active.png", cursorCorner()));
+  const TRect cursorSquare(cursorCorner().x, cursorCorner().y, cursorCorner().x + kCursorSide - 1,
+                           cursorCorner().y + kCursorSide - 1);
+  EXPECT_EQ(inkIn(frame, second, kYellow, cursorSquare).count,
+            letterPixels("Tell me about the house.", "LitLetters", "pictures/font_lit.png", kYellow,
+                         TPoint(second.left, second.top), cursorSquare));
+  EXPECT_EQ(inkIn(frame, second, kWhite, cursorSquare).count, 0);
   // The lines stand on the panel.
   TPngContents panel;
   ASSERT_TRUE(readPngFile(kDemo + "pictures/dialogpanel.png", panel));
