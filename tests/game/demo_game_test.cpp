@@ -199,7 +199,7 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
       {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 20},
       {table::kActions, 19}, {table::kActionParts, 59}, {table::kAnimations, 5},   {table::kSprites, 24},
       {table::kTexts, 38},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 37},
-      {table::kValues, 4},   {table::kConditions, 5},  {table::kBags, 2},         {table::kButtons, 8},
+      {table::kValues, 4},   {table::kConditions, 6},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 49}, {table::kCursors, 2},
       {table::kFonts, 2},    {table::kDialogs, 2},     {table::kDialogParts, 5}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;

@@ -119,11 +119,11 @@ class TExpectedScreen {
   return ::testing::AssertionSuccess();
 }
 
-// The room as the start action's first step leaves it: the door open.
+// The room as the game starts: the door shut.
 const std::vector<TPlaced> kRoom = {{"pictures/room.png", {0, 0}},
                                     {"pictures/menubutton.png", {590, 10}},
                                     {"pictures/lamp.png", {80, 100}},
-                                    {"pictures/opendoor.png", {520, 180}},
+                                    {"pictures/door.png", {520, 180}},
                                     // The hero stands at its start, facing the viewer, at full size.
                                     {"pictures/hero_front.png", {100 - 24, 400 - 95}, true}};
 const std::vector<TPlaced> kHall = {{"pictures/hall.png", {0, 0}},
@@ -177,6 +177,26 @@ std::string heroPicture(const std::string& facing, const std::string& pose) {
     }
   }
   if (compared < 500) return ::testing::AssertionFailure() << "only " << compared << " points compared";
+  return ::testing::AssertionSuccess();
+}
+
+// Every pixel of the picture that is not its key (the top-left pixel's
+// colour, when keyed) shows in the frame where the picture stands.
+::testing::AssertionResult showsWhole(const TFrame& frame, const std::string& file, const TPoint& at, bool keyed) {
+  TPngContents picture;
+  if (!readPngFile(std::string(DEMO_GAME_DIR) + file, picture)) return ::testing::AssertionFailure() << file << " unreadable";
+  const uint32_t key = picture.pixel(0, 0);
+  for (int py = 0; py < picture.height; ++py) {
+    for (int px = 0; px < picture.width; ++px) {
+      const uint32_t colour = picture.pixel(px, py);
+      if (keyed && colour == key) continue;
+      const uint32_t seen = frame.at(at.x + px, at.y + py) & 0xFFFFFF;
+      if (!nearColor(seen, colour & 0xFFFFFF)) {
+        return ::testing::AssertionFailure() << file << " at " << at.x + px << "," << at.y + py << ": " << std::hex
+                                             << seen << " instead of " << (colour & 0xFFFFFF);
+      }
+    }
+  }
   return ::testing::AssertionSuccess();
 }
 
@@ -253,6 +273,23 @@ TEST_F(SceneFrameTest, TheFirstScreenShowsTheRoomWithItsObjects) {
   gGameController->update();
   gGameController->renderFrame();
   EXPECT_TRUE(shows(device->presented, TExpectedScreen(withCursor(kRoom))));
+}
+
+TEST_F(SceneFrameTest, TheDoorShowsShutWhileTheStartActionPlaysWithItsValues) {
+  startDemo();
+  const TPoint doorway(520, 180);
+  EXPECT_TRUE(showsWhole(device->presented, "pictures/door.png", doorway, false));
+  // Frames 100 ms apart, past the start action's play with its values and
+  // conditions (about two seconds) into the hero's lines.
+  gNow = platform::milliseconds();
+  platform::setClockSource(testClock);
+  for (int frame = 1; frame <= 25; ++frame) {
+    gNow += 100;
+    gGameController->update();
+    gGameController->renderFrame();
+    ASSERT_EQ(gGameController->getScreen().getScrollPosition(), TPoint(0, 0)) << "frame " << frame;
+    EXPECT_TRUE(showsWhole(device->presented, "pictures/door.png", doorway, false)) << "frame " << frame;
+  }
 }
 
 TEST_F(SceneFrameTest, TheHallComesWithTheGamesTransitionAndItsDoorLeadsBack) {

@@ -359,8 +359,10 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDemoItems items = addHeroBags(demo, folder, hero, english);
   const TDemoFonts fonts = addDemoFonts(demo, folder, hero);
 
-  // The room's state: a score, a counter and a door, a light and whether
-  // both are so.
+  // The room's state: a score, a counter, the door, a light, a check that
+  // runs while the start action plays with the values, and whether the
+  // check runs with the light on.  The check leaves the door alone: shut,
+  // it shows shut from the first frame on.
   const TDataHandle score = demo.create(table::kValues, room, kElemScreenValues, "Score");
   score.setInt(kElemValueInt, 0);
   const TDataHandle rounds = demo.create(table::kValues, room, kElemScreenValues, "Rounds");
@@ -370,8 +372,9 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDataHandle doorOpen = demo.create(table::kConditions, room, kElemScreenConditions, "DoorOpen");
   const TDataHandle lit = demo.create(table::kConditions, room, kElemScreenConditions, "Lit");
   const TDataHandle ready = demo.create(table::kConditions, room, kElemScreenConditions, "Ready");
+  const TDataHandle checking = demo.create(table::kConditions, room, kElemScreenConditions, "Checking");
   ready.setBool(kElemConditionIsVariable, false);
-  demo.link(ready, kElemConditionCondition1, doorOpen);
+  demo.link(ready, kElemConditionCondition1, checking);
   demo.link(ready, kElemConditionCondition2, lit);
 
   // The start action gives the hero two items while its bags and the
@@ -401,7 +404,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   giveItem("GiveKey", items.key);
   giveItem("GiveApple", items.apple);
   addPart("SetScore", 70, score, 0, 10);
-  addPart("OpenDoor", 1, doorOpen, 0, 0);
+  addPart("StartChecks", 1, checking, 0, 0);
   addPart("Wait", 30, none, 400, 0);
   addPart("AddBonus", 70, score, 1, 5);
   addPart("IfReady", 3, ready, 0, 0);
@@ -419,7 +422,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   addPart("IfHighScore", 69, score, 5, 10);
   addPart("DoubleScore", 70, score, 3, 2);
   addPart("EndIfHighScore", 6, none, 0, 0);
-  addPart("CloseDoor", 2, doorOpen, 0, 0);
+  addPart("EndChecks", 2, checking, 0, 0);
   addPart("WaitAgain", 30, none, 400, 0);
   // The first line shows in two parts, each for a second and a half.
   const char* const kLines[][2] = {{"Greeting", "Welcome to Quillarden.<p1500ms>Have a look around.<p1500ms>"},
