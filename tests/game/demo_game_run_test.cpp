@@ -166,21 +166,24 @@ TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndHandsTheGameOver) {
 
   const TDataHandle score = named(table::kValues, "Score");
   const TDataHandle rounds = named(table::kValues, "Rounds");
-  const TDataHandle doorOpen = named(table::kConditions, "DoorOpen");
+  const TDataHandle checking = named(table::kConditions, "Checking");
   const TDataHandle lit = named(table::kConditions, "Lit");
   const TDataHandle ready = named(table::kConditions, "Ready");
   ASSERT_FALSE(ready.isEmpty());
+  // The door stays shut throughout.
+  const TDataHandle door = named(table::kObjects, "Door");
+  const TDataHandle openDoor = named(table::kObjects, "OpenDoor");
 
   // The state after each frame of 100 ms; frame 0 is the start action's
   // first tick, before the first frame.
   const struct {
     int score;
     int rounds;
-    bool doorOpen;
+    bool checking;
     bool lit;
     bool quit;
   } frames[] = {
-      {10, 0, true, false, false},  // score set, door open; waits 400 ms
+      {10, 0, true, false, false},  // score set, the check on; waits 400 ms
       {10, 0, true, false, false}, {10, 0, true, false, false}, {10, 0, true, false, false},
       {10, 0, true, false, false},  // 400 ms are not yet more than 400
       {15, 1, true, true, false},   // bonus; not ready, so the light goes on; round 1 waits 200 ms
@@ -189,7 +192,7 @@ TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndHandsTheGameOver) {
       {15, 2, true, true, false},  {15, 2, true, true, false},
       {15, 3, true, true, false},   // round 3
       {15, 3, true, true, false},  {15, 3, true, true, false},
-      {30, 3, false, true, false},  // no more rounds: the score doubles, the door closes; waits 400 ms
+      {30, 3, false, true, false},  // no more rounds: the score doubles, the check ends; waits 400 ms
       {30, 3, false, true, false}, {30, 3, false, true, false}, {30, 3, false, true, false},
       {30, 3, false, true, false},
       {30, 3, false, true, false},  // the lines; the hero's walk and the camera's move follow
@@ -203,9 +206,11 @@ TEST_F(DemoRunTest, StartActionPlaysOverTwoSecondsOfFramesAndHandsTheGameOver) {
     }
     EXPECT_EQ(score.getInt(kElemValueInt), expected.score) << "frame " << frame;
     EXPECT_EQ(rounds.getInt(kElemValueInt), expected.rounds) << "frame " << frame;
-    EXPECT_EQ(evaluateCondition(doorOpen), expected.doorOpen) << "frame " << frame;
+    EXPECT_EQ(evaluateCondition(checking), expected.checking) << "frame " << frame;
     EXPECT_EQ(evaluateCondition(lit), expected.lit) << "frame " << frame;
-    EXPECT_EQ(evaluateCondition(ready), expected.doorOpen && expected.lit) << "frame " << frame;
+    EXPECT_EQ(evaluateCondition(ready), expected.checking && expected.lit) << "frame " << frame;
+    EXPECT_TRUE(showsActive(door)) << "frame " << frame;
+    EXPECT_FALSE(showsActive(openDoor)) << "frame " << frame;
     EXPECT_EQ(game->isQuitRequested(), expected.quit) << "frame " << frame;
     EXPECT_EQ(gRunningActions.size(), 1u) << "frame " << frame;
     ++frame;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -53,7 +54,7 @@ const char* const kDemoFiles[] = {"demo.qdt",           "demo.qar",         "pic
                                   "pictures/opendoor.png", "pictures/quit.png", "pictures/crowbar.png",
                                   "pictures/cursor_look.png", "pictures/cursor_look_active.png",
                                   "pictures/cursor_use.png", "pictures/cursor_use_active.png", "sounds/crackle.wav",
-                                  "pictures/save.png", "pictures/load.png"};
+                                  "pictures/save.png", "pictures/load.png", "pictures/post.png"};
 
 class DemoGameTest : public ::testing::Test {
  protected:
@@ -196,10 +197,10 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(log.all(), "");
 
   const std::pair<int, int> counts[] = {
-      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 20},
-      {table::kActions, 19}, {table::kActionParts, 59}, {table::kAnimations, 5},   {table::kSprites, 24},
+      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 34},
+      {table::kActions, 19}, {table::kActionParts, 59}, {table::kAnimations, 5},   {table::kSprites, 38},
       {table::kTexts, 38},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 37},
-      {table::kValues, 4},   {table::kConditions, 5},  {table::kBags, 2},         {table::kButtons, 8},
+      {table::kValues, 4},   {table::kConditions, 6},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 49}, {table::kCursors, 2},
       {table::kFonts, 2},    {table::kDialogs, 2},     {table::kDialogParts, 5}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
@@ -301,6 +302,44 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
     EXPECT_LE(object.getInt(kElemObjectCenter), front) << object.getName();
     front = object.getInt(kElemObjectCenter);
   }
+  // So does the hall, its colonnade's posts in front of its other pictures.
+  // A post is drawn by its foot line: its depth is its picture's bottom row,
+  // the front edge of its foot's walk border, which the picture spans.  It
+  // has no border of its own: the pointer passes through it to the floor.
+  // The first post stands clear of the door.
+  std::vector<std::vector<TPoint>> hallBorders(1);
+  std::vector<TPoint> hallBorderPoints;
+  hall.getPointList(kElemScreenBorderPoints, hallBorderPoints);
+  for (const TPoint& point : hallBorderPoints) {
+    if (point.x == -10000) {
+      hallBorders.emplace_back();
+    } else {
+      hallBorders.back().push_back(point);
+    }
+  }
+  ASSERT_EQ(hallBorders.size(), 15u);
+  front = INT32_MAX;
+  std::vector<TRect> posts;
+  TRect hallDoorShown;
+  for (const TDataHandle& object : linked(hall, kElemScreenObjects)) {
+    const TNamedSprite& picture = object.getLinkTarget(kElemObjectSprite).getNamedSprite(kElemSpriteSprite);
+    if (picture.isEmpty()) continue;
+    EXPECT_LE(object.getInt(kElemObjectCenter), front) << object.getName();
+    front = object.getInt(kElemObjectCenter);
+    if (object.getName() == "HallDoor") hallDoorShown = placeOf(picture);
+    if (object.getName().rfind("Post", 0) != 0) continue;
+    const TRect shown = placeOf(picture);
+    EXPECT_EQ(object.getInt(kElemObjectCenter), shown.bottom) << object.getName();
+    EXPECT_EQ(object.getListSize(kElemObjectPolygon), 0) << object.getName();
+    EXPECT_TRUE(object.getLinkTarget(kElemObjectCondition).isEmpty()) << object.getName();
+    const std::vector<TPoint>& foot = hallBorders.at(posts.size() + 1);
+    ASSERT_EQ(foot.size(), 4u);
+    EXPECT_EQ(foot[2].y, shown.bottom) << object.getName();
+    EXPECT_TRUE(inside(TRect(foot[0].x, foot[0].y, foot[2].x, foot[2].y), shown)) << object.getName();
+    posts.push_back(shown);
+  }
+  ASSERT_EQ(posts.size(), 14u);
+  for (const TRect& post : posts) EXPECT_FALSE(overlap(post, hallDoorShown)) << post.left;
   // The menu's other button ends the game at a click.
   const TDataHandle quit = named(game, table::kObjects, "Quit");
   EXPECT_EQ(quit.getParent(), menu);
@@ -429,6 +468,44 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(picture.getImageBuffer().width, 1280);
   EXPECT_EQ(picture.getImageBuffer().height, 480);
   gGraphicsDevice = nullptr;
+}
+
+// How white stands out from the colour (0xRRGGBB), as the web's
+// accessibility guidelines reckon it: from 1 (not at all) to 21.
+double contrastWithWhite(uint32_t colour) {
+  const auto linear = [](uint32_t byte) {
+    const double c = byte / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const double luminance = 0.2126 * linear(colour >> 16 & 0xFF) + 0.7152 * linear(colour >> 8 & 0xFF) +
+                           0.0722 * linear(colour & 0xFF);
+  return 1.05 / (luminance + 0.05);
+}
+
+TEST_F(DemoGameTest, WhiteSpeechReadsAllOverTheHallAndItsPosts) {
+  // The guidelines ask 4.5 to 1 of text: every pixel under the hero's
+  // white lines in the hall, the background and the posts, gives that.
+  const struct {
+    const char* file;
+    bool keyed;
+  } pictures[] = {{"pictures/hall.png", false}, {"pictures/post.png", true}};
+  for (const auto& [file, keyed] : pictures) {
+    TPngContents picture;
+    ASSERT_TRUE(readPngFile(kDemo + file, picture)) << file;
+    double least = 21;
+    uint32_t worst = 0;
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        if (keyed && picture.pixel(x, y) == picture.pixel(0, 0)) continue;
+        const uint32_t colour = picture.pixel(x, y) & 0xFFFFFF;
+        if (contrastWithWhite(colour) < least) {
+          least = contrastWithWhite(colour);
+          worst = colour;
+        }
+      }
+    }
+    EXPECT_GE(least, 4.5) << file << ": white on " << std::hex << worst;
+  }
 }
 
 TEST_F(DemoGameTest, WrittenAgainItReadsBackIdentical) {

@@ -50,6 +50,25 @@ std::string colonnadePoints() {
   return lines;
 }
 
+// The hall's 14 posts, made last: objects from 20, first in the hall's
+// order, and their sprites from 37.
+std::string colonnadePosts() {
+  std::string lines;
+  for (int post = 0; post < 14; ++post) {
+    const std::string number = std::to_string(post);
+    lines += "Objects\t" + std::to_string(20 + post) + "\t" + number + "\tPost" + number + "\n";
+  }
+  return lines;
+}
+std::string colonnadeSprites() {
+  std::string lines;
+  for (int post = 0; post < 14; ++post) {
+    const std::string id = std::to_string(37 + post);
+    lines += "Sprites\t" + id + "\t" + id + "\tPost" + std::to_string(post) + "Sprite\n";
+  }
+  return lines;
+}
+
 // The demo game's tables in the document's order, each followed by its
 // objects: id, order and name.
 const std::string kDemoObjects =
@@ -60,12 +79,13 @@ const std::string kDemoObjects =
     "Screens\t0\t0\tRoom\nScreens\t1\t1\tHall\nScreens\t2\t2\tMenu\nScreens\t3\t3\tForge\nPoints\t49\n"
     "Points\t0\t0\tFloorLeft\nPoints\t1\t1\tFloorFrontLeft\nPoints\t2\t2\tFloorFrontRight\n"
     "Points\t3\t3\tFloorRight\nPoints\t4\t4\tFloorBackLeft\nPoints\t5\t5\tFloorBackRight\n" +
-    colonnadePoints() + "Objects\t20\n"
+    colonnadePoints() + "Objects\t34\n"
     "Objects\t0\t0\tHeroStart\nObjects\t1\t0\tKey\nObjects\t2\t1\tApple\nObjects\t3\t2\tGem\n"
     "Objects\t4\t3\tCrowbarItem\nObjects\t5\t1\tCrowbar\nObjects\t6\t2\tDoor\nObjects\t7\t3\tOpenDoor\n"
-    "Objects\t8\t4\tLamp\nObjects\t9\t5\tFlickeringLamp\nObjects\t10\t6\tMenuButton\nObjects\t11\t0\tHallDoor\n"
-    "Objects\t12\t1\tPortrait\nObjects\t13\t0\tBrazier\nObjects\t14\t2\tToForge\nObjects\t15\t1\tToHall\n"
-    "Objects\t16\t0\tResume\nObjects\t17\t1\tQuit\nObjects\t18\t2\tSave\nObjects\t19\t3\tLoad\nActions\t19\n"
+    "Objects\t8\t4\tLamp\nObjects\t9\t5\tFlickeringLamp\nObjects\t10\t6\tMenuButton\nObjects\t11\t14\tHallDoor\n"
+    "Objects\t12\t15\tPortrait\nObjects\t13\t0\tBrazier\nObjects\t14\t16\tToForge\nObjects\t15\t1\tToHall\n"
+    "Objects\t16\t0\tResume\nObjects\t17\t1\tQuit\nObjects\t18\t2\tSave\nObjects\t19\t3\tLoad\n" +
+    colonnadePosts() + "Actions\t19\n"
     "Actions\t0\t0\tStart\nActions\t1\t0\tTakeCrowbar\nActions\t2\t0\tGoToHall\nActions\t3\t0\tPryDoorOpen\n"
     "Actions\t4\t0\tSayWarm\nActions\t5\t0\tOpenMenu\nActions\t6\t0\tGoToRoom\nActions\t7\t7\tWhoAreYouScript\n"
     "Actions\t8\t8\tAboutTheHouseScript\nActions\t9\t9\tGoodbyeScript\nActions\t10\t10\tBeyondTheHallScript\n"
@@ -73,13 +93,13 @@ const std::string kDemoObjects =
     "Actions\t14\t0\tGoBackToHall\nActions\t15\t0\tCloseMenu\nActions\t16\t0\tEndGame\n"
     "Actions\t17\t0\tSaveClick\nActions\t18\t0\tLoadClick\nActionParts\t59\nActionParts\t0\t0\tHideCursor\n"
     "ActionParts\t1\t1\tHideInterface\nActionParts\t2\t2\tHideInventory\nActionParts\t3\t3\tGiveKey\n"
-    "ActionParts\t4\t4\tGiveApple\nActionParts\t5\t5\tSetScore\nActionParts\t6\t6\tOpenDoor\n"
+    "ActionParts\t4\t4\tGiveApple\nActionParts\t5\t5\tSetScore\nActionParts\t6\t6\tStartChecks\n"
     "ActionParts\t7\t7\tWait\nActionParts\t8\t8\tAddBonus\nActionParts\t9\t9\tIfReady\n"
     "ActionParts\t10\t10\tPenalty\nActionParts\t11\t11\tOrElse\nActionParts\t12\t12\tLightOn\n"
     "ActionParts\t13\t13\tEndIfReady\nActionParts\t14\t14\tCountRound\nActionParts\t15\t15\tWaitRound\n"
     "ActionParts\t16\t16\tIfMoreRounds\nActionParts\t17\t17\tNextRound\nActionParts\t18\t18\tEndIfMoreRounds\n"
     "ActionParts\t19\t19\tIfHighScore\nActionParts\t20\t20\tDoubleScore\nActionParts\t21\t21\tEndIfHighScore\n"
-    "ActionParts\t22\t22\tCloseDoor\nActionParts\t23\t23\tWaitAgain\nActionParts\t24\t24\tGreeting\n"
+    "ActionParts\t22\t22\tEndChecks\nActionParts\t23\t23\tWaitAgain\nActionParts\t24\t24\tGreeting\n"
     "ActionParts\t25\t25\tIntroduction\nActionParts\t26\t26\tWalkRoundCrate\nActionParts\t27\t27\tGiveGem\n"
     "ActionParts\t28\t28\tShowInterface\nActionParts\t29\t29\tShowInventory\nActionParts\t30\t30\tShowCursor\n"
     "ActionParts\t31\t31\tScrollToLamp\nActionParts\t32\t32\tLookAtLamp\nActionParts\t33\t0\tGiveCrowbar\n"
@@ -95,11 +115,12 @@ const std::string kDemoObjects =
     "ActionParts\t55\t2\tWaitForTheRoom\nActionParts\t56\t3\tNoteCutScenePlayed\n"
     "ActionParts\t57\t4\tPlayCutScene\nActionParts\t58\t5\tEndIfCutSceneNotPlayed\nAnimations\t5\n"
     "Animations\t0\t3\tfront\nAnimations\t1\t1\tback\nAnimations\t2\t2\tleft\nAnimations\t3\t0\tright\n"
-    "Animations\t4\t0\tFlicker\nConditions\t5\nConditions\t0\t0\tDoorOpen\nConditions\t1\t1\tLit\n"
-    "Conditions\t2\t2\tReady\nConditions\t3\t3\tCrowbarTaken\nConditions\t4\t4\tCutScenePlayed\nDialogs\t2\n"
+    "Animations\t4\t0\tFlicker\nConditions\t6\nConditions\t0\t0\tDoorOpen\nConditions\t1\t1\tLit\n"
+    "Conditions\t2\t2\tReady\nConditions\t3\t3\tChecking\nConditions\t4\t4\tCrowbarTaken\n"
+    "Conditions\t5\t5\tCutScenePlayed\nDialogs\t2\n"
     "Dialogs\t0\t0\tPortraitTalk\nDialogs\t1\t1\tHouseTalk\nDialogParts\t5\nDialogParts\t0\t0\tWhoAreYou\n"
     "DialogParts\t1\t1\tAboutTheHouse\nDialogParts\t2\t2\tGoodbye\nDialogParts\t3\t0\tBeyondTheHall\n"
-    "DialogParts\t4\t1\tSomethingElse\nSprites\t24\nSprites\t0\t0\tLoadingBar\n"
+    "DialogParts\t4\t1\tSomethingElse\nSprites\t38\nSprites\t0\t0\tLoadingBar\n"
     "Sprites\t2\t2\tLookSelectedSprite\nSprites\t3\t3\tLookSprite\nSprites\t4\t4\tUseSelectedSprite\n"
     "Sprites\t5\t5\tUseSprite\nSprites\t7\t7\tScrollBackSprite\nSprites\t17\t17\tScrollForwardSprite\n"
     "Sprites\t18\t18\tKeySprite\nSprites\t19\t19\tAppleSprite\nSprites\t20\t20\tGemSprite\n"
@@ -107,7 +128,8 @@ const std::string kDemoObjects =
     "Sprites\t24\t24\tOpenDoorSprite\nSprites\t25\t25\tLampSprite\nSprites\t26\t26\tFlickeringLampSprite\n"
     "Sprites\t27\t27\tMenuButtonSprite\nSprites\t28\t28\tHallDoorSprite\nSprites\t29\t29\tPortraitSprite\n"
     "Sprites\t30\t30\tBrazierSprite\nSprites\t33\t33\tResumeSprite\nSprites\t34\t34\tQuitSprite\n"
-    "Sprites\t35\t35\tSaveSprite\nSprites\t36\t36\tLoadSprite\nTexts\t38\nTexts\t0\t0\tRoomName\n"
+    "Sprites\t35\t35\tSaveSprite\nSprites\t36\t36\tLoadSprite\n" +
+    colonnadeSprites() + "Texts\t38\nTexts\t0\t0\tRoomName\n"
     "Texts\t1\t1\tHeroStartName\nTexts\t2\t2\tHeroName\nTexts\t3\t3\tLookName\nTexts\t4\t4\tUseName\n"
     "Texts\t5\t5\tUseConjunction\nTexts\t12\t12\tKeyName\nTexts\t13\t13\tAppleName\nTexts\t14\t14\tGemName\n"
     "Texts\t39\t39\tGreetingText\nTexts\t40\t40\tIntroductionText\nTexts\t48\t48\tHallName\n"

@@ -119,16 +119,29 @@ class TExpectedScreen {
   return ::testing::AssertionSuccess();
 }
 
-// The room as the start action's first step leaves it: the door open.
+// The room as the game starts: the door shut.
 const std::vector<TPlaced> kRoom = {{"pictures/room.png", {0, 0}},
                                     {"pictures/menubutton.png", {590, 10}},
                                     {"pictures/lamp.png", {80, 100}},
-                                    {"pictures/opendoor.png", {520, 180}},
+                                    {"pictures/door.png", {520, 180}},
                                     // The hero stands at its start, facing the viewer, at full size.
                                     {"pictures/hero_front.png", {100 - 24, 400 - 95}, true}};
-const std::vector<TPlaced> kHall = {{"pictures/hall.png", {0, 0}},
-                                    {"pictures/halldoor.png", {40, 180}},
-                                    {"pictures/portrait.png", {280, 60}, true}};
+const TPoint kHallDoorAt(4, 180);
+// The hall's colonnade: 14 posts, the first at x 97, 35 apart; each
+// picture stands 8 pixels left of its post's middle, on the foot line 412.
+constexpr int kPosts = 14;
+constexpr int kFirstPostX = 97;
+constexpr int kPostSpacing = 35;
+int postX(int post) { return kFirstPostX + kPostSpacing * post; }
+TPoint postAt(int post) { return TPoint(postX(post) - 8, 296); }
+std::vector<TPlaced> hallLayers() {
+  std::vector<TPlaced> layers = {{"pictures/hall.png", {0, 0}},
+                                 {"pictures/halldoor.png", kHallDoorAt},
+                                 {"pictures/portrait.png", {280, 60}, true}};
+  for (int post = 0; post < kPosts; ++post) layers.push_back({"pictures/post.png", postAt(post), true});
+  return layers;
+}
+const std::vector<TPlaced> kHall = hallLayers();
 
 // The frame shown in the window: the scene and over it the cursor of the
 // standard command, pale over nothing, at the mouse's place (the window's
@@ -147,7 +160,9 @@ std::string heroPicture(const std::string& facing, const std::string& pose) {
 // The frame shows the picture drawn at scale percent with its foot point
 // (24, 95) at foot: every opaque pixel of the picture amid pixels of its own
 // colour is where the scaled picture puts it.
-::testing::AssertionResult showsHero(const TFrame& frame, const std::string& file, const TPoint& foot, int scale) {
+// Pixels that fall into `hidden` (none when it is empty) are not compared.
+::testing::AssertionResult showsHero(const TFrame& frame, const std::string& file, const TPoint& foot, int scale,
+                                     const TRect& hidden = TRect(0, 0, -1, -1)) {
   TPngContents picture;
   if (!readPngFile(file, picture)) return ::testing::AssertionFailure() << file << " unreadable";
   const float x = static_cast<float>(scale) * 0.01f;
@@ -168,6 +183,7 @@ std::string heroPicture(const std::string& facing, const std::string& pose) {
       const int sx = left + static_cast<int>((px + 0.5) * width / picture.width);
       const int sy = top + static_cast<int>((py + 0.5) * height / picture.height);
       if (sx < 0 || sy < 0 || sx >= frame.width || sy >= frame.height) continue;
+      if (sx >= hidden.left && sx <= hidden.right && sy >= hidden.top && sy <= hidden.bottom) continue;
       const uint32_t seen = frame.at(sx, sy) & 0xFFFFFF;
       if (!nearColor(seen, colour & 0xFFFFFF)) {
         return ::testing::AssertionFailure() << file << " at " << sx << "," << sy << ": " << std::hex << seen
@@ -177,6 +193,28 @@ std::string heroPicture(const std::string& facing, const std::string& pose) {
     }
   }
   if (compared < 500) return ::testing::AssertionFailure() << "only " << compared << " points compared";
+  return ::testing::AssertionSuccess();
+}
+
+// Every pixel of the picture that is not its key (the top-left pixel's
+// colour, when keyed) shows in the frame where the picture stands.
+::testing::AssertionResult showsWhole(const TFrame& frame, const std::string& file, const TPoint& at, bool keyed) {
+  TPngContents picture;
+  if (!readPngFile(std::string(DEMO_GAME_DIR) + file, picture)) {
+    return ::testing::AssertionFailure() << file << " unreadable";
+  }
+  const uint32_t key = picture.pixel(0, 0);
+  for (int py = 0; py < picture.height; ++py) {
+    for (int px = 0; px < picture.width; ++px) {
+      const uint32_t colour = picture.pixel(px, py);
+      if (keyed && colour == key) continue;
+      const uint32_t seen = frame.at(at.x + px, at.y + py) & 0xFFFFFF;
+      if (!nearColor(seen, colour & 0xFFFFFF)) {
+        return ::testing::AssertionFailure() << file << " at " << at.x + px << "," << at.y + py << ": " << std::hex
+                                             << seen << " instead of " << (colour & 0xFFFFFF);
+      }
+    }
+  }
   return ::testing::AssertionSuccess();
 }
 
@@ -199,13 +237,26 @@ uint32_t testClock() { return gNow; }
 std::vector<std::string> gStarted;
 void noteStart(const TDataHandle& action) { gStarted.push_back(action.getName()); }
 
-TDataHandle screenNamed(TGameController& game, const std::string& name) {
-  TDataList screens;
-  game.getAdventure().getObjects(table::kScreens, screens, false);
-  for (const TDataListEntry& entry : screens.entries()) {
+TDataHandle recordNamed(TGameController& game, int tableId, const std::string& name) {
+  TDataList records;
+  game.getAdventure().getObjects(tableId, records, false);
+  for (const TDataListEntry& entry : records.entries()) {
     if (entry.handle.getName() == name) return entry.handle;
   }
   return TDataHandle();
+}
+TDataHandle screenNamed(TGameController& game, const std::string& name) {
+  return recordNamed(game, table::kScreens, name);
+}
+
+// The hero's picture file for the way it faces.
+const char* facingOf(int angle) {
+  switch (angle) {
+    case 0: return "right";
+    case 90: return "back";
+    case 180: return "left";
+    default: return "front";
+  }
 }
 
 class SceneFrameTest : public GlGameTest {
@@ -255,6 +306,23 @@ TEST_F(SceneFrameTest, TheFirstScreenShowsTheRoomWithItsObjects) {
   EXPECT_TRUE(shows(device->presented, TExpectedScreen(withCursor(kRoom))));
 }
 
+TEST_F(SceneFrameTest, TheDoorShowsShutWhileTheStartActionPlaysWithItsValues) {
+  startDemo();
+  const TPoint doorway(520, 180);
+  EXPECT_TRUE(showsWhole(device->presented, "pictures/door.png", doorway, false));
+  // Frames 100 ms apart, past the start action's play with its values and
+  // conditions (about two seconds) into the hero's lines.
+  gNow = platform::milliseconds();
+  platform::setClockSource(testClock);
+  for (int frame = 1; frame <= 25; ++frame) {
+    gNow += 100;
+    gGameController->update();
+    gGameController->renderFrame();
+    ASSERT_EQ(gGameController->getScreen().getScrollPosition(), TPoint(0, 0)) << "frame " << frame;
+    EXPECT_TRUE(showsWhole(device->presented, "pictures/door.png", doorway, false)) << "frame " << frame;
+  }
+}
+
 TEST_F(SceneFrameTest, TheHallComesWithTheGamesTransitionAndItsDoorLeadsBack) {
   startDemo();
   TGameController& game = *gGameController;
@@ -293,6 +361,53 @@ TEST_F(SceneFrameTest, TheHallComesWithTheGamesTransitionAndItsDoorLeadsBack) {
   EXPECT_TRUE(gStarted.empty());
   interaction.fire(kInteractionLeftClick);
   EXPECT_EQ(gStarted, std::vector<std::string>{"GoToRoom"});
+}
+
+TEST_F(SceneFrameTest, InTheHallTheHeroWalksBehindAPostAndBeforeItAndTheFirstPostStandsClearOfTheDoor) {
+  startDemo(false);
+  TGameController& game = *gGameController;
+  TPerson* hero = game.getCurrentPerson();
+  ASSERT_NE(hero, nullptr);
+  game.getScreen().changeToObjectScreen(hero->getRecord(), recordNamed(game, table::kObjects, "HallDoor"), false);
+  ASSERT_EQ(hero->getPosition(), TPoint(80, 400));
+  gNow = platform::milliseconds();
+  platform::setClockSource(testClock);
+  const auto walkTo = [&](const TPoint& to) {
+    hero->walkTo(to.x, to.y, true);
+    for (int frames = 0; hero->isWalking() && frames < 200; ++frames) {
+      gNow += 40;
+      game.update();
+      game.renderFrame();
+    }
+    ASSERT_FALSE(hero->isWalking());
+    ASSERT_EQ(hero->getPosition(), to);
+    gNow += 40;
+    game.update();
+    game.renderFrame();
+  };
+  const int post = 5;
+  const TRect postShown(postAt(post).x, postAt(post).y, postAt(post).x + 16, 412);
+
+  // Behind the post's foot: the post is drawn over the hero, whose picture
+  // shows round it.
+  const TPoint behind(postX(post), 370);
+  ASSERT_NO_FATAL_FAILURE(walkTo(behind));
+  const TFrame& frame = device->presented;
+  const std::string standing = heroPicture(facingOf(hero->getDirection()), "");
+  EXPECT_TRUE(showsWhole(frame, "pictures/post.png", postAt(post), true));
+  EXPECT_TRUE(showsHero(frame, standing, behind, hero->getScale(), postShown));
+  // Every post and the door show whole, the first post beside the door.
+  for (int other = 0; other < kPosts; ++other) {
+    EXPECT_TRUE(showsWhole(frame, "pictures/post.png", postAt(other), true)) << "post " << other;
+  }
+  EXPECT_TRUE(showsWhole(frame, "pictures/halldoor.png", kHallDoorAt, false));
+
+  // In front of the foot: the hero is drawn over the post.
+  const TPoint before(postX(post), 430);
+  ASSERT_NO_FATAL_FAILURE(walkTo(before));
+  const std::string facing = heroPicture(facingOf(hero->getDirection()), "");
+  EXPECT_TRUE(showsHero(frame, facing, before, hero->getScale()));
+  EXPECT_FALSE(showsWhole(frame, "pictures/post.png", postAt(post), true));
 }
 
 TEST_F(SceneFrameTest, TheHeroWalksRoundTheCrateFacingItsWayScaledByTheFloor) {

@@ -11,6 +11,7 @@
 #include "player/game/game_upgrade.h"
 #include "player/game/table_ids.h"
 #include "tools/gamebuilder/demo_bags.h"
+#include "tools/gamebuilder/demo_colonnade.h"
 #include "tools/gamebuilder/demo_conversation.h"
 #include "tools/gamebuilder/demo_crowbar.h"
 #include "tools/gamebuilder/demo_cutscene.h"
@@ -55,28 +56,6 @@ void paintOpenDoor(TPictureCanvas& door) {
   door.fillRect(0, 0, 11, 199, 0xC08040);
   door.fillRect(12, 0, 13, 199, 0x6B3A1E);
 }
-// The hall's colonnade: a row of posts across its floor between the door
-// (80, 400) and the way to the forge (570, 400), 35 pixels apart.  Each
-// post's foot is a border, and way points lead round it above and below:
-// row points on y = 400 between the posts, and one point above and one
-// below each post, all ways round as long as each other.
-constexpr int kPosts = 14;
-constexpr int kFirstRowX = 80;
-constexpr int kPostSpacing = 35;
-constexpr int kRowY = 400;
-constexpr int kAroundPostY = 30;
-constexpr int kPostHalfWidth = 6;
-constexpr int kPostFootHalfHeight = 12;
-int postX(int post) { return kFirstRowX + kPostSpacing * post + kPostSpacing / 2; }
-void paintColonnade(TPictureCanvas& hall) {
-  for (int post = 0; post < kPosts; ++post) {
-    const int x = postX(post);
-    hall.fillRect(x - kPostHalfWidth - 2, 296, x + kPostHalfWidth + 2, 301, 0x9A9488);
-    hall.fillRect(x - kPostHalfWidth, 302, x + kPostHalfWidth, kRowY + kPostFootHalfHeight, 0x7A7468);
-  }
-}
-const std::vector<TPoint> kHallFloorBorder = {{40, 330}, {620, 330}, {620, 470}, {40, 470}};
-
 // The menu's savegame areas, each the size of a save's thumbnail.
 const std::vector<TRect> kSavegameAreas = {TRect(60, 80, 219, 199), TRect(240, 80, 399, 199),
                                            TRect(420, 80, 579, 199)};
@@ -104,7 +83,8 @@ constexpr TDemoPicture kDoor = {"pictures/door.png", 80, 200, 0x6B3A1E, 0xC08040
 constexpr TDemoPicture kOpenDoor = {"pictures/opendoor.png", 80, 200, 0x141008, 0x382818, true, paintOpenDoor};
 constexpr TDemoPicture kLamp = {"pictures/lamp.png", 60, 90, 0xF0E070, 0x806020, true};
 constexpr TDemoPicture kMenuButton = {"pictures/menubutton.png", 40, 30, 0xD0D0D0, 0x505050, true};
-constexpr TDemoPicture kHall = {"pictures/hall.png", 640, 480, 0x304830, 0xA0C090, false, paintColonnade};
+// The hall is dark enough all over for white speech to read on it.
+constexpr TDemoPicture kHall = {"pictures/hall.png", 640, 480, 0x304830, 0x587048, false};
 constexpr TDemoPicture kHallDoor = {"pictures/halldoor.png", 80, 200, 0x3A2A6B, 0x8070C0, true};
 constexpr TDemoPicture kMenu = {"pictures/menu.png", 640, 480, 0x101018, 0x404060, true, paintSavegameAreas};
 constexpr TDemoPicture kResume = {"pictures/resume.png", 160, 40, 0x40A0C0, 0x205060, false};
@@ -280,38 +260,6 @@ void layOutFloor(TGameBuilder& demo, const TDataHandle& room) {
   floor.connect(backRight, right);
 }
 
-// The hall's floor: its border and the posts' feet, and the way points of
-// the colonnade, each linked both ways: a row point to the points above
-// and below the next post, and those to the next row point.
-void layOutHallFloor(TGameBuilder& demo, const TDataHandle& hall) {
-  TWayPointBuilder floor(demo, hall);
-  std::vector<std::vector<TPoint>> borders{kHallFloorBorder};
-  for (int post = 0; post < kPosts; ++post) {
-    const int x = postX(post);
-    borders.push_back({{x - kPostHalfWidth, kRowY - kPostFootHalfHeight},
-                       {x + kPostHalfWidth, kRowY - kPostFootHalfHeight},
-                       {x + kPostHalfWidth, kRowY + kPostFootHalfHeight},
-                       {x - kPostHalfWidth, kRowY + kPostFootHalfHeight}});
-  }
-  floor.setBorders(borders);
-  const auto add = [&](const std::string& name, int index, const TPoint& position) {
-    const TDataHandle point = floor.add(position);
-    demo.document().setName(point, name + std::to_string(index));
-    return point;
-  };
-  TDataHandle row = add("ColonnadeRow", 0, TPoint(kFirstRowX, kRowY));
-  for (int post = 0; post < kPosts; ++post) {
-    const TDataHandle above = add("ColonnadeAbove", post, TPoint(postX(post), kRowY - kAroundPostY));
-    const TDataHandle below = add("ColonnadeBelow", post, TPoint(postX(post), kRowY + kAroundPostY));
-    const TDataHandle next = add("ColonnadeRow", post + 1, TPoint(kFirstRowX + kPostSpacing * (post + 1), kRowY));
-    floor.connect(row, above);
-    floor.connect(row, below);
-    floor.connect(above, next);
-    floor.connect(below, next);
-    row = next;
-  }
-}
-
 void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDataHandle& game = demo.game();
   demo.document().setName(game, "Demo");
@@ -359,8 +307,10 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDemoItems items = addHeroBags(demo, folder, hero, english);
   const TDemoFonts fonts = addDemoFonts(demo, folder, hero);
 
-  // The room's state: a score, a counter and a door, a light and whether
-  // both are so.
+  // The room's state: a score, a counter, the door, a light, a check that
+  // runs while the start action plays with the values, and whether the
+  // check runs with the light on.  The check leaves the door alone: shut,
+  // it shows shut from the first frame on.
   const TDataHandle score = demo.create(table::kValues, room, kElemScreenValues, "Score");
   score.setInt(kElemValueInt, 0);
   const TDataHandle rounds = demo.create(table::kValues, room, kElemScreenValues, "Rounds");
@@ -370,8 +320,9 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDataHandle doorOpen = demo.create(table::kConditions, room, kElemScreenConditions, "DoorOpen");
   const TDataHandle lit = demo.create(table::kConditions, room, kElemScreenConditions, "Lit");
   const TDataHandle ready = demo.create(table::kConditions, room, kElemScreenConditions, "Ready");
+  const TDataHandle checking = demo.create(table::kConditions, room, kElemScreenConditions, "Checking");
   ready.setBool(kElemConditionIsVariable, false);
-  demo.link(ready, kElemConditionCondition1, doorOpen);
+  demo.link(ready, kElemConditionCondition1, checking);
   demo.link(ready, kElemConditionCondition2, lit);
 
   // The start action gives the hero two items while its bags and the
@@ -401,7 +352,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   giveItem("GiveKey", items.key);
   giveItem("GiveApple", items.apple);
   addPart("SetScore", 70, score, 0, 10);
-  addPart("OpenDoor", 1, doorOpen, 0, 0);
+  addPart("StartChecks", 1, checking, 0, 0);
   addPart("Wait", 30, none, 400, 0);
   addPart("AddBonus", 70, score, 1, 5);
   addPart("IfReady", 3, ready, 0, 0);
@@ -419,7 +370,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   addPart("IfHighScore", 69, score, 5, 10);
   addPart("DoubleScore", 70, score, 3, 2);
   addPart("EndIfHighScore", 6, none, 0, 0);
-  addPart("CloseDoor", 2, doorOpen, 0, 0);
+  addPart("EndChecks", 2, checking, 0, 0);
   addPart("WaitAgain", 30, none, 400, 0);
   // The first line shows in two parts, each for a second and a half.
   const char* const kLines[][2] = {{"Greeting", "Welcome to Quillarden.<p1500ms>Have a look around.<p1500ms>"},
@@ -482,8 +433,9 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   menuButton.setInt(kElemScrollFactorX, 0);
   menuButton.setInt(kElemScrollFactorY, 0);
   changeScreenOnClick(demo, menuButton, "OpenMenu", menu, false);
+  // The hall's door stands by the wall, clear of the colonnade's first post.
   const TDataHandle hallDoor =
-      pictureObject(demo, folder, hall, "HallDoor", "Door to the room", kHallDoor, TPoint(40, 180), 380, english);
+      pictureObject(demo, folder, hall, "HallDoor", "Door to the room", kHallDoor, TPoint(4, 180), 380, english);
   hallDoor.setPoint(kElemObjectPosition, TPoint(80, 400));
   // The door is on the hall's left: the hero comes in facing right.
   hallDoor.setInt(kElemObjectDirection, kFacingLeft);
@@ -507,8 +459,10 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   end.getLinkTarget(kElemActionPartLink).deleteObject();
   end.setInt(kElemActionPartCommand, kQuitCommand);
   addSaveButtons(demo, folder, menu, fonts.plain, english);
-  // Made last, so that the objects before keep their ids.
+  // Made last, so that the objects before keep their ids; the colonnade
+  // after the hall's other objects, which it puts in their drawing order.
   addDemoCutScene(demo, folder, toTheRoom.getParent(), room);
+  addColonnade(demo, folder, hall);
 }
 
 }  // namespace
@@ -541,7 +495,7 @@ bool buildDemoGame(const std::string& folder) {
       !writeCrowbarPicture(folder, pictures) || !writeFontPictures(folder, pictures) ||
       !writeConversationPictures(folder, pictures) || !writeForgePictures(folder, pictures) ||
       !writeSaveButtonPictures(folder, pictures) || !writeLauncherFiles(folder) || !writeDemoIntro(folder, pictures) ||
-      !writeDemoCutScene(folder, pictures)) {
+      !writeDemoCutScene(folder, pictures) || !writeColonnadePictures(folder, pictures)) {
     return false;
   }
   TGameBuilder demo;
