@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kSoundRate = 11025;
+constexpr int kVideoQuality = 8;
 // The game's title in large pale letters across the upper half, the words
 // "demo game" under it; the lower half keeps the second's colour.
 constexpr TRgb kTitle = 0xF0F0E0;
@@ -49,6 +50,8 @@ bool writeDemoTitleVideo(const std::string& folder, const std::string& file, con
   spec.height = kDemoIntroHeight;
   spec.rate = kDemoIntroFramesPerSecond;
   spec.audioRate = kSoundRate;
+  // Coarser than the test videos: the pictures stay clear, the files small.
+  spec.quality = kVideoQuality;
   videogen::VideoWriter writer;
   const auto failed = [&](const std::string& why) {
     logLine("The video " + path + " cannot be written: " + why);
