@@ -448,4 +448,49 @@ TEST_F(DemoRunTest, TheMenuButtonStaysInTheWindowsCornerAndTheMenuEndsTheGame) {
   EXPECT_TRUE(playUntil([&] { return game->isQuitRequested(); }, 10));
 }
 
+// Each area of the menu lights its frame when chosen and puts the others
+// out, so the frame always shows the area that Save and Load use; the menu
+// opened again has none chosen and shows none lit.
+TEST_F(DemoRunTest, TheChosenSavegameAreaAloneShowsItsFrameLitAndTheMenuOpensWithNone) {
+  ASSERT_NO_FATAL_FAILURE(enterDemo());
+  ASSERT_NO_FATAL_FAILURE(finishTour());
+  const TDataHandle menu = named(table::kScreens, "Menu");
+  const TDataHandle lit[] = {named(table::kObjects, "SaveArea1Lit"), named(table::kObjects, "SaveArea2Lit"),
+                             named(table::kObjects, "SaveArea3Lit")};
+  for (const TDataHandle& frame : lit) ASSERT_FALSE(frame.isEmpty()) << "no lit frame";
+  const auto litFrames = [&] {
+    std::vector<int> shown;
+    for (int i = 0; i < 3; ++i) {
+      if (showsActive(lit[i])) shown.push_back(i);
+    }
+    return shown;
+  };
+  const auto openMenu = [&] {
+    clickAt(TPoint(610, 25));
+    ASSERT_TRUE(playUntil([&] { return game->getScreen().getRecord() == menu; }));
+  };
+  ASSERT_NO_FATAL_FAILURE(openMenu());
+  EXPECT_EQ(litFrames(), std::vector<int>{});
+  // The areas' middles, in an order that goes back and forth.
+  const TPoint areas[] = {TPoint(140, 140), TPoint(320, 140), TPoint(500, 140)};
+  for (int area : {1, 0, 2, 2, 1}) {
+    SCOPED_TRACE(area);
+    clickAt(areas[area]);
+    ASSERT_TRUE(playUntil([&] { return gRunningActions.empty(); }, 10));
+    EXPECT_EQ(game->getScreen().getSelectedArea(), area);
+    EXPECT_EQ(litFrames(), std::vector<int>{area});
+  }
+  // A click beside the areas changes neither the choice nor the light.
+  clickAt(TPoint(230, 140));
+  ASSERT_TRUE(playUntil([&] { return gRunningActions.empty(); }, 10));
+  EXPECT_EQ(game->getScreen().getSelectedArea(), 1);
+  EXPECT_EQ(litFrames(), std::vector<int>{1});
+  // Back in the room and on the menu again: nothing is chosen, nothing lit.
+  clickAt(TPoint(320, 420));
+  ASSERT_TRUE(playUntil([&] { return game->getScreen().getRecord() == named(table::kScreens, "Room"); }));
+  ASSERT_NO_FATAL_FAILURE(openMenu());
+  EXPECT_EQ(game->getScreen().getSelectedArea(), -1);
+  EXPECT_EQ(litFrames(), std::vector<int>{});
+}
+
 }  // namespace

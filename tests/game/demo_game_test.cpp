@@ -20,16 +20,21 @@
 #include "player/files/key_settings.h"
 #include "player/files/mmio_file.h"
 #include "player/files/xml_file.h"
+#include "player/game/font.h"
 #include "player/game/languages.h"
 #include "player/game/table_ids.h"
 #include "player/graphics/software_device.h"
 #include "player/graphics/sprite.h"
+#include "player/platform/video_source.h"
 #include "player/scene/way_system.h"
 #include "tests/game/game_test_support.h"
 #include "tests/graphics/image_files.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
+#include "tools/gamebuilder/demo_cutscene.h"
 #include "tools/gamebuilder/demo_game.h"
+#include "tools/gamebuilder/demo_intro.h"
+#include "tools/gamebuilder/demo_saves.h"
 #include "tools/gamebuilder/game_builder.h"
 #include "tools/gamebuilder/game_file_loader.h"
 
@@ -54,7 +59,8 @@ const char* const kDemoFiles[] = {"demo.qdt",           "demo.qar",         "pic
                                   "pictures/opendoor.png", "pictures/quit.png", "pictures/crowbar.png",
                                   "pictures/cursor_look.png", "pictures/cursor_look_active.png",
                                   "pictures/cursor_use.png", "pictures/cursor_use_active.png", "sounds/crackle.wav",
-                                  "pictures/save.png", "pictures/load.png", "pictures/post.png"};
+                                  "pictures/save.png", "pictures/load.png", "pictures/post.png",
+                                  "pictures/font_caption.png", "pictures/area_chosen.png"};
 
 class DemoGameTest : public ::testing::Test {
  protected:
@@ -197,12 +203,12 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(log.all(), "");
 
   const std::pair<int, int> counts[] = {
-      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 34},
-      {table::kActions, 19}, {table::kActionParts, 59}, {table::kAnimations, 5},   {table::kSprites, 38},
-      {table::kTexts, 38},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 37},
-      {table::kValues, 4},   {table::kConditions, 6},  {table::kBags, 2},         {table::kButtons, 8},
+      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 40},
+      {table::kActions, 22}, {table::kActionParts, 71}, {table::kAnimations, 5},   {table::kSprites, 41},
+      {table::kTexts, 44},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 43},
+      {table::kValues, 4},   {table::kConditions, 9},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 49}, {table::kCursors, 2},
-      {table::kFonts, 2},    {table::kDialogs, 2},     {table::kDialogParts, 5}};
+      {table::kFonts, 3},    {table::kDialogs, 2},     {table::kDialogParts, 5}};
   for (const auto& [tableId, count] : counts) EXPECT_EQ(game.getObjectCount(tableId), count) << "table " << tableId;
 
   const TDataHandle& root = game.getRoot();
@@ -253,11 +259,14 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
     TDataList actions;
     ASSERT_TRUE(object.getLinks(kElemObjectActions, kSortByOrder, actions)) << exit.object;
     EXPECT_EQ(actions.at(0).getInt(kElemActionExecutionType), exit.type) << exit.object;
-    TDataList changes;
-    ASSERT_TRUE(actions.at(0).getLinks(kElemActionActionParts, kSortByOrder, changes)) << exit.object;
-    EXPECT_EQ(changes.at(0).getInt(kElemActionPartCommand), 46) << exit.object;
-    EXPECT_EQ(changes.at(0).getLinkTarget(kElemActionPartLink), exit.target) << exit.object;
-    EXPECT_EQ(changes.at(0).getInt(kElemActionPartInt), exit.fade) << exit.object;
+    // The change is the action's last part (opening the menu first puts
+    // out the frames of its savegame areas).
+    TDataList parts;
+    ASSERT_TRUE(actions.at(0).getLinks(kElemActionActionParts, kSortByOrder, parts)) << exit.object;
+    const TDataHandle change = parts.at(parts.size() - 1);
+    EXPECT_EQ(change.getInt(kElemActionPartCommand), 46) << exit.object;
+    EXPECT_EQ(change.getLinkTarget(kElemActionPartLink), exit.target) << exit.object;
+    EXPECT_EQ(change.getInt(kElemActionPartInt), exit.fade) << exit.object;
   }
   // The doors and the ways between the hall and the forge take the hero
   // along, with a fade: the screen of the entrance they name shows with
@@ -874,7 +883,10 @@ TEST_F(DemoGameTest, WhatThePointerMeetsAndEveryScreenHaveDisplayNamesInEachLang
       {"Brazier", "Brazier"},     {"ToHall", "Way to the hall"},    {"Resume", "Back to the game"},
       {"Quit", "Quit"},           {"Save", "Save"},                 {"Load", "Load"},
       {"Key", "Key"},             {"Apple", "Apple"},               {"Gem", "Gem"},
-      {"CrowbarItem", "Crowbar"}};
+      {"CrowbarItem", "Crowbar"},
+      {"SaveArea1", "Save game 1"},
+      {"SaveArea2", "Save game 2"},
+      {"SaveArea3", "Save game 3"}};
   const std::pair<const char*, const char*> commands[] = {{"Look", "Look"}, {"Use", "Use"}};
   const std::pair<const char*, const char*> screens[] = {
       {"Room", "Room"}, {"Hall", "Hall"}, {"Forge", "Forge"}, {"Menu", "Menu"}};
@@ -927,15 +939,17 @@ TEST_F(DemoGameTest, TheMenusPictureFramesEachSavegameAreaSoThatAnEmptyOneShows)
     for (int shift : {0, 8, 16}) sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
     return sum;
   };
-  // Along each side, the frame just outside the area stands out from the
-  // menu's ground a few pixels further out and from the area inside.
+  // Along each side, the frame just outside the area (below, outside the
+  // strip its caption is drawn in) stands out from the menu's ground a few
+  // pixels further out and from the area inside.
   for (const TRect& area : areas) {
     const int midX = (area.left + area.right) / 2;
     const int midY = (area.top + area.bottom) / 2;
+    const int below = area.bottom + kDemoCaptionStrip;
     const struct {
       TPoint frame, ground, inner;
     } sides[] = {{{midX, area.top - 2}, {midX, area.top - 8}, {midX, area.top + 4}},
-                 {{midX, area.bottom + 2}, {midX, area.bottom + 8}, {midX, area.bottom - 4}},
+                 {{midX, below + 2}, {midX, below + 8}, {midX, area.bottom - 4}},
                  {{area.left - 2, midY}, {area.left - 8, midY}, {area.left + 4, midY}},
                  {{area.right + 2, midY}, {area.right + 8, midY}, {area.right - 4, midY}}};
     for (const auto& side : sides) {
@@ -947,3 +961,289 @@ TEST_F(DemoGameTest, TheMenusPictureFramesEachSavegameAreaSoThatAnEmptyOneShows)
     }
   }
 }
+
+namespace {
+
+// The pixels of the demo's picture as a set of points, those that pass
+// the test, moved so that the first row and the first column holding one
+// are 0.
+std::vector<TPoint> inkOf(const TPngContents& picture, const TRect& within, bool (*ink)(uint32_t)) {
+  std::vector<TPoint> points;
+  int left = INT32_MAX;
+  int top = INT32_MAX;
+  for (int y = within.top; y <= within.bottom; ++y) {
+    for (int x = within.left; x <= within.right; ++x) {
+      if (!ink(picture.pixel(x, y) & 0xFFFFFF)) continue;
+      points.emplace_back(x, y);
+      left = std::min(left, x);
+      top = std::min(top, y);
+    }
+  }
+  for (TPoint& point : points) point = TPoint(point.x - left, point.y - top);
+  return points;
+}
+
+bool white(uint32_t rgb) { return rgb == 0xFFFFFF; }
+
+// The white of the words as the font's picture gives each letter, laid out
+// as the font sets them in one line, moved as inkOf moves its points.
+std::vector<TPoint> wordsInFont(const TDataHandle& font, const std::string& words) {
+  std::vector<TRect> glyphs;
+  font.getRectList(kElemFontLetters, glyphs);
+  const std::string alphabet = font.getString(kElemFontAlphabet);
+  TPngContents letters;
+  if (!readPngFile(font.getNamedSprite(kElemFontSprite).getPath().getFullText(), letters)) return {};
+  const int spacing = font.getInt(kElemFontLetterSpacing);
+  std::vector<TPoint> points;
+  int pen = 0;
+  for (const char c : words) {
+    const TRect& glyph = glyphs.at(alphabet.find(c == ' ' ? 'a' : c));
+    for (int y = glyph.top; y <= glyph.bottom && c != ' '; ++y) {
+      for (int x = glyph.left; x <= glyph.right; ++x) {
+        if (white(letters.pixel(x, y) & 0xFFFFFF)) points.emplace_back(pen + x - glyph.left, y - glyph.top);
+      }
+    }
+    pen += glyph.right - glyph.left + 1 + spacing;
+  }
+  int left = INT32_MAX;
+  int top = INT32_MAX;
+  for (const TPoint& point : points) {
+    left = std::min(left, point.x);
+    top = std::min(top, point.y);
+  }
+  std::vector<TPoint> moved;
+  for (const TPoint& point : points) moved.emplace_back(point.x - left, point.y - top);
+  std::sort(moved.begin(), moved.end(), [](const TPoint& a, const TPoint& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
+  return moved;
+}
+
+}  // namespace
+
+// Each of the menu's buttons says what it does, in the white letters of
+// the game's speech font, on its face inside the edge, where the button is
+// drawn and clicked.
+TEST_F(DemoGameTest, TheMenusButtonsCarryTheirWordsOnTheirFaces) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt"));
+  const TDataHandle menu = named(game, table::kScreens, "Menu");
+  const TDataHandle letters = named(game, table::kFonts, "Letters");
+  ASSERT_FALSE(letters.isEmpty());
+  const struct {
+    const char* object;
+    const char* words;
+  } buttons[] = {{"Save", "SAVE"}, {"Load", "LOAD"}, {"Resume", "BACK"}, {"Quit", "QUIT"}};
+  for (const auto& button : buttons) {
+    SCOPED_TRACE(button.object);
+    const TDataHandle object = named(game, table::kObjects, button.object);
+    ASSERT_EQ(object.getParent(), menu);
+    const TNamedSprite sprite = object.getLinkTarget(kElemObjectSprite).getNamedSprite(kElemSpriteSprite);
+    std::vector<TPoint> polygon;
+    object.getPointList(kElemObjectPolygon, polygon);
+    ASSERT_EQ(polygon.size(), 4u);
+    EXPECT_EQ(TRect(polygon[0].x, polygon[0].y, polygon[2].x, polygon[2].y), placeOf(sprite))
+        << "not clicked where it is drawn";
+    TPngContents picture;
+    ASSERT_TRUE(readPngFile(sprite.getPath().getFullText(), picture));
+    // Nothing white on the edge; on the face the words, letter for letter.
+    const TRect whole(0, 0, picture.width - 1, picture.height - 1);
+    const TRect face(4, 4, picture.width - 5, picture.height - 5);
+    const std::vector<TPoint> shown = inkOf(picture, face, white);
+    EXPECT_EQ(inkOf(picture, whole, white).size(), shown.size()) << "white outside the face";
+    const std::vector<TPoint> words = wordsInFont(letters, button.words);
+    ASSERT_FALSE(words.empty());
+    EXPECT_TRUE(shown == words) << shown.size() << " white pixels where the words have " << words.size();
+  }
+}
+
+// A save's caption, the name of the hero's screen with the date and the
+// time, fits under its area in the menu's caption font whatever the day,
+// and is drawn over the dark of an empty area, clear of the frame.
+TEST_F(DemoGameTest, EverySaveCaptionFitsUnderItsAreaOnTheDark) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt"));
+  const TDataHandle menu = named(game, table::kScreens, "Menu");
+  std::vector<TRect> areas;
+  ASSERT_EQ(menu.getRectList(kElemScreenSavegameAreas, areas), 3);
+  const TDataHandle fontRecord = menu.getLink(kElemScreenSavegameFont);
+  ASSERT_FALSE(fontRecord.isEmpty());
+  const TFont font(fontRecord);
+  const auto width = [&](const std::string& text) {
+    int w = 0;
+    int h = 0;
+    font.measureText(text, w, h);
+    return w;
+  };
+  // The widest of the numbers a part of the date or the time can show.
+  const auto widest = [&](int from, int to, bool twoDigits) {
+    std::string best;
+    for (int n = from; n <= to; ++n) {
+      std::string text = std::to_string(n);
+      if (twoDigits && n < 10) text = "0" + text;
+      if (width(text) > width(best)) best = text;
+    }
+    return best;
+  };
+  const std::string date = widest(1, 31, false) + "." + widest(1, 12, false) + "." + widest(2000, 2099, false) +
+                           ", " + widest(0, 23, false) + ":" + widest(0, 59, true) + "h";
+  TDataList screens;
+  game.getObjects(table::kScreens, screens, true);
+  setCurrentLanguage(game.getRoot().getLink(kElemGameStandardLanguage));
+  int saved = 0;
+  for (const TDataListEntry& entry : screens.entries()) {
+    if (entry.handle.getBool(kElemScreenMenu)) continue;
+    ++saved;
+    const std::string caption = getLanguageText(entry.handle.getLinkTarget(kElemScreenName)) + " " + date;
+    SCOPED_TRACE(caption);
+    for (const char c : caption) {
+      if (c != ' ') {
+        EXPECT_GE(font.getGlyph(static_cast<unsigned char>(c)).left, 0) << "no letter " << c;
+      }
+    }
+    for (const TRect& area : areas) EXPECT_LE(width(caption), area.right - area.left + 1);
+  }
+  EXPECT_EQ(saved, 3);
+  // The caption's rows below the area's last one, across the area, show
+  // the empty area's dark.
+  TPngContents picture;
+  ASSERT_TRUE(readPngFile(menu.getNamedSprite(kElemScreenSprite).getPath().getFullText(), picture));
+  ASSERT_GT(font.getLineHeight(), 0);
+  for (const TRect& area : areas) {
+    const uint32_t dark = picture.pixel((area.left + area.right) / 2, (area.top + area.bottom) / 2) & 0xFFFFFF;
+    int other = 0;
+    for (int y = area.bottom + 1; y < area.bottom + font.getLineHeight(); ++y) {
+      for (int x = area.left; x <= area.right; ++x) other += (picture.pixel(x, y) & 0xFFFFFF) != dark;
+    }
+    EXPECT_EQ(other, 0) << "under the area at " << area.left;
+  }
+}
+
+namespace {
+
+// The intro's pale letters, by their brightness: a coded frame keeps it
+// at every pixel, while it smears the colours over neighbouring ones.
+bool pale(const uint8_t* bgrx) { return 299 * bgrx[2] + 587 * bgrx[1] + 114 * bgrx[0] >= 200 * 1000; }
+uint32_t rgbOf(const uint8_t* bgrx) { return uint32_t{bgrx[2]} << 16 | uint32_t{bgrx[1]} << 8 | bgrx[0]; }
+bool within(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The letters a frame shows in its rows from top to bottom, read as dots
+// of size pixels: each run of columns holding pale pixels is one letter,
+// and each dot is set where its middle is pale.  Compared with the speech
+// font's letters, whose dots are two pixels: the text they spell, '?' for
+// a run that matches none.
+std::string readLetters(const uint8_t* frame, int width, int top, int bottom, int size, const TDataHandle& font) {
+  std::vector<TRect> glyphs;
+  font.getRectList(kElemFontLetters, glyphs);
+  const std::string alphabet = font.getString(kElemFontAlphabet);
+  TPngContents letters;
+  if (!readPngFile(font.getNamedSprite(kElemFontSprite).getPath().getFullText(), letters)) return "(no font)";
+  const auto at = [&](int x, int y) { return frame + (static_cast<size_t>(y) * width + x) * 4; };
+  int first = -1;
+  for (int y = top; y <= bottom && first < 0; ++y) {
+    for (int x = 0; x < width && first < 0; ++x) first = pale(at(x, y)) ? y : -1;
+  }
+  if (first < 0) return "";
+  std::vector<bool> inked(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    for (int y = top; y <= bottom; ++y) inked[static_cast<size_t>(x)] = inked[static_cast<size_t>(x)] || pale(at(x, y));
+  }
+  std::string text;
+  for (int x = 0; x < width;) {
+    if (!inked[static_cast<size_t>(x)]) {
+      ++x;
+      continue;
+    }
+    int end = x;
+    while (end < width && inked[static_cast<size_t>(end)]) ++end;
+    // A pixel more or less at an edge of a coded frame still counts.
+    const int columns = (end - x + 1) / size;
+    char found = '?';
+    for (size_t i = 0; i < alphabet.size() && i < glyphs.size() && found == '?'; ++i) {
+      const TRect& glyph = glyphs[i];
+      if ((glyph.right - glyph.left) / 2 != columns) continue;
+      bool same = true;
+      for (int row = 0; row < 8 && same; ++row) {
+        for (int column = 0; column < columns && same; ++column) {
+          const bool set = white(letters.pixel(glyph.left + column * 2, glyph.top + row * 2) & 0xFFFFFF);
+          const int px = x + column * size + size / 2;
+          const int py = first + row * size + size / 2;
+          same = set == (py <= bottom && pale(at(px, py)));
+        }
+      }
+      if (same) found = alphabet[i];
+    }
+    text += found;
+    x = end;
+  }
+  return text;
+}
+
+}  // namespace
+
+// The intro shows the game's title over each second's colour, which keeps
+// the lower half, in every frame.
+TEST_F(DemoGameTest, TheIntrosFramesShowTheGamesTitle) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt"));
+  const TDataHandle letters = named(game, table::kFonts, "Letters");
+  std::string error;
+  auto video = platform::VideoSource::open(game.getRoot().getPath(kElemGameIntro).getFullText(), error);
+  ASSERT_TRUE(video) << error;
+  ASSERT_EQ(video->video().width, kDemoIntroWidth);
+  ASSERT_EQ(video->video().length, kDemoIntroSeconds * kDemoIntroFramesPerSecond);
+  for (int second = 0; second < kDemoIntroSeconds; ++second) {
+    for (int frame : {0, kDemoIntroFramesPerSecond - 1}) {
+      SCOPED_TRACE(second * kDemoIntroFramesPerSecond + frame);
+      const uint8_t* pixels = video->frame(second * kDemoIntroFramesPerSecond + frame);
+      ASSERT_NE(pixels, nullptr);
+      EXPECT_EQ(readLetters(pixels, kDemoIntroWidth, 0, kDemoIntroHeight / 2 - 45, 3, letters), "QUILLARDEN");
+      for (const TPoint& ground : {TPoint(20, 200), TPoint(160, 150), TPoint(300, 230)}) {
+        const uint32_t shown = rgbOf(pixels + (static_cast<size_t>(ground.y) * kDemoIntroWidth + ground.x) * 4);
+        EXPECT_TRUE(within(shown, kDemoIntroColours[second], 24)) << std::hex << shown;
+      }
+    }
+  }
+}
+
+// The cut-scene shows the whole room, its picture a quarter of its size,
+// across the upper half of each frame; each second's colour keeps the
+// lower half.
+TEST_F(DemoGameTest, TheCutScenesFramesShowTheRoom) {
+  TQuillardenAdventure game;
+  ASSERT_TRUE(loadGameAsPlayer(game, kDemo + "demo.qdt"));
+  const TDataHandle room = named(game, table::kScreens, "Room");
+  TPngContents picture;
+  ASSERT_TRUE(readPngFile(room.getNamedSprite(kElemScreenSprite).getPath().getFullText(), picture));
+  ASSERT_EQ(picture.width, 1280);
+  std::string error;
+  auto video = platform::VideoSource::open(kDemo + kDemoCutSceneFile, error);
+  ASSERT_TRUE(video) << error;
+  const int width = video->video().width;
+  ASSERT_EQ(width, 320);
+  for (int second = 0; second < kDemoCutSceneSeconds; ++second) {
+    SCOPED_TRACE(second);
+    const uint8_t* pixels = video->frame(second * kDemoIntroFramesPerSecond + 3);
+    ASSERT_NE(pixels, nullptr);
+    const auto shown = [&](int x, int y) { return rgbOf(pixels + (static_cast<size_t>(y) * width + x) * 4); };
+    // Every fourth pixel of the room, each way, at its place in the frame.
+    int alike = 0;
+    int all = 0;
+    for (int y = 2; y < 480; y += 16) {
+      for (int x = 2; x < 1280; x += 16) {
+        ++all;
+        if (within(shown(x / 4, kDemoCutSceneRoomTop + y / 4), picture.pixel(x, y) & 0xFFFFFF, 32)) ++alike;
+      }
+    }
+    EXPECT_GT(alike, all * 9 / 10) << "the room does not show";
+    EXPECT_TRUE(within(shown(160, 150), kDemoCutSceneColours[second], 24)) << std::hex << shown(160, 150);
+  }
+}
+

@@ -50,8 +50,8 @@ std::string colonnadePoints() {
   return lines;
 }
 
-// The hall's 14 posts, made last: objects from 20, first in the hall's
-// order, and their sprites from 37.
+// The hall's 14 posts, made after the cut-scene: objects from 20, first in
+// the hall's order, and their sprites from 37.
 std::string colonnadePosts() {
   std::string lines;
   for (int post = 0; post < 14; ++post) {
@@ -75,23 +75,28 @@ const std::string kDemoObjects =
     "Loadings\t1\nLoadings\t0\t0\tLoading\nPersons\t1\nPersons\t0\t0\tHero\nBags\t2\nBags\t0\t0\tHeroInterface\n"
     "Bags\t1\t1\tHeroInventory\nButtons\t8\nButtons\t0\t0\tLook\nButtons\t1\t1\tUse\nButtons\t2\t0\tScrollBack\n"
     "Buttons\t3\t1\tSlot1\nButtons\t4\t2\tSlot2\nButtons\t5\t3\tSlot3\nButtons\t6\t4\tSlot4\n"
-    "Buttons\t7\t5\tScrollForward\nFonts\t2\nFonts\t0\t0\tLetters\nFonts\t1\t1\tLitLetters\nScreens\t4\n"
+    "Buttons\t7\t5\tScrollForward\nFonts\t3\nFonts\t0\t0\tLetters\nFonts\t1\t1\tLitLetters\n"
+    "Fonts\t2\t2\tCaptionLetters\nScreens\t4\n"
     "Screens\t0\t0\tRoom\nScreens\t1\t1\tHall\nScreens\t2\t2\tMenu\nScreens\t3\t3\tForge\nPoints\t49\n"
     "Points\t0\t0\tFloorLeft\nPoints\t1\t1\tFloorFrontLeft\nPoints\t2\t2\tFloorFrontRight\n"
     "Points\t3\t3\tFloorRight\nPoints\t4\t4\tFloorBackLeft\nPoints\t5\t5\tFloorBackRight\n" +
-    colonnadePoints() + "Objects\t34\n"
+    colonnadePoints() + "Objects\t40\n"
     "Objects\t0\t0\tHeroStart\nObjects\t1\t0\tKey\nObjects\t2\t1\tApple\nObjects\t3\t2\tGem\n"
     "Objects\t4\t3\tCrowbarItem\nObjects\t5\t1\tCrowbar\nObjects\t6\t2\tDoor\nObjects\t7\t3\tOpenDoor\n"
     "Objects\t8\t4\tLamp\nObjects\t9\t5\tFlickeringLamp\nObjects\t10\t6\tMenuButton\nObjects\t11\t14\tHallDoor\n"
     "Objects\t12\t15\tPortrait\nObjects\t13\t0\tBrazier\nObjects\t14\t16\tToForge\nObjects\t15\t1\tToHall\n"
     "Objects\t16\t0\tResume\nObjects\t17\t1\tQuit\nObjects\t18\t2\tSave\nObjects\t19\t3\tLoad\n" +
-    colonnadePosts() + "Actions\t19\n"
+    colonnadePosts() +
+    "Objects\t34\t4\tSaveArea1\nObjects\t35\t5\tSaveArea1Lit\nObjects\t36\t6\tSaveArea2\n"
+    "Objects\t37\t7\tSaveArea2Lit\nObjects\t38\t8\tSaveArea3\nObjects\t39\t9\tSaveArea3Lit\nActions\t22\n"
     "Actions\t0\t0\tStart\nActions\t1\t0\tTakeCrowbar\nActions\t2\t0\tGoToHall\nActions\t3\t0\tPryDoorOpen\n"
     "Actions\t4\t0\tSayWarm\nActions\t5\t0\tOpenMenu\nActions\t6\t0\tGoToRoom\nActions\t7\t7\tWhoAreYouScript\n"
     "Actions\t8\t8\tAboutTheHouseScript\nActions\t9\t9\tGoodbyeScript\nActions\t10\t10\tBeyondTheHallScript\n"
     "Actions\t11\t11\tSomethingElseScript\nActions\t12\t0\tTalkToPortrait\nActions\t13\t0\tGoToForge\n"
     "Actions\t14\t0\tGoBackToHall\nActions\t15\t0\tCloseMenu\nActions\t16\t0\tEndGame\n"
-    "Actions\t17\t0\tSaveClick\nActions\t18\t0\tLoadClick\nActionParts\t59\nActionParts\t0\t0\tHideCursor\n"
+    "Actions\t17\t0\tSaveClick\nActions\t18\t0\tLoadClick\nActions\t19\t0\tSaveArea1Choose\n"
+    "Actions\t20\t0\tSaveArea2Choose\nActions\t21\t0\tSaveArea3Choose\nActionParts\t71\n"
+    "ActionParts\t0\t0\tHideCursor\n"
     "ActionParts\t1\t1\tHideInterface\nActionParts\t2\t2\tHideInventory\nActionParts\t3\t3\tGiveKey\n"
     "ActionParts\t4\t4\tGiveApple\nActionParts\t5\t5\tSetScore\nActionParts\t6\t6\tStartChecks\n"
     "ActionParts\t7\t7\tWait\nActionParts\t8\t8\tAddBonus\nActionParts\t9\t9\tIfReady\n"
@@ -104,7 +109,7 @@ const std::string kDemoObjects =
     "ActionParts\t28\t28\tShowInterface\nActionParts\t29\t29\tShowInventory\nActionParts\t30\t30\tShowCursor\n"
     "ActionParts\t31\t31\tScrollToLamp\nActionParts\t32\t32\tLookAtLamp\nActionParts\t33\t0\tGiveCrowbar\n"
     "ActionParts\t34\t1\tCrowbarGone\nActionParts\t35\t0\tGoToHallChange\nActionParts\t36\t0\tDoorOpens\n"
-    "ActionParts\t37\t0\tSayWarmLine\nActionParts\t38\t0\tOpenMenuChange\nActionParts\t39\t0\tGoToRoomChange\n"
+    "ActionParts\t37\t0\tSayWarmLine\nActionParts\t38\t3\tOpenMenuChange\nActionParts\t39\t0\tGoToRoomChange\n"
     "ActionParts\t40\t0\tWhoAreYouCount\nActionParts\t41\t1\tWhoAreYouAnswer\n"
     "ActionParts\t42\t0\tAboutTheHouseCount\nActionParts\t43\t0\tGoodbyeCount\n"
     "ActionParts\t44\t0\tBeyondTheHallCount\nActionParts\t45\t1\tBeyondTheHallAnswer\n"
@@ -113,14 +118,22 @@ const std::string kDemoObjects =
     "ActionParts\t50\t0\tCloseMenuChange\nActionParts\t51\t0\tEndGameQuit\nActionParts\t52\t0\tSaveCommand\n"
     "ActionParts\t53\t0\tLoadCommand\nActionParts\t54\t1\tIfCutSceneNotPlayed\n"
     "ActionParts\t55\t2\tWaitForTheRoom\nActionParts\t56\t3\tNoteCutScenePlayed\n"
-    "ActionParts\t57\t4\tPlayCutScene\nActionParts\t58\t5\tEndIfCutSceneNotPlayed\nAnimations\t5\n"
+    "ActionParts\t57\t4\tPlayCutScene\nActionParts\t58\t5\tEndIfCutSceneNotPlayed\n"
+    "ActionParts\t59\t0\tSaveArea1Light1\nActionParts\t60\t1\tSaveArea1PutOut2\n"
+    "ActionParts\t61\t2\tSaveArea1PutOut3\nActionParts\t62\t0\tSaveArea2PutOut1\n"
+    "ActionParts\t63\t1\tSaveArea2Light2\nActionParts\t64\t2\tSaveArea2PutOut3\n"
+    "ActionParts\t65\t0\tSaveArea3PutOut1\nActionParts\t66\t1\tSaveArea3PutOut2\n"
+    "ActionParts\t67\t2\tSaveArea3Light3\nActionParts\t68\t0\tPutOutSaveArea1\n"
+    "ActionParts\t69\t1\tPutOutSaveArea2\nActionParts\t70\t2\tPutOutSaveArea3\nAnimations\t5\n"
     "Animations\t0\t3\tfront\nAnimations\t1\t1\tback\nAnimations\t2\t2\tleft\nAnimations\t3\t0\tright\n"
-    "Animations\t4\t0\tFlicker\nConditions\t6\nConditions\t0\t0\tDoorOpen\nConditions\t1\t1\tLit\n"
+    "Animations\t4\t0\tFlicker\nConditions\t9\nConditions\t0\t0\tDoorOpen\nConditions\t1\t1\tLit\n"
     "Conditions\t2\t2\tReady\nConditions\t3\t3\tChecking\nConditions\t4\t4\tCrowbarTaken\n"
-    "Conditions\t5\t5\tCutScenePlayed\nDialogs\t2\n"
+    "Conditions\t5\t5\tCutScenePlayed\nConditions\t6\t0\tSaveArea1Chosen\nConditions\t7\t1\tSaveArea2Chosen\n"
+    "Conditions\t8\t2\tSaveArea3Chosen\n"
+    "Dialogs\t2\n"
     "Dialogs\t0\t0\tPortraitTalk\nDialogs\t1\t1\tHouseTalk\nDialogParts\t5\nDialogParts\t0\t0\tWhoAreYou\n"
     "DialogParts\t1\t1\tAboutTheHouse\nDialogParts\t2\t2\tGoodbye\nDialogParts\t3\t0\tBeyondTheHall\n"
-    "DialogParts\t4\t1\tSomethingElse\nSprites\t38\nSprites\t0\t0\tLoadingBar\n"
+    "DialogParts\t4\t1\tSomethingElse\nSprites\t41\nSprites\t0\t0\tLoadingBar\n"
     "Sprites\t2\t2\tLookSelectedSprite\nSprites\t3\t3\tLookSprite\nSprites\t4\t4\tUseSelectedSprite\n"
     "Sprites\t5\t5\tUseSprite\nSprites\t7\t7\tScrollBackSprite\nSprites\t17\t17\tScrollForwardSprite\n"
     "Sprites\t18\t18\tKeySprite\nSprites\t19\t19\tAppleSprite\nSprites\t20\t20\tGemSprite\n"
@@ -129,7 +142,9 @@ const std::string kDemoObjects =
     "Sprites\t27\t27\tMenuButtonSprite\nSprites\t28\t28\tHallDoorSprite\nSprites\t29\t29\tPortraitSprite\n"
     "Sprites\t30\t30\tBrazierSprite\nSprites\t33\t33\tResumeSprite\nSprites\t34\t34\tQuitSprite\n"
     "Sprites\t35\t35\tSaveSprite\nSprites\t36\t36\tLoadSprite\n" +
-    colonnadeSprites() + "Texts\t38\nTexts\t0\t0\tRoomName\n"
+    colonnadeSprites() +
+    "Sprites\t52\t52\tSaveArea1LitSprite\nSprites\t54\t54\tSaveArea2LitSprite\nSprites\t56\t56\tSaveArea3LitSprite\nTexts\t44\n"
+    "Texts\t0\t0\tRoomName\n"
     "Texts\t1\t1\tHeroStartName\nTexts\t2\t2\tHeroName\nTexts\t3\t3\tLookName\nTexts\t4\t4\tUseName\n"
     "Texts\t5\t5\tUseConjunction\nTexts\t12\t12\tKeyName\nTexts\t13\t13\tAppleName\nTexts\t14\t14\tGemName\n"
     "Texts\t39\t39\tGreetingText\nTexts\t40\t40\tIntroductionText\nTexts\t48\t48\tHallName\n"
@@ -141,8 +156,10 @@ const std::string kDemoObjects =
     "Texts\t73\t73\tBeyondTheHallText\nTexts\t75\t75\tBeyondTheHallAnswerText\nTexts\t76\t76\tSomethingElseText\n"
     "Texts\t79\t79\tBrazierName\nTexts\t80\t80\tToForgeName\nTexts\t81\t81\tToHallName\n"
     "Texts\t84\t84\tForgeName\nTexts\t85\t85\tResumeName\nTexts\t87\t87\tQuitName\nTexts\t89\t89\tSaveName\n"
-    "Texts\t91\t91\tLoadName\nCursors\t2\nCursors\t0\t0\tLookCursor\nCursors\t1\t1\tUseCursor\nCommentSets\t0\n"
-    "Outfits\t1\nOutfits\t0\t0\tHeroOutfit\nLanguages\t1\nLanguages\t0\t0\tEnglish\nTextLanguages\t37\n"
+    "Texts\t91\t91\tLoadName\nTexts\t112\t112\tSaveArea1Name\nTexts\t116\t116\tSaveArea1LitName\n"
+    "Texts\t117\t117\tSaveArea2Name\nTexts\t121\t121\tSaveArea2LitName\nTexts\t122\t122\tSaveArea3Name\n"
+    "Texts\t126\t126\tSaveArea3LitName\nCursors\t2\nCursors\t0\t0\tLookCursor\nCursors\t1\t1\tUseCursor\nCommentSets\t0\n"
+    "Outfits\t1\nOutfits\t0\t0\tHeroOutfit\nLanguages\t1\nLanguages\t0\t0\tEnglish\nTextLanguages\t43\n"
     "TextLanguages\t0\t0\tEnglish\nTextLanguages\t1\t0\tEnglish\nTextLanguages\t2\t0\tEnglish\n"
     "TextLanguages\t3\t0\tEnglish\nTextLanguages\t4\t0\tEnglish\nTextLanguages\t5\t0\tEnglish\n"
     "TextLanguages\t6\t0\tEnglish\nTextLanguages\t7\t0\tEnglish\nTextLanguages\t8\t0\tEnglish\n"
@@ -155,7 +172,9 @@ const std::string kDemoObjects =
     "TextLanguages\t27\t0\tEnglish\nTextLanguages\t28\t0\tEnglish\nTextLanguages\t29\t0\tEnglish\n"
     "TextLanguages\t30\t0\tEnglish\nTextLanguages\t31\t0\tEnglish\nTextLanguages\t32\t0\tEnglish\n"
     "TextLanguages\t33\t0\tEnglish\nTextLanguages\t34\t0\tEnglish\nTextLanguages\t35\t0\tEnglish\n"
-    "TextLanguages\t36\t0\tEnglish\nValues\t4\nValues\t0\t0\tScore\nValues\t1\t1\tRounds\n"
+    "TextLanguages\t36\t0\tEnglish\nTextLanguages\t37\t0\tEnglish\nTextLanguages\t38\t0\tEnglish\n"
+    "TextLanguages\t39\t0\tEnglish\nTextLanguages\t40\t0\tEnglish\nTextLanguages\t41\t0\tEnglish\n"
+    "TextLanguages\t42\t0\tEnglish\nValues\t4\nValues\t0\t0\tScore\nValues\t1\t1\tRounds\n"
     "Values\t2\t2\tRoundDelay\nValues\t3\t0\tChats\nParticles\t1\nParticles\t0\t0\tEmbers\n"
     "ParticleContainers\t1\nParticleContainers\t0\t0\tSparks\nTextsSave\t0\nActionsSave\t0\nAnimationsSave\t0\n"
     "CommentSetEntries\t0\nAnimationFrames\t1\nAnimationFrames\t0\t0\tCrackle\n";

@@ -41,7 +41,9 @@ uint32_t pictureColour(const std::string& file, int x, int y) {
   return picture.pixel(x, y) & 0xFFFFFF;
 }
 
-TLetterInk plainLetterInk(const std::string& words) {
+TLetterInk plainLetterInk(const std::string& words) { return letterInk(words, "Letters"); }
+
+TLetterInk letterInk(const std::string& words, const std::string& fontName) {
   TLetterInk ink;
   TAdventureDefinitionsRegistered registered;
   TQuillardenAdventure game;
@@ -50,7 +52,7 @@ TLetterInk plainLetterInk(const std::string& words) {
   game.getObjects(table::kFonts, fonts, true);
   TDataHandle font;
   for (const TDataListEntry& entry : fonts.entries()) {
-    if (entry.handle.getName() == "Letters") font = entry.handle;
+    if (entry.handle.getName() == fontName) font = entry.handle;
   }
   std::vector<TRect> glyphs;
   font.getRectList(kElemFontLetters, glyphs);

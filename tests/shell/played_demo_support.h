@@ -30,8 +30,7 @@ bool near(uint32_t a, uint32_t b, int tolerance = 6);
 // picture cannot be read.
 uint32_t pictureColour(const std::string& file, int x, int y);
 
-// White letters of the demo's plain font (its speech, its action text and
-// its save captions): how many white pixels, and how wide from the first
+// White letters of the demo's plain font (its speech and its action text): how many white pixels, and how wide from the first
 // column holding white to the last.
 struct TLetterInk {
   int count = 0;
@@ -42,6 +41,9 @@ struct TLetterInk {
 // pixels of their letters in the font's picture, laid out as the font lays
 // them out; a count of -1 when the font cannot be read.
 TLetterInk plainLetterInk(const std::string& words);
+// The same for the letters of the demo's font of that name ("CaptionLetters":
+// its save captions).
+TLetterInk letterInk(const std::string& words, const std::string& fontName);
 // The white of the frame's rows from top to bottom, the whole width.
 TLetterInk whiteInRows(const X11PlayerWindow& window, const std::vector<uint32_t>& frame, int top, int bottom);
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "player/data/game_element_ids.h"
 #include "player/files/composed_directory.h"
@@ -23,6 +24,7 @@
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
 #include "tests/support/temp_folder.h"
+#include "tools/gamebuilder/demo_saves.h"
 #include "tools/gamebuilder/game_builder.h"
 #include "tools/gamebuilder/game_file_loader.h"
 
@@ -45,11 +47,13 @@ constexpr int kRestX = 600, kRestY = 470;
 // start action's tour.
 constexpr int kWalkX = 760, kWalkY = 360;
 constexpr int kHeroAfterTourX = 540, kHeroAfterTourY = 400;
-// The first area's frame above it, and the rows its caption is drawn in,
-// from the area's bottom edge on.
-constexpr int kFirstAreaFrameX = 140, kFirstAreaFrameY = 78;
-constexpr uint32_t kAreaFrame = 0xA0A0C0;
-constexpr int kCaptionTop = 199, kCaptionBottom = 199 + 17;
+// The first and the second area's frames above them, and the rows the
+// caption is drawn in, from the area's bottom edge on, in the small letters
+// of the captions.
+constexpr int kFirstAreaFrameX = 140, kSecondAreaFrameX = 320, kAreaFrameY = 78;
+constexpr int kCaptionTop = 199, kCaptionBottom = 199 + 9;
+// The menu's Quit and Back buttons: their rows.
+constexpr int kQuitTop = 340, kBackTop = 400, kButtonHeight = 40;
 
 // The archive's entry; empty when it has none.
 std::string archiveEntry(const std::string& archive, const std::string& name) {
@@ -192,10 +196,21 @@ TEST_F(PlayedSavesTest, SavedOnTheMenuQuitAndStartedAgainTheLoadedGameIsWhereItW
       return heroAt(window, frame, kWalkX - scroll, kWalkY);
     }));
     ASSERT_TRUE(openMenu(window)) << "the menu is not shown";
-    EXPECT_TRUE(near(window.pixel(window.capture(), kFirstAreaFrameX, kFirstAreaFrameY), kAreaFrame, 6))
+    EXPECT_TRUE(near(window.pixel(window.capture(), kFirstAreaFrameX, kAreaFrameY), kDemoAreaFrame, 6))
         << "the empty area shows no frame";
-    // The first area chosen, then Save: the area shows the new thumbnail.
+    // The buttons say what they do.
+    for (const auto& [top, words] : {std::pair{kQuitTop, "QUIT"}, std::pair{kBackTop, "BACK"}}) {
+      EXPECT_EQ(whiteInRows(window, window.capture(), top, top + kButtonHeight - 1), plainLetterInk(words))
+          << "no " << words << " on its button";
+    }
+    // The first area chosen: its frame lights up, the second's does not.
     ASSERT_TRUE(clickOnMenu(window, kFirstAreaX, kFirstAreaY)) << "no cursor on the menu";
+    EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      return near(window.pixel(frame, kFirstAreaFrameX, kAreaFrameY), kDemoChosenAreaFrame, 6);
+    })) << "the chosen area is not lit";
+    EXPECT_TRUE(near(window.pixel(window.capture(), kSecondAreaFrameX, kAreaFrameY), kDemoAreaFrame, 6))
+        << "an area not chosen is lit";
+    // Then Save: the area shows the new thumbnail.
     ASSERT_TRUE(clickOnMenu(window, kSaveX, kSaveY));
     ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(archive); }))
         << "no save game written: " << readWholeFile(folder.file("demo/messages.log"));
@@ -208,7 +223,7 @@ TEST_F(PlayedSavesTest, SavedOnTheMenuQuitAndStartedAgainTheLoadedGameIsWhereItW
     const std::string caption = savedCaption(folder.file("demo/demo.qdt"), archive);
     EXPECT_EQ(caption.rfind("Room ", 0), 0u) << caption;
     EXPECT_EQ(caption.back(), 'h') << caption;
-    const TLetterInk letters = plainLetterInk(caption);
+    const TLetterInk letters = letterInk(caption, "CaptionLetters");
     TLetterInk shown;
     EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
       shown = whiteInRows(window, frame, kCaptionTop, kCaptionBottom);

@@ -15,8 +15,9 @@ const TKeyedPicture kPanel = {"pictures/dialogpanel.png", 600, 100};
 const TRect kPanelArea(20, 372, 619, 471);
 // The choices start a little inside the panel.
 const TRect kChoiceArea(32, 380, 607, 465);
-// The portrait's answers show to its right.
-const TPoint kAnswerAt(390, 80);
+// The portrait's answers show to its right, their longest line clear of the
+// window's right edge.
+const TPoint kAnswerAt(380, 80);
 
 constexpr int kLeftClickAction = 7;
 constexpr int kShowText = 71;

@@ -2,6 +2,7 @@
 
 #include "player/data/game_element_ids.h"
 #include "player/files/file_path.h"
+#include "player/files/log.h"
 #include "player/game/table_ids.h"
 #include "tools/gamebuilder/demo_intro.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -14,10 +15,38 @@ constexpr int kEndIf = 6;
 constexpr int kWait = 30;
 constexpr int kPlayVideo = 66;
 
+// The whole room, a quarter of its size each way (each pixel the mean of a
+// block of four by four), across the frame's upper half.
+constexpr int kRoomWidth = 1280;
+constexpr int kRoomHeight = 480;
+constexpr int kShrink = 4;
+
+void paintRoom(TPictureCanvas& frame, const TPictureCanvas& room) {
+  for (int y = 0; y < room.height() / kShrink; ++y) {
+    for (int x = 0; x < room.width() / kShrink; ++x) {
+      TRgb colour = 0;
+      for (int shift : {16, 8, 0}) {
+        int sum = 0;
+        for (int dy = 0; dy < kShrink; ++dy) {
+          for (int dx = 0; dx < kShrink; ++dx) sum += (room.colourAt(x * kShrink + dx, y * kShrink + dy) >> shift) & 0xFF;
+        }
+        colour |= static_cast<TRgb>((sum + kShrink * kShrink / 2) / (kShrink * kShrink)) << shift;
+      }
+      frame.fillRect(x, kDemoCutSceneRoomTop + y, x, kDemoCutSceneRoomTop + y, colour);
+    }
+  }
+}
+
 }  // namespace
 
 bool writeDemoCutScene(const std::string& folder, std::vector<std::string>& written) {
-  return writeDemoTitleVideo(folder, kDemoCutSceneFile, kDemoCutSceneColours, kDemoCutSceneSeconds, written);
+  TPictureCanvas room(0, 0, 0);
+  if (!room.load(folder + kDemoCutSceneRoom, kRoomWidth, kRoomHeight)) {
+    logLine("The cut-scene's picture of the room " + folder + kDemoCutSceneRoom + " cannot be read.");
+    return false;
+  }
+  return writeDemoTitleVideo(folder, kDemoCutSceneFile, kDemoCutSceneColours, kDemoCutSceneSeconds,
+                             [&room](TPictureCanvas& frame) { paintRoom(frame, room); }, written);
 }
 
 void addDemoCutScene(TGameBuilder& demo, const std::string& folder, const TDataHandle& action,

@@ -59,12 +59,12 @@ constexpr TGlyph kGlyphs[] = {
     {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00, 0}},
 };
 
-// Each dot of a letter is 2 x 2 pixels with a shadow one pixel below and
-// to the right, so the letters read on light and dark ground alike.
+// Each dot of a letter is dot x dot pixels with a shadow one pixel below
+// and to the right, so the letters read on light and dark ground alike.
 constexpr int kDot = 2;
 constexpr int kRows = 8;
-constexpr int kGlyphHeight = kRows * kDot + 1;
 constexpr TRgb kShadow = 0x101010;
+int glyphHeight(int dot) { return kRows * dot + 1; }
 
 // The columns a letter uses, from its first to its last.
 void usedColumns(const TGlyph& glyph, int& first, int& last) {
@@ -80,81 +80,126 @@ void usedColumns(const TGlyph& glyph, int& first, int& last) {
   }
 }
 
+int glyphWidth(const TGlyph& glyph, int dot) {
+  int first = 0;
+  int last = 0;
+  usedColumns(glyph, first, last);
+  return (last - first + 1) * dot + 1;
+}
+
+const TGlyph* findGlyph(char letter) {
+  for (const TGlyph& glyph : kGlyphs) {
+    if (glyph.letter == letter) return &glyph;
+  }
+  return nullptr;
+}
+
+// The letter's dots and their shadow with its top left at (left, top).
+void paintGlyph(TPictureCanvas& canvas, const TGlyph& glyph, int left, int top, int dot, TRgb colour) {
+  int first = 0;
+  int last = 0;
+  usedColumns(glyph, first, last);
+  for (int shade = 0; shade < 2; ++shade) {
+    const int offset = shade == 0 ? 1 : 0;
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = first; column <= last; ++column) {
+        if (!(glyph.rows[row] & (0x10 >> column))) continue;
+        const int x = left + (column - first) * dot + offset;
+        const int y = top + row * dot + offset;
+        canvas.fillRect(x, y, x + dot - 1, y + dot - 1, shade == 0 ? kShadow : colour);
+      }
+    }
+  }
+}
+
 // The letters side by side from x = 1 (column 0 keeps the key colour), each
 // rectangle as wide as the letter's dots and its shadow.
-std::vector<TRect> glyphRects() {
+std::vector<TRect> glyphRects(int dot) {
   std::vector<TRect> rects;
   int left = 1;
   for (const TGlyph& glyph : kGlyphs) {
-    int first = 0;
-    int last = 0;
-    usedColumns(glyph, first, last);
-    const int width = (last - first + 1) * kDot + 1;
-    rects.emplace_back(left, 0, left + width - 1, kGlyphHeight - 1);
+    const int width = glyphWidth(glyph, dot);
+    rects.emplace_back(left, 0, left + width - 1, glyphHeight(dot) - 1);
     left += width;
   }
   return rects;
 }
 
-struct TFontPicture {
-  TKeyedPicture picture;
-  TRgb colour;
-};
-
-TKeyedPicture fontPicture(const char* file) {
-  const std::vector<TRect> rects = glyphRects();
-  return {file, rects.back().right + 1, kGlyphHeight};
+TKeyedPicture fontPicture(const char* file, int dot) {
+  const std::vector<TRect> rects = glyphRects(dot);
+  return {file, rects.back().right + 1, glyphHeight(dot)};
 }
 
-bool writeFontPicture(const std::string& path, TRgb colour, std::vector<std::string>& written) {
-  const std::vector<TRect> rects = glyphRects();
-  TPictureCanvas canvas(rects.back().right + 1, kGlyphHeight, kPictureKey);
-  for (size_t i = 0; i < rects.size(); ++i) {
-    const TGlyph& glyph = kGlyphs[i];
-    int first = 0;
-    int last = 0;
-    usedColumns(glyph, first, last);
-    for (int shade = 0; shade < 2; ++shade) {
-      const int offset = shade == 0 ? 1 : 0;
-      for (int row = 0; row < kRows; ++row) {
-        for (int column = first; column <= last; ++column) {
-          if (!(glyph.rows[row] & (0x10 >> column))) continue;
-          const int x = rects[i].left + (column - first) * kDot + offset;
-          const int y = row * kDot + offset;
-          canvas.fillRect(x, y, x + kDot - 1, y + kDot - 1, shade == 0 ? kShadow : colour);
-        }
-      }
-    }
-  }
+bool writeFontPicture(const std::string& path, TRgb colour, int dot, std::vector<std::string>& written) {
+  const std::vector<TRect> rects = glyphRects(dot);
+  TPictureCanvas canvas(rects.back().right + 1, glyphHeight(dot), kPictureKey);
+  for (size_t i = 0; i < rects.size(); ++i) paintGlyph(canvas, kGlyphs[i], rects[i].left, 0, dot, colour);
   return savePictureListed(canvas, path, written);
 }
 
 const char* const kPlainFont = "pictures/font.png";
 const char* const kLitFont = "pictures/font_lit.png";
+// The save games' captions: the letters at one pixel a dot, so that a
+// caption of a screen's name, the date and the time fits under its area.
+const char* const kCaptionFont = "pictures/font_caption.png";
+constexpr int kCaptionDot = 1;
+constexpr int kCaptionSpacing = 1;
 
-TDataHandle addFont(TGameBuilder& demo, const std::string& folder, const char* name, const char* file) {
+TDataHandle addFont(TGameBuilder& demo, const std::string& folder, const char* name, const char* file, int dot,
+                    int spacing) {
   const TDataHandle font = demo.create(table::kFonts, demo.game(), kElemFontLinks, name);
   std::string alphabet;
   for (const TGlyph& glyph : kGlyphs) alphabet += glyph.letter;
   font.setString(kElemFontAlphabet, alphabet);
-  font.setRectList(kElemFontLetters, glyphRects());
-  font.setInt(kElemFontLetterSpacing, 2);
+  font.setRectList(kElemFontLetters, glyphRects(dot));
+  font.setInt(kElemFontLetterSpacing, spacing);
   font.setInt(kElemVerticalLetterSpacing, 3);
-  font.setNamedSprite(kElemFontSprite, wholePicture(folder, fontPicture(file), TPoint(0, 0)));
+  font.setNamedSprite(kElemFontSprite, wholePicture(folder, fontPicture(file, dot), TPoint(0, 0)));
   return font;
 }
 
 }  // namespace
 
 bool writeFontPictures(const std::string& folder, std::vector<std::string>& written) {
-  return writeFontPicture(folder + kPlainFont, 0xFFFFFF, written) &&
-         writeFontPicture(folder + kLitFont, 0xFFE040, written);
+  return writeFontPicture(folder + kPlainFont, 0xFFFFFF, kDot, written) &&
+         writeFontPicture(folder + kLitFont, 0xFFE040, kDot, written) &&
+         writeFontPicture(folder + kCaptionFont, 0xFFFFFF, kCaptionDot, written);
 }
 
 TDemoFonts addDemoFonts(TGameBuilder& demo, const std::string& folder, const TDataHandle& hero) {
-  const TDemoFonts fonts{addFont(demo, folder, "Letters", kPlainFont), addFont(demo, folder, "LitLetters", kLitFont)};
+  const TDemoFonts fonts{addFont(demo, folder, "Letters", kPlainFont, kDot, 2),
+                         addFont(demo, folder, "LitLetters", kLitFont, kDot, 2)};
   demo.link(hero, kElemPersonFont, fonts.plain);
   demo.link(hero, kElemPersonInActiveDialogFont, fonts.plain);
   demo.link(hero, kElemPersonActiveFont, fonts.lit);
   return fonts;
+}
+
+TDataHandle addCaptionFont(TGameBuilder& demo, const std::string& folder) {
+  return addFont(demo, folder, "CaptionLetters", kCaptionFont, kCaptionDot, kCaptionSpacing);
+}
+
+int wordsWidth(const std::string& words, int dot) {
+  int width = 0;
+  for (const char letter : words) {
+    const TGlyph* glyph = findGlyph(letter == ' ' ? 'a' : letter);
+    if (!glyph) continue;
+    width += glyphWidth(*glyph, dot) + kWordsSpacing;
+  }
+  return width > 0 ? width - kWordsSpacing : 0;
+}
+
+void paintWords(TPictureCanvas& canvas, const std::string& words, int left, int top, int dot, TRgb colour) {
+  int pen = left;
+  for (const char letter : words) {
+    const TGlyph* glyph = findGlyph(letter == ' ' ? 'a' : letter);
+    if (!glyph) continue;
+    if (letter != ' ') paintGlyph(canvas, *glyph, pen, top, dot, colour);
+    pen += glyphWidth(*glyph, dot) + kWordsSpacing;
+  }
+}
+
+void paintWordsCentred(TPictureCanvas& canvas, const std::string& words, int centreX, int centreY, int dot,
+                       TRgb colour) {
+  paintWords(canvas, words, centreX - wordsWidth(words, dot) / 2, centreY - glyphHeight(dot) / 2, dot, colour);
 }

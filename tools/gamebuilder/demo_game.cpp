@@ -56,20 +56,6 @@ void paintOpenDoor(TPictureCanvas& door) {
   door.fillRect(0, 0, 11, 199, 0xC08040);
   door.fillRect(12, 0, 13, 199, 0x6B3A1E);
 }
-// The menu's savegame areas, each the size of a save's thumbnail.
-const std::vector<TRect> kSavegameAreas = {TRect(60, 80, 219, 199), TRect(240, 80, 399, 199),
-                                           TRect(420, 80, 579, 199)};
-// An area shows as a dark recess in a light frame until a save fills it.
-constexpr TRgb kAreaFrame = 0xA0A0C0;
-constexpr TRgb kAreaRecess = 0x202030;
-constexpr int kAreaFrameWidth = 3;
-void paintSavegameAreas(TPictureCanvas& menu) {
-  for (const TRect& area : kSavegameAreas) {
-    menu.fillRect(area.left - kAreaFrameWidth, area.top - kAreaFrameWidth, area.right + kAreaFrameWidth,
-                  area.bottom + kAreaFrameWidth, kAreaFrame);
-    menu.fillRect(area.left, area.top, area.right, area.bottom, kAreaRecess);
-  }
-}
 const std::vector<TPoint> kCrateBorder = {{250, 370}, {390, 370}, {390, 430}, {250, 430}};
 // The floor the hero walks on, along the whole room.
 const std::vector<TPoint> kFloorBorder = {{20, 330}, {1260, 330}, {1260, 475}, {20, 475}};
@@ -87,8 +73,8 @@ constexpr TDemoPicture kMenuButton = {"pictures/menubutton.png", 40, 30, 0xD0D0D
 constexpr TDemoPicture kHall = {"pictures/hall.png", 640, 480, 0x304830, 0x587048, false};
 constexpr TDemoPicture kHallDoor = {"pictures/halldoor.png", 80, 200, 0x3A2A6B, 0x8070C0, true};
 constexpr TDemoPicture kMenu = {"pictures/menu.png", 640, 480, 0x101018, 0x404060, true, paintSavegameAreas};
-constexpr TDemoPicture kResume = {"pictures/resume.png", 160, 40, 0x40A0C0, 0x205060, false};
-constexpr TDemoPicture kQuit = {"pictures/quit.png", 160, 40, 0xC04040, 0x602020, false};
+constexpr TDemoPicture kResume = {"pictures/resume.png", 160, 40, 0x40A0C0, 0x205060, false, paintBackLabel};
+constexpr TDemoPicture kQuit = {"pictures/quit.png", 160, 40, 0xC04040, 0x602020, false, paintQuitLabel};
 constexpr const TDemoPicture* kPictures[] = {&kRoom,       &kLoading, &kLoadingBar, &kDoor, &kOpenDoor, &kLamp,
                                              &kMenuButton, &kHall,    &kHallDoor,   &kMenu, &kResume,   &kQuit};
 
@@ -404,7 +390,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   menu.setNamedSprite(kElemScreenSprite, spriteOf(folder, kMenu, "menu", TPoint(0, 0)));
   nameScreen(demo, menu, "Menu", english);
   menu.setBool(kElemScreenMenu, true);
-  menu.setRectList(kElemScreenSavegameAreas, kSavegameAreas);
+  menu.setRectList(kElemScreenSavegameAreas, demoSavegameAreas());
   menu.setInt(kElemScreenSavegameScrollStep, 3);
 
   // The room draws its objects last made first: they are made from the
@@ -432,7 +418,7 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   // It keeps its place in the window while the camera moves.
   menuButton.setInt(kElemScrollFactorX, 0);
   menuButton.setInt(kElemScrollFactorY, 0);
-  changeScreenOnClick(demo, menuButton, "OpenMenu", menu, false);
+  const TDataHandle openMenu = changeScreenOnClick(demo, menuButton, "OpenMenu", menu, false);
   // The hall's door stands by the wall, clear of the colonnade's first post.
   const TDataHandle hallDoor =
       pictureObject(demo, folder, hall, "HallDoor", "Door to the room", kHallDoor, TPoint(4, 180), 380, english);
@@ -458,11 +444,12 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   const TDataHandle end = demo.create(table::kActionParts, ending, kElemActionActionParts, "EndGameQuit");
   end.getLinkTarget(kElemActionPartLink).deleteObject();
   end.setInt(kElemActionPartCommand, kQuitCommand);
-  addSaveButtons(demo, folder, menu, fonts.plain, english);
+  addSaveButtons(demo, folder, menu, english);
   // Made last, so that the objects before keep their ids; the colonnade
   // after the hall's other objects, which it puts in their drawing order.
   addDemoCutScene(demo, folder, toTheRoom.getParent(), room);
   addColonnade(demo, folder, hall);
+  addSavegameAreaChoice(demo, folder, menu, openMenu, english);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/files/picture_reference.h"
 #include "player/graphics/image_buffer.h"
 #include "player/graphics/software_device.h"
 #include "player/graphics/sprite.h"
@@ -28,6 +29,15 @@ TPictureCanvas::TPictureCanvas(int width, int height, TRgb colour)
 
 uint8_t* TPictureCanvas::pixel(int x, int y) {
   return &mPixels[(static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)) * 3];
+}
+
+const uint8_t* TPictureCanvas::pixel(int x, int y) const {
+  return &mPixels[(static_cast<size_t>(y) * static_cast<size_t>(mWidth) + static_cast<size_t>(x)) * 3];
+}
+
+TRgb TPictureCanvas::colourAt(int x, int y) const {
+  const uint8_t* p = pixel(x, y);
+  return TRgb{p[0]} << 16 | TRgb{p[1]} << 8 | p[2];
 }
 
 void TPictureCanvas::fillGradient(TRgb from, TRgb to, bool vertical) {
@@ -76,4 +86,37 @@ bool TPictureCanvas::save(const std::string& path) const {
   }
   gGraphicsDevice = previous;
   return written;
+}
+
+bool TPictureCanvas::load(const std::string& path, int width, int height) {
+  TGraphics* previous = gGraphicsDevice;
+  bool loaded = false;
+  {
+    TGraphicsSoftware device;
+    gGraphicsDevice = &device;
+    TNamedSprite picture(path);
+    picture.setRect(TRect(0, 0, width - 1, height - 1));
+    picture.setTransparent(TPoint(-1, -1));
+    TSprite sprite{picture};
+    const TImageBuffer& image = sprite.getImageBuffer();
+    if (sprite.ensureLoaded() && image.pixels && image.width > 0 && image.height > 0 && image.bytesPerPixel >= 3) {
+      mWidth = image.width;
+      mHeight = image.height;
+      mPixels.assign(static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 3, 0);
+      for (int y = 0; y < mHeight; ++y) {
+        const int row = image.bottomUp ? mHeight - 1 - y : y;
+        const uint8_t* from = image.bytes() + static_cast<size_t>(row) * static_cast<size_t>(image.stride);
+        for (int x = 0; x < mWidth; ++x) {
+          const uint8_t* p = from + static_cast<size_t>(x) * static_cast<size_t>(image.bytesPerPixel);
+          uint8_t* to = pixel(x, y);
+          to[0] = image.redFirst ? p[0] : p[2];
+          to[1] = p[1];
+          to[2] = image.redFirst ? p[2] : p[0];
+        }
+      }
+      loaded = true;
+    }
+  }
+  gGraphicsDevice = previous;
+  return loaded;
 }

@@ -19,11 +19,17 @@ class TPictureCanvas {
   void fillGradient(TRgb from, TRgb to, bool vertical);
   // The rectangle from (left, top) to (right, bottom) inclusive, clipped.
   void fillRect(int left, int top, int right, int bottom, TRgb colour);
+  // The colour of the pixel at (x, y), inside the canvas.
+  TRgb colourAt(int x, int y) const;
   // False when the picture cannot be written.
   bool save(const std::string& path) const;
+  // The picture at path, width x height, read as the player reads it, in
+  // place of the canvas; false, the canvas unchanged, when it cannot be read.
+  bool load(const std::string& path, int width, int height);
 
  private:
   uint8_t* pixel(int x, int y);
+  const uint8_t* pixel(int x, int y) const;
 
   int mWidth;
   int mHeight;

@@ -111,7 +111,7 @@ bool VideoWriter::open(const std::string& path, const VideoSpec& spec) {
   s.video->bit_rate = static_cast<int64_t>(spec.width) * spec.height * 8;
   // Fixed quality: flat test colours come back close to what was given.
   s.video->flags |= AV_CODEC_FLAG_QSCALE;
-  s.video->global_quality = FF_QP2LAMBDA * 3;
+  s.video->global_quality = FF_QP2LAMBDA * spec.quality;
   if (s.format->oformat->flags & AVFMT_GLOBALHEADER) s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   // Every test frame is a new colour; a scene-change detector would make
   // each of them a key frame.

@@ -20,6 +20,9 @@ struct VideoSpec {
   VideoCodec codec = VideoCodec::Mjpeg;
   // A key frame every keyInterval frames (MPEG-4 only; 0: only the first).
   int keyInterval = 1;
+  // The coder's fixed quantiser: 1 keeps most, larger values make smaller
+  // files and coarser pictures.
+  int quality = 3;
   AudioCodec audio = AudioCodec::Pcm;
   int audioRate = 22050;
   int audioChannels = 1;
