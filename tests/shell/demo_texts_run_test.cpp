@@ -254,4 +254,39 @@ TEST_F(DemoTextsRunTest, TheConversationShowsItsThreeChoicesInThePanelTheOneUnde
             (std::vector<std::string>{"What lies beyond the hall?", "Let us talk of something else."}));
 }
 
+
+TEST_F(DemoTextsRunTest, ThePortraitsAnswerShowsEveryLetterInsideTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(startDemo());
+  for (const auto& running : gRunningActions) running->setFinished(true);
+  purgeFinishedActions();
+  gGameController->stopAllTexts();
+  gGameController->showCursor();
+  gGameController->getScreen().changeToObjectScreen(named(table::kPersons, "Hero"),
+                                                    named(table::kObjects, "HallDoor"), false);
+  nextFrame();
+  gGameController->startDialog(named(table::kDialogs, "PortraitTalk"));
+  TDialogBox& box = gGameController->getDialogBox();
+  ASSERT_TRUE(box.isOpen());
+  nextFrame();
+  // "Who are you?": the hero asks, then the portrait answers beside itself.
+  const TRect first = box.getLineRects().at(0);
+  gWindowState.mouseX = (first.left + first.right) / 2;
+  gWindowState.mouseY = (first.top + first.bottom) / 2;
+  gGameController->onMouseMove(gWindowState.mouseX, gWindowState.mouseY);
+  nextFrame();
+  gGameController->onMouseClick(gWindowState.mouseX, gWindowState.mouseY, 0);
+  const std::vector<std::string> answer{"I painted this house,", "long ago."};
+  const TDisplayText& shown = gGameController->getSpeechText();
+  for (int wait = 0; wait < 400 && !(shown.isRunning() && shown.getLines() == answer); ++wait) nextFrame();
+  ASSERT_TRUE(shown.isRunning());
+  ASSERT_EQ(shown.getLines(), answer);
+  nextFrame();
+  // Every letter of both lines lands in the window, the comma at the end
+  // of the first among them; the mouse stands far below the lines.
+  const TInk ink = inkIn(device->presented, TRect(0, 0, 639, 300), kWhite);
+  EXPECT_EQ(ink.count, letterPixels(answer[0], "Letters", "pictures/font.png", kWhite) +
+                           letterPixels(answer[1], "Letters", "pictures/font.png", kWhite));
+  EXPECT_LE(ink.span.right, 639 - 2) << "the first line ends inside the window";
+}
+
 }  // namespace
