@@ -150,7 +150,9 @@ bool TPerson::isWithinReach(const TPerson* other, bool followMode) const {
   return distance <= reach && !mWaySystem.crossesBorder(mPosition, other->mPosition);
 }
 
-bool TPerson::isReachedBy(TPerson* person) const { return person && person->isWithinReach(this, false); }
+// By this person's reach, as the approach stops: a wide person is reached
+// from further away.
+bool TPerson::isReachedBy(TPerson* person) const { return person && isWithinReach(person, false); }
 
 void TPerson::turnPersonTowards(TPerson* person) {
   if (!person) return;

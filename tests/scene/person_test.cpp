@@ -70,8 +70,11 @@ class PersonTest : public SceneTest {
   // Every walk direction shows the picture as its standing frame and as its
   // two walk frames, with the foot at centre.
   void dress(const std::string& file, int width, int height, const TPoint& centre) {
+    dress(heroOutfit, file, width, height, centre);
+  }
+  void dress(const TDataHandle& outfit, const std::string& file, int width, int height, const TPoint& centre) {
     TDataList walks;
-    heroOutfit.getLinks(kElemOutfitWalkAnimations, kSortByOrder, walks);
+    outfit.getLinks(kElemOutfitWalkAnimations, kSortByOrder, walks);
     for (const TDataListEntry& entry : walks.entries()) {
       entry.handle.setPoint(kElemAnimationCenter, centre);
       entry.handle.setInt(kElemAnimationPause, 100);
@@ -360,6 +363,57 @@ TEST_F(PersonTest, AnApproachedPersonGetsTheInteractionOnceWithinReach) {
   EXPECT_EQ(controller->spoken[0].text, said);
   EXPECT_EQ(hero->getApproachTarget(), nullptr);
   EXPECT_EQ(hero->getState(), kPersonStanding);
+}
+
+TEST_F(PersonTest, AWiderPersonIsReachedWithinItsOwnReachAndItsActionRunsAfterTheApproach) {
+  const TDataHandle bagRecord = create(table::kBags, root(), kElemBagLinks, "Interface");
+  const TDataHandle walk = create(table::kButtons, bagRecord, kElemBagButtons, "Walk");
+  const TDataHandle use = create(table::kButtons, bagRecord, kElemBagButtons, "Use");
+  for (const TDataHandle& command : {walk, use}) command.setInt(kElemButtonAction, 3);
+  controller->getAdventure().setLink(bagRecord, kElemBagStandardCommand, walk);
+  controller->getAdventure().setLink(heroRecord, kElemPersonCurrentInterface, bagRecord);
+  const TDataHandle set = create(table::kCommentSets, heroRecord, kElemPersonCommentSets, "Comments");
+  const TDataHandle entry = create(table::kCommentSetEntries, set, kElemCommentSetEntries, "any");
+  const TDataHandle said = create(table::kTexts, heroRecord, kElemPersonTexts, "said");
+  controller->getAdventure().setLink(entry, kElemCommentSetEntryText, said);
+  controller->getAdventure().setLink(heroRecord, kElemPersonCurrentCommentSet, set);
+  // The hero 40 pixels wide reaches 60, the giant 100 wide is reached at 150.
+  dress(picture("hero.png", 40, 80, 0xFF2060A0u, 0xFF80C0E0u), 40, 80, TPoint(20, 80));
+  const TDataHandle giantRecord = person("Giant", start);
+  dress(outfit(giantRecord, {0, 90, 180, 270}), picture("giant.png", 100, 120, 0xFF804020u, 0xFFC08040u), 100, 120,
+        TPoint(50, 120));
+  TPerson* hero = makeHero();
+  TPerson* giant = personOf(giantRecord);
+  giant->placeOnScreen(room, TPoint(220, 300), 270);
+  hero->placeOnScreen(room, TPoint(100, 300), 270);
+  hero->draw();
+  giant->draw();
+  EXPECT_TRUE(giant->isReachedBy(hero));  // 120 <= 150
+  EXPECT_FALSE(hero->isReachedBy(giant));  // 120 > 60
+  giant->placeOnScreen(room, TPoint(300, 300), 270);
+  giant->draw();
+  EXPECT_FALSE(giant->isReachedBy(hero));  // 200 > 150
+
+  // The click makes the hero approach; it stops within the giant's reach,
+  // and the interaction replayed there runs.
+  hero->getInterfaceBag().selectCommand(use);
+  TInteractionState& state = controller->getInteraction();
+  state.update();
+  state.getCurrent().kind = kInteractionLeftClick;
+  giant->handleInteraction(state.getCurrent(), controller.get());
+  ASSERT_EQ(hero->getApproachTarget(), giant);
+  state.getCurrent().kind = kInteractionNone;
+  for (int frame = 0; frame < 100 && hero->isWalking(); ++frame) {
+    GameTestEnvironment::advance(20);
+    hero->updateWalk();
+    hero->updateFollow();
+  }
+  EXPECT_EQ(hero->getState(), kPersonStanding);
+  EXPECT_EQ(hero->getApproachTarget(), nullptr);
+  EXPECT_GE(hero->getPosition().x, 150);
+  EXPECT_LT(hero->getPosition().x, 240);
+  ASSERT_EQ(controller->spoken.size(), 1u);
+  EXPECT_EQ(controller->spoken[0].text, said);
 }
 
 TEST_F(PersonTest, TheWalkingSoundLoopsWhileWalkingPannedByThePositionInTheView) {
