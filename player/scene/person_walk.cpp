@@ -40,8 +40,13 @@ void TPerson::walkTo(int x, int y, bool noSound) {
     const TDataHandle point = mWaySystem.nearestPoint(target);
     if (point.isEmpty()) return;
     if (!mWaySystem.findWay(point, mPosition, target)) {
-      stand(true);
-      return;
+      // Put off the floor, where no way point is in sight: back onto it,
+      // straight to the nearest way point.
+      if (!mWaySystem.isOffTheFloor(mPosition)) {
+        stand(true);
+        return;
+      }
+      mWaySystem.setDestination(mWaySystem.nearestPoint(mPosition).getPoint(kElemPointPosition));
     }
   } else {
     mWaySystem.setDestination(target);

@@ -198,11 +198,24 @@ TEST_F(PersonTest, WalkingGoesStraightOrAlongTheWaysOrNotAtAll) {
   EXPECT_EQ(hero->getWaySystem().getWay(), std::vector<TDataHandle>{east});
   EXPECT_EQ(hero->getWaySystem().getDestination(), TPoint(500, 300));
 
-  // Shut in a box with no way point in sight: it stands.
+  // Shut in a box by a script, with no way point in sight: it walks out to
+  // the nearest way point, back onto the floor.
   const TDataHandle cell = screen("Cell");
   cell.setPointList(kElemScreenBorderPoints, {TPoint(50, 50), TPoint(150, 50), TPoint(150, 150), TPoint(50, 150)});
   point(cell, "Outside", TPoint(300, 120), -1);
   hero->placeOnScreen(cell, TPoint(100, 100), 270);
+  hero->walkTo(300, 120, true);
+  EXPECT_EQ(hero->getState(), kPersonWalking);
+  EXPECT_EQ(hero->getWaySystem().getDestination(), TPoint(300, 120));
+
+  // On the floor, but a wall between it and every way point: it stands.
+  const TDataHandle split = screen("Split");
+  split.setPointList(kElemScreenBorderPoints,
+                     {TPoint(0, 0), TPoint(400, 0), TPoint(400, 300), TPoint(0, 300),
+                      TPoint(kPolygonSeparator, kPolygonSeparator), TPoint(200, 0), TPoint(210, 0), TPoint(210, 300),
+                      TPoint(200, 300)});
+  point(split, "Beyond", TPoint(300, 120), -1);
+  hero->placeOnScreen(split, TPoint(100, 100), 270);
   hero->walkTo(300, 120, true);
   EXPECT_EQ(hero->getState(), kPersonStanding);
   EXPECT_EQ(hero->getPosition(), TPoint(100, 100));
@@ -414,6 +427,70 @@ TEST_F(PersonTest, AWiderPersonIsReachedWithinItsOwnReachAndItsActionRunsAfterTh
   EXPECT_LT(hero->getPosition().x, 240);
   ASSERT_EQ(controller->spoken.size(), 1u);
   EXPECT_EQ(controller->spoken[0].text, said);
+}
+
+// The demo room's floor: its border from row 330 to 475 with a crate's
+// border in it, and way points round the crate.
+class PersonOnTheFloorTest : public PersonTest {
+ protected:
+  PersonOnTheFloorTest() {
+    room.setPointList(kElemScreenBorderPoints, {TPoint(20, 330), TPoint(1260, 330), TPoint(1260, 475), TPoint(20, 475),
+                                                TPoint(kPolygonSeparator, kPolygonSeparator), TPoint(250, 370),
+                                                TPoint(390, 370), TPoint(390, 430), TPoint(250, 430)});
+    west.setPoint(kElemPointPosition, TPoint(100, 400));
+    east.setPoint(kElemPointPosition, TPoint(540, 400));
+    const TDataHandle frontLeft = point(room, "FrontLeft", TPoint(150, 460), -1);
+    const TDataHandle frontRight = point(room, "FrontRight", TPoint(490, 460), -1);
+    const TDataHandle backLeft = point(room, "BackLeft", TPoint(150, 335), -1);
+    const TDataHandle backRight = point(room, "BackRight", TPoint(490, 335), -1);
+    relate(west, {frontLeft, backLeft});
+    relate(frontLeft, {west, frontRight});
+    relate(frontRight, {frontLeft, east});
+    relate(east, {frontRight, backRight});
+    relate(backRight, {east, backLeft});
+    relate(backLeft, {backRight, west});
+  }
+  // Walks there and ends the walk at once; where the person stands then.
+  TPoint walkTo(TPerson* person, const TPoint& target) {
+    person->walkTo(target.x, target.y, true);
+    person->finishWalk();
+    return person->getPosition();
+  }
+  static bool onTheFloor(const TPoint& p) {
+    const bool inTheRoom = p.x >= 20 && p.x <= 1260 && p.y >= 330 && p.y <= 475;
+    const bool inTheCrate = p.x > 250 && p.x < 390 && p.y > 370 && p.y < 430;
+    return inTheRoom && !inTheCrate;
+  }
+};
+
+TEST_F(PersonOnTheFloorTest, AWalkFromTheFloorsEdgeTowardsTheWallStaysOnTheFloorAndTheFloorCanBeWalkedAgain) {
+  TPerson* hero = makeHero();
+  hero->placeOnScreen(room, TPoint(540, 400), 270);
+  EXPECT_EQ(walkTo(hero, TPoint(624, 330)), TPoint(624, 330));
+  EXPECT_TRUE(onTheFloor(walkTo(hero, TPoint(624, 250))));
+  EXPECT_EQ(walkTo(hero, TPoint(624, 420)), TPoint(624, 420));
+  EXPECT_EQ(walkTo(hero, TPoint(100, 450)), TPoint(100, 450));
+}
+
+TEST_F(PersonOnTheFloorTest, AWalkFromTheCratesBackEdgeDoesNotEnterTheCrate) {
+  TPerson* hero = makeHero();
+  hero->placeOnScreen(room, TPoint(320, 340), 270);
+  EXPECT_EQ(walkTo(hero, TPoint(320, 370)), TPoint(320, 370));
+  EXPECT_TRUE(onTheFloor(walkTo(hero, TPoint(320, 400))));
+  EXPECT_EQ(walkTo(hero, TPoint(100, 400)), TPoint(100, 400));
+}
+
+TEST_F(PersonOnTheFloorTest, APersonPutOffTheFloorWalksBackOntoIt) {
+  TPerson* hero = makeHero();
+  for (const TPoint& put : {TPoint(320, 400), TPoint(624, 250)}) {
+    hero->placeOnScreen(room, put, 270);
+    hero->walkTo(100, 450, true);
+    EXPECT_TRUE(hero->isWalking()) << put.x << ", " << put.y;
+    hero->finishWalk();
+    EXPECT_TRUE(onTheFloor(hero->getPosition())) << put.x << ", " << put.y;
+    // From there the floor is walked as ever.
+    EXPECT_EQ(walkTo(hero, TPoint(100, 450)), TPoint(100, 450)) << put.x << ", " << put.y;
+  }
 }
 
 TEST_F(PersonTest, TheWalkingSoundLoopsWhileWalkingPannedByThePositionInTheView) {
