@@ -108,6 +108,8 @@ bool TWaySystem::crossesBorder(const TPoint& from, const TPoint& to) const {
     }
     const int startSide = orientation(from.x, from.y, to.x, to.y, start.x, start.y);
     const int endSide = orientation(from.x, from.y, to.x, to.y, end.x, end.y);
+    // Wholly on one side of the segment's line: neither crossed nor met.
+    if (startSide * endSide == 1) continue;
     const int fromSide = orientation(start.x, start.y, end.x, end.y, from.x, from.y);
     const int toSide = orientation(start.x, start.y, end.x, end.y, to.x, to.y);
     // A proper crossing, as segmentsIntersect finds it.
