@@ -40,8 +40,13 @@ void TPerson::walkTo(int x, int y, bool noSound) {
     const TDataHandle point = mWaySystem.nearestPoint(target);
     if (point.isEmpty()) return;
     if (!mWaySystem.findWay(point, mPosition, target)) {
-      stand(true);
-      return;
+      // Put off the floor, where no way point is in sight: back onto it,
+      // straight to the nearest way point.
+      if (!mWaySystem.isOffTheFloor(mPosition)) {
+        stand(true);
+        return;
+      }
+      mWaySystem.setDestination(mWaySystem.nearestPoint(mPosition).getPoint(kElemPointPosition));
     }
   } else {
     mWaySystem.setDestination(target);
@@ -150,7 +155,9 @@ bool TPerson::isWithinReach(const TPerson* other, bool followMode) const {
   return distance <= reach && !mWaySystem.crossesBorder(mPosition, other->mPosition);
 }
 
-bool TPerson::isReachedBy(TPerson* person) const { return person && person->isWithinReach(this, false); }
+// By this person's reach, as the approach stops: a wide person is reached
+// from further away.
+bool TPerson::isReachedBy(TPerson* person) const { return person && isWithinReach(person, false); }
 
 void TPerson::turnPersonTowards(TPerson* person) {
   if (!person) return;

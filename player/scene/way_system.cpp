@@ -63,10 +63,19 @@ void TWaySystem::setPoints(const TDataList& points, const TPoint& position) {
 
 void TWaySystem::buildBorders() {
   mBorders.clear();
+  mFloor.reset();
   std::vector<TPoint> points;
   // Fewer than three points make no border.
   if (mScreen.getPointList(kElemScreenBorderPoints, points) <= 2) return;
   appendPolygonEdges(points, endsPolygon, mBorders);
+  bool agree = true;
+  for (const TDataListEntry& entry : mPoints.entries()) {
+    const TBorderPlace place = placeAmongBorders(mBorders, positionOf(entry.handle));
+    if (place == TBorderPlace::onLine) continue;
+    if (mFloor && *mFloor != place) agree = false;
+    mFloor = place;
+  }
+  if (!agree) mFloor.reset();
 }
 
 TDataHandle TWaySystem::nearestPoint(const TPoint& position) const {
@@ -88,6 +97,7 @@ bool TWaySystem::crossesBorder(const TPoint& from, const TPoint& to) const {
   const int right = std::max(from.x, to.x);
   const int top = std::min(from.y, to.y);
   const int bottom = std::max(from.y, to.y);
+  bool touches = false;
   for (size_t i = 1; i < mBorders.size(); ++i) {
     const TPolygonEdge& end = mBorders[i];
     if (end.startsPolygon) continue;
@@ -96,9 +106,33 @@ bool TWaySystem::crossesBorder(const TPoint& from, const TPoint& to) const {
         std::min(start.y, end.y) > bottom) {
       continue;
     }
-    if (segmentsIntersect(from.x, from.y, to.x, to.y, start.x, start.y, end.x, end.y)) return true;
+    const int startSide = orientation(from.x, from.y, to.x, to.y, start.x, start.y);
+    const int endSide = orientation(from.x, from.y, to.x, to.y, end.x, end.y);
+    // Wholly on one side of the segment's line: neither crossed nor met.
+    if (startSide * endSide == 1) continue;
+    const int fromSide = orientation(start.x, start.y, end.x, end.y, from.x, from.y);
+    const int toSide = orientation(start.x, start.y, end.x, end.y, to.x, to.y);
+    // A proper crossing, as segmentsIntersect finds it.
+    if (startSide * endSide == -1 && fromSide * toSide == -1) return true;
+    if (startSide == 0 || endSide == 0 || fromSide == 0 || toSide == 0) touches = true;
   }
-  return false;
+  // Only a segment that meets a border line may run through a border
+  // without properly crossing an edge: through its corners, or from a
+  // line to its far side.
+  if (!touches) return false;
+  std::vector<TBorderPlace> places;
+  piecePlaces(mBorders, from, to, places);
+  if (mFloor) {
+    return std::any_of(places.begin(), places.end(), [&](TBorderPlace place) { return place != *mFloor; });
+  }
+  return std::find(places.begin(), places.end(), TBorderPlace::even) != places.end() &&
+         std::find(places.begin(), places.end(), TBorderPlace::odd) != places.end();
+}
+
+bool TWaySystem::isOffTheFloor(const TPoint& point) const {
+  if (!mFloor) return false;
+  const TBorderPlace place = placeAmongBorders(mBorders, point);
+  return place != TBorderPlace::onLine && place != *mFloor;
 }
 
 TDataHandle TWaySystem::nearestReachablePoint(const TPoint& from, std::vector<TDataHandle>& inSight) const {

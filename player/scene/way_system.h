@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "player/data/data_handle.h"
 #include "player/data/data_list.h"
 #include "player/files/geometry.h"
+#include "player/scene/border_places.h"
 #include "player/scene/element.h"
 #include "player/scene/point_ring.h"
 #include "player/scene/way_geometry.h"
@@ -27,6 +29,8 @@ class TWaySystem {
   // Takes the way points; the person stands on the first one at position
   // exactly, if any.  Then rebuilds the borders from the screen.
   void setPoints(const TDataList& points, const TPoint& position);
+  // Rebuilds the borders from the screen, and finds the floor among them
+  // from the way points.
   void buildBorders();
 
   // Scale in percent per screen row.
@@ -38,8 +42,17 @@ class TWaySystem {
 
   // The way point nearest to position (first wins ties); empty without any.
   TDataHandle nearestPoint(const TPoint& position) const;
-  // True when the segment from-to properly crosses a border edge.
+  // True when the segment from-to crosses a border: it properly crosses a
+  // border edge, or, touching a border line, part of it runs off the floor
+  // (or, where the floor is not known, through both sides of the line).  A
+  // segment may run along a border line, end on one, or touch a corner from
+  // the floor's side.
   bool crossesBorder(const TPoint& from, const TPoint& to) const;
+  // True when the point lies neither on the floor nor on a border line.
+  // The floor is where the way points stand: inside an odd or an even
+  // number of border polygons, as all the way points off the lines are;
+  // not known without such way points or where they stand on both.
+  bool isOffTheFloor(const TPoint& point) const;
   // Fills inSight with the way points seen from `from` (list order) and
   // answers the nearest of them; empty when none is in sight.
   TDataHandle nearestReachablePoint(const TPoint& from, std::vector<TDataHandle>& inSight) const;
@@ -70,6 +83,7 @@ class TWaySystem {
  private:
   std::vector<int16_t> mScales;
   std::vector<TPolygonEdge> mBorders;
+  std::optional<TBorderPlace> mFloor;
   TDataList mPoints;
   std::vector<TDataHandle> mWay;
   int mIndex = 0;

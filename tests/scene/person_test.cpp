@@ -71,8 +71,11 @@ class PersonTest : public SceneTest {
   // Every walk direction shows the picture as its standing frame and as its
   // two walk frames, with the foot at centre.
   void dress(const std::string& file, int width, int height, const TPoint& centre) {
+    dress(heroOutfit, file, width, height, centre);
+  }
+  void dress(const TDataHandle& outfit, const std::string& file, int width, int height, const TPoint& centre) {
     TDataList walks;
-    heroOutfit.getLinks(kElemOutfitWalkAnimations, kSortByOrder, walks);
+    outfit.getLinks(kElemOutfitWalkAnimations, kSortByOrder, walks);
     for (const TDataListEntry& entry : walks.entries()) {
       entry.handle.setPoint(kElemAnimationCenter, centre);
       entry.handle.setInt(kElemAnimationPause, 100);
@@ -221,11 +224,24 @@ TEST_F(PersonTest, WalkingGoesStraightOrAlongTheWaysOrNotAtAll) {
   EXPECT_EQ(hero->getWaySystem().getWay(), std::vector<TDataHandle>{east});
   EXPECT_EQ(hero->getWaySystem().getDestination(), TPoint(500, 300));
 
-  // Shut in a box with no way point in sight: it stands.
+  // Shut in a box by a script, with no way point in sight: it walks out to
+  // the nearest way point, back onto the floor.
   const TDataHandle cell = screen("Cell");
   cell.setPointList(kElemScreenBorderPoints, {TPoint(50, 50), TPoint(150, 50), TPoint(150, 150), TPoint(50, 150)});
   point(cell, "Outside", TPoint(300, 120), -1);
   hero->placeOnScreen(cell, TPoint(100, 100), 270);
+  hero->walkTo(300, 120, true);
+  EXPECT_EQ(hero->getState(), kPersonWalking);
+  EXPECT_EQ(hero->getWaySystem().getDestination(), TPoint(300, 120));
+
+  // On the floor, but a wall between it and every way point: it stands.
+  const TDataHandle split = screen("Split");
+  split.setPointList(kElemScreenBorderPoints,
+                     {TPoint(0, 0), TPoint(400, 0), TPoint(400, 300), TPoint(0, 300),
+                      TPoint(kPolygonSeparator, kPolygonSeparator), TPoint(200, 0), TPoint(210, 0), TPoint(210, 300),
+                      TPoint(200, 300)});
+  point(split, "Beyond", TPoint(300, 120), -1);
+  hero->placeOnScreen(split, TPoint(100, 100), 270);
   hero->walkTo(300, 120, true);
   EXPECT_EQ(hero->getState(), kPersonStanding);
   EXPECT_EQ(hero->getPosition(), TPoint(100, 100));
@@ -386,6 +402,121 @@ TEST_F(PersonTest, AnApproachedPersonGetsTheInteractionOnceWithinReach) {
   EXPECT_EQ(controller->spoken[0].text, said);
   EXPECT_EQ(hero->getApproachTarget(), nullptr);
   EXPECT_EQ(hero->getState(), kPersonStanding);
+}
+
+TEST_F(PersonTest, AWiderPersonIsReachedWithinItsOwnReachAndItsActionRunsAfterTheApproach) {
+  const TDataHandle bagRecord = create(table::kBags, root(), kElemBagLinks, "Interface");
+  const TDataHandle walk = create(table::kButtons, bagRecord, kElemBagButtons, "Walk");
+  const TDataHandle use = create(table::kButtons, bagRecord, kElemBagButtons, "Use");
+  for (const TDataHandle& command : {walk, use}) command.setInt(kElemButtonAction, 3);
+  controller->getAdventure().setLink(bagRecord, kElemBagStandardCommand, walk);
+  controller->getAdventure().setLink(heroRecord, kElemPersonCurrentInterface, bagRecord);
+  const TDataHandle set = create(table::kCommentSets, heroRecord, kElemPersonCommentSets, "Comments");
+  const TDataHandle entry = create(table::kCommentSetEntries, set, kElemCommentSetEntries, "any");
+  const TDataHandle said = create(table::kTexts, heroRecord, kElemPersonTexts, "said");
+  controller->getAdventure().setLink(entry, kElemCommentSetEntryText, said);
+  controller->getAdventure().setLink(heroRecord, kElemPersonCurrentCommentSet, set);
+  // The hero 40 pixels wide reaches 60, the giant 100 wide is reached at 150.
+  dress(picture("hero.png", 40, 80, 0xFF2060A0u, 0xFF80C0E0u), 40, 80, TPoint(20, 80));
+  const TDataHandle giantRecord = person("Giant", start);
+  dress(outfit(giantRecord, {0, 90, 180, 270}), picture("giant.png", 100, 120, 0xFF804020u, 0xFFC08040u), 100, 120,
+        TPoint(50, 120));
+  TPerson* hero = makeHero();
+  TPerson* giant = personOf(giantRecord);
+  giant->placeOnScreen(room, TPoint(220, 300), 270);
+  hero->placeOnScreen(room, TPoint(100, 300), 270);
+  hero->draw();
+  giant->draw();
+  EXPECT_TRUE(giant->isReachedBy(hero));  // 120 <= 150
+  EXPECT_FALSE(hero->isReachedBy(giant));  // 120 > 60
+  giant->placeOnScreen(room, TPoint(300, 300), 270);
+  giant->draw();
+  EXPECT_FALSE(giant->isReachedBy(hero));  // 200 > 150
+
+  // The click makes the hero approach; it stops within the giant's reach,
+  // and the interaction replayed there runs.
+  hero->getInterfaceBag().selectCommand(use);
+  TInteractionState& state = controller->getInteraction();
+  state.update();
+  state.getCurrent().kind = kInteractionLeftClick;
+  giant->handleInteraction(state.getCurrent(), controller.get());
+  ASSERT_EQ(hero->getApproachTarget(), giant);
+  state.getCurrent().kind = kInteractionNone;
+  for (int frame = 0; frame < 100 && hero->isWalking(); ++frame) {
+    GameTestEnvironment::advance(20);
+    hero->updateWalk();
+    hero->updateFollow();
+  }
+  EXPECT_EQ(hero->getState(), kPersonStanding);
+  EXPECT_EQ(hero->getApproachTarget(), nullptr);
+  EXPECT_GE(hero->getPosition().x, 150);
+  EXPECT_LT(hero->getPosition().x, 240);
+  ASSERT_EQ(controller->spoken.size(), 1u);
+  EXPECT_EQ(controller->spoken[0].text, said);
+}
+
+// The demo room's floor: its border from row 330 to 475 with a crate's
+// border in it, and way points round the crate.
+class PersonOnTheFloorTest : public PersonTest {
+ protected:
+  PersonOnTheFloorTest() {
+    room.setPointList(kElemScreenBorderPoints, {TPoint(20, 330), TPoint(1260, 330), TPoint(1260, 475), TPoint(20, 475),
+                                                TPoint(kPolygonSeparator, kPolygonSeparator), TPoint(250, 370),
+                                                TPoint(390, 370), TPoint(390, 430), TPoint(250, 430)});
+    west.setPoint(kElemPointPosition, TPoint(100, 400));
+    east.setPoint(kElemPointPosition, TPoint(540, 400));
+    const TDataHandle frontLeft = point(room, "FrontLeft", TPoint(150, 460), -1);
+    const TDataHandle frontRight = point(room, "FrontRight", TPoint(490, 460), -1);
+    const TDataHandle backLeft = point(room, "BackLeft", TPoint(150, 335), -1);
+    const TDataHandle backRight = point(room, "BackRight", TPoint(490, 335), -1);
+    relate(west, {frontLeft, backLeft});
+    relate(frontLeft, {west, frontRight});
+    relate(frontRight, {frontLeft, east});
+    relate(east, {frontRight, backRight});
+    relate(backRight, {east, backLeft});
+    relate(backLeft, {backRight, west});
+  }
+  // Walks there and ends the walk at once; where the person stands then.
+  TPoint walkTo(TPerson* person, const TPoint& target) {
+    person->walkTo(target.x, target.y, true);
+    person->finishWalk();
+    return person->getPosition();
+  }
+  static bool onTheFloor(const TPoint& p) {
+    const bool inTheRoom = p.x >= 20 && p.x <= 1260 && p.y >= 330 && p.y <= 475;
+    const bool inTheCrate = p.x > 250 && p.x < 390 && p.y > 370 && p.y < 430;
+    return inTheRoom && !inTheCrate;
+  }
+};
+
+TEST_F(PersonOnTheFloorTest, AWalkFromTheFloorsEdgeTowardsTheWallStaysOnTheFloorAndTheFloorCanBeWalkedAgain) {
+  TPerson* hero = makeHero();
+  hero->placeOnScreen(room, TPoint(540, 400), 270);
+  EXPECT_EQ(walkTo(hero, TPoint(624, 330)), TPoint(624, 330));
+  EXPECT_TRUE(onTheFloor(walkTo(hero, TPoint(624, 250))));
+  EXPECT_EQ(walkTo(hero, TPoint(624, 420)), TPoint(624, 420));
+  EXPECT_EQ(walkTo(hero, TPoint(100, 450)), TPoint(100, 450));
+}
+
+TEST_F(PersonOnTheFloorTest, AWalkFromTheCratesBackEdgeDoesNotEnterTheCrate) {
+  TPerson* hero = makeHero();
+  hero->placeOnScreen(room, TPoint(320, 340), 270);
+  EXPECT_EQ(walkTo(hero, TPoint(320, 370)), TPoint(320, 370));
+  EXPECT_TRUE(onTheFloor(walkTo(hero, TPoint(320, 400))));
+  EXPECT_EQ(walkTo(hero, TPoint(100, 400)), TPoint(100, 400));
+}
+
+TEST_F(PersonOnTheFloorTest, APersonPutOffTheFloorWalksBackOntoIt) {
+  TPerson* hero = makeHero();
+  for (const TPoint& put : {TPoint(320, 400), TPoint(624, 250)}) {
+    hero->placeOnScreen(room, put, 270);
+    hero->walkTo(100, 450, true);
+    EXPECT_TRUE(hero->isWalking()) << put.x << ", " << put.y;
+    hero->finishWalk();
+    EXPECT_TRUE(onTheFloor(hero->getPosition())) << put.x << ", " << put.y;
+    // From there the floor is walked as ever.
+    EXPECT_EQ(walkTo(hero, TPoint(100, 450)), TPoint(100, 450)) << put.x << ", " << put.y;
+  }
 }
 
 TEST_F(PersonTest, TheWalkingSoundLoopsWhileWalkingPannedByThePositionInTheView) {

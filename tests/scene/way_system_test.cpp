@@ -121,8 +121,73 @@ TEST_F(WaySystemTest, SegmentsOnlyTouchingTheBorderAreFree) {
   EXPECT_TRUE(way.crossesBorder(TPoint(50, 150), TPoint(150, 150)));
   EXPECT_FALSE(way.crossesBorder(TPoint(50, 150), TPoint(100, 150)));  // ends on an edge
   EXPECT_FALSE(way.crossesBorder(TPoint(0, 0), TPoint(100, 100)));     // ends on a vertex
-  EXPECT_FALSE(way.crossesBorder(TPoint(0, 0), TPoint(300, 300)));     // through two vertices
   EXPECT_FALSE(way.crossesBorder(TPoint(50, 100), TPoint(250, 100)));  // along an edge
+  EXPECT_FALSE(way.crossesBorder(TPoint(80, 120), TPoint(120, 80)));   // touches a corner from outside
+  // Through two corners the segment runs through the inside.
+  EXPECT_TRUE(way.crossesBorder(TPoint(0, 0), TPoint(300, 300)));
+  EXPECT_TRUE(way.crossesBorder(TPoint(300, 300), TPoint(0, 0)));
+}
+
+// The demo's room: a floor border from row 330 to 475 and a crate's border
+// in it, and way points round the crate, linked as a ring.
+class FloorAndCrateTest : public WaySystemTest {
+ protected:
+  void SetUp() override {
+    points.setBorders(
+        {{{20, 330}, {1260, 330}, {1260, 475}, {20, 475}}, {{250, 370}, {390, 370}, {390, 430}, {250, 430}}});
+    for (const TPoint& p : {TPoint(100, 400), TPoint(150, 460), TPoint(490, 460), TPoint(540, 400), TPoint(490, 335),
+                            TPoint(150, 335)}) {
+      ring.push_back(points.add(p));
+    }
+    for (size_t i = 0; i < ring.size(); ++i) points.connect(ring[i], ring[(i + 1) % ring.size()]);
+    place(TPoint(100, 400));
+  }
+  std::vector<TDataHandle> ring;
+};
+
+TEST_F(FloorAndCrateTest, AWalkMayEndOnABorderLineAndGoOnOnlyToTheFloorsSide) {
+  const struct {
+    const char* what;
+    TPoint from, to;
+    bool crosses;
+  } cases[] = {
+      {"onto the floor's back edge", {540, 400}, {624, 330}, false},
+      {"from the back edge up the wall", {624, 330}, {624, 250}, true},
+      {"from the back edge back to the floor", {624, 330}, {624, 420}, false},
+      {"from the wall to the floor", {624, 250}, {624, 420}, true},
+      {"along the back edge", {100, 330}, {600, 330}, false},
+      {"from a corner of the floor into the room", {20, 330}, {100, 400}, false},
+      {"from a corner of the floor out", {20, 330}, {0, 300}, true},
+      {"onto the crate's back edge", {320, 340}, {320, 370}, false},
+      {"from the crate's back edge into the crate", {320, 370}, {320, 400}, true},
+      {"from the crate's back edge back to the floor", {320, 370}, {320, 340}, false},
+      {"through the crate's corners", {180, 340}, {460, 460}, true},
+      {"onto a corner of the crate and on through it", {250, 370}, {390, 430}, true},
+      {"touching the crate's corner from outside", {230, 390}, {270, 350}, false},
+      {"along the crate's back edge", {200, 370}, {450, 370}, false},
+      {"along the crate's left side", {250, 350}, {250, 450}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(way.crossesBorder(c.from, c.to), c.crosses) << c.what;
+    EXPECT_EQ(way.crossesBorder(c.to, c.from), c.crosses) << c.what << ", backwards";
+  }
+  // The ways round the crate and every point's sight of the others stay.
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const TPoint at = ring[i].getPoint(kElemPointPosition);
+    EXPECT_FALSE(way.crossesBorder(at, ring[(i + 1) % ring.size()].getPoint(kElemPointPosition))) << i;
+  }
+}
+
+TEST_F(FloorAndCrateTest, AWayPlannedFromTheFloorsEdgeTowardsTheWallEndsOnTheFloor) {
+  const TPoint edge(624, 330);
+  const TPoint wall(624, 250);
+  place(edge);
+  ASSERT_TRUE(way.crossesBorder(edge, wall));
+  ASSERT_TRUE(way.findWay(way.nearestPoint(wall), edge, wall));
+  // The way point nearest to the wall is in sight of the edge and does not
+  // see the wall: the way ends there.
+  EXPECT_EQ(positionsOf(way.getWay()), (std::vector<TPoint>{{490, 335}}));
+  EXPECT_TRUE(way.endsAtPoint());
 }
 
 TEST_F(WaySystemTest, APersonPlacedExactlyOnAWayPointStandsOnIt) {

@@ -549,6 +549,61 @@ TEST_F(PlayedDemoTest, TheRoomsMusicPlaysAtItsPitchAndAClickOnTheLampIsAnsweredA
   EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
 }
 
+TEST_F(PlayedDemoTest, AClickOnTheWallFromTheFloorsBackEdgeLeavesTheHeroOnTheFloorToWalkOn) {
+  PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {});
+  ASSERT_TRUE(player.started());
+  X11PlayerWindow window(player.pid(), kTitle);
+  ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+  ASSERT_TRUE(window.placeAt(kWindowPlaceX, kWindowPlaceY));
+  ASSERT_GE(waitForTour(window), 320) << "the tour did not end with the bags shown and the camera at the lamp";
+  ASSERT_GE(cameraAtRest(window), 0) << "the camera did not come to rest";
+  // Where the hero's shirt shows below the bags, once it stands: the same
+  // in two frames.
+  const auto standsWhere = [&](const std::function<bool(const TPoint&)>& there) {
+    TPoint before(-1, -1);
+    return waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      int64_t sumX = 0;
+      int64_t sumY = 0;
+      int count = 0;
+      for (int y = kAboveTheHeadTop; y < window.height(); ++y) {
+        for (int x = 0; x < window.width(); ++x) {
+          if (!near(window.pixel(frame, x, y), kHeroShirt, 12)) continue;
+          sumX += x;
+          sumY += y;
+          ++count;
+        }
+      }
+      const TPoint now = count < kShirtShown ? TPoint(-1, -1)
+                                             : TPoint(static_cast<int>(sumX / count), static_cast<int>(sumY / count));
+      const bool standing = now.x >= 0 && now == before;
+      before = now;
+      return standing && there(now);
+    });
+  };
+  // The floor's back edge, the wall above it, and the floor in front.
+  constexpr int kX = 300, kEdgeY = 330, kWallY = 250, kFloorFrontY = 420;
+  ASSERT_TRUE(window.moveTo(kX, kEdgeY));
+  ASSERT_TRUE(window.click(1));
+  TPoint onTheEdge(-1, -1);
+  ASSERT_TRUE(standsWhere([&](const TPoint& shirt) {
+    onTheEdge = shirt;
+    return std::abs(shirt.x - kX) <= 8;
+  })) << "the hero did not walk to the floor's back edge";
+  ASSERT_TRUE(window.moveTo(kX, kWallY));
+  ASSERT_TRUE(window.click(1));
+  ASSERT_TRUE(standsWhere([&](const TPoint& shirt) { return !(shirt == onTheEdge); }))
+      << "the hero did not move at a click on the wall";
+  ASSERT_TRUE(window.moveTo(kX, kFloorFrontY));
+  ASSERT_TRUE(window.click(1));
+  // The shirt shows about 40 pixels above the feet, never higher than on
+  // the back edge.
+  EXPECT_TRUE(standsWhere([&](const TPoint& shirt) {
+    return std::abs(shirt.x - kX) <= 8 && shirt.y > onTheEdge.y + (kFloorFrontY - kEdgeY) / 2;
+  })) << "the hero did not walk back onto the floor";
+  closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
+  EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+}
+
 TEST_F(PlayedDemoTest, TheGamePackedIntoAProgramFilePlaysAsWell) {
   // The player program with the demo's archive appended, as a game's
   // Windows release comes.
