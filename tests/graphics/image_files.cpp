@@ -114,8 +114,13 @@ bool readPngFile(const std::string& path, TPngContents& out) {
   return true;
 }
 
-void writeJpegFile(const std::string& path, int width, int height, int components, const std::vector<uint8_t>& rgb,
-                   int quality, bool arithmetic) {
+namespace {
+
+// Compresses rows of samples into a JPEG file; set chooses the colour
+// space and the compression settings once the defaults are in.
+template <typename Settings>
+void compressJpegFile(const std::string& path, int width, int height, int components,
+                      const std::vector<uint8_t>& samples, J_COLOR_SPACE space, Settings set) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) throw std::runtime_error("cannot write " + path);
   jpeg_compress_struct info;
@@ -126,13 +131,12 @@ void writeJpegFile(const std::string& path, int width, int height, int component
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
   info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  info.in_color_space = space;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  info.arith_code = arithmetic ? TRUE : FALSE;
+  set(info);
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(&rgb[static_cast<size_t>(info.next_scanline) * width * components]);
+    JSAMPROW row = const_cast<JSAMPROW>(&samples[static_cast<size_t>(info.next_scanline) * width * components]);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -140,31 +144,24 @@ void writeJpegFile(const std::string& path, int width, int height, int component
   std::fclose(out);
 }
 
+}  // namespace
+
+void writeJpegFile(const std::string& path, int width, int height, int components, const std::vector<uint8_t>& rgb,
+                   int quality, bool arithmetic) {
+  compressJpegFile(path, width, height, components, rgb, components == 1 ? JCS_GRAYSCALE : JCS_RGB,
+                   [&](jpeg_compress_struct& info) {
+                     jpeg_set_quality(&info, quality, TRUE);
+                     info.arith_code = arithmetic ? TRUE : FALSE;
+                   });
+}
+
 void writeCmykJpegFile(const std::string& path, int width, int height, const std::vector<uint8_t>& cmyk, bool ycck,
                        bool adobeMarker) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) throw std::runtime_error("cannot write " + path);
-  jpeg_compress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, out);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  if (ycck) jpeg_set_colorspace(&info, JCS_YCCK);
-  info.write_Adobe_marker = adobeMarker || ycck ? TRUE : FALSE;
-  jpeg_set_quality(&info, 100, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(&cmyk[static_cast<size_t>(info.next_scanline) * width * 4]);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::fclose(out);
+  compressJpegFile(path, width, height, 4, cmyk, JCS_CMYK, [&](jpeg_compress_struct& info) {
+    if (ycck) jpeg_set_colorspace(&info, JCS_YCCK);
+    info.write_Adobe_marker = adobeMarker || ycck ? TRUE : FALSE;
+    jpeg_set_quality(&info, 100, TRUE);
+  });
 }
 
 uint32_t argbAt(const TImageBuffer& image, int x, int y) {

@@ -63,6 +63,27 @@ class PersonTest : public SceneTest {
     for (const TDataHandle& target : to) list.add(target);
     from.setLinks(kElemPointRelations, list);
   }
+  // The hero's interface bag: "Walk", its standard command, and "Use",
+  // which is returned.
+  TDataHandle giveHeroAUseCommand() {
+    const TDataHandle bagRecord = create(table::kBags, root(), kElemBagLinks, "Interface");
+    const TDataHandle walk = create(table::kButtons, bagRecord, kElemBagButtons, "Walk");
+    const TDataHandle use = create(table::kButtons, bagRecord, kElemBagButtons, "Use");
+    for (const TDataHandle& command : {walk, use}) command.setInt(kElemButtonAction, 3);
+    controller->getAdventure().setLink(bagRecord, kElemBagStandardCommand, walk);
+    controller->getAdventure().setLink(heroRecord, kElemPersonCurrentInterface, bagRecord);
+    return use;
+  }
+  // A comment set whose one entry has the hero say the returned text on
+  // any interaction.
+  TDataHandle giveHeroAComment() {
+    const TDataHandle set = create(table::kCommentSets, heroRecord, kElemPersonCommentSets, "Comments");
+    const TDataHandle entry = create(table::kCommentSetEntries, set, kElemCommentSetEntries, "any");
+    const TDataHandle said = create(table::kTexts, heroRecord, kElemPersonTexts, "said");
+    controller->getAdventure().setLink(entry, kElemCommentSetEntryText, said);
+    controller->getAdventure().setLink(heroRecord, kElemPersonCurrentCommentSet, set);
+    return said;
+  }
   TPerson* makeHero() {
     makePersons();
     controller->getScreen().setRecord(room);
@@ -366,17 +387,8 @@ TEST_F(PersonTest, FollowersReplanAtMostOnceASecondAllTogetherAndStopWithinReach
 }
 
 TEST_F(PersonTest, AnApproachedPersonGetsTheInteractionOnceWithinReach) {
-  const TDataHandle bagRecord = create(table::kBags, root(), kElemBagLinks, "Interface");
-  const TDataHandle walk = create(table::kButtons, bagRecord, kElemBagButtons, "Walk");
-  const TDataHandle use = create(table::kButtons, bagRecord, kElemBagButtons, "Use");
-  for (const TDataHandle& command : {walk, use}) command.setInt(kElemButtonAction, 3);
-  controller->getAdventure().setLink(bagRecord, kElemBagStandardCommand, walk);
-  controller->getAdventure().setLink(heroRecord, kElemPersonCurrentInterface, bagRecord);
-  const TDataHandle set = create(table::kCommentSets, heroRecord, kElemPersonCommentSets, "Comments");
-  const TDataHandle entry = create(table::kCommentSetEntries, set, kElemCommentSetEntries, "any");
-  const TDataHandle said = create(table::kTexts, heroRecord, kElemPersonTexts, "said");
-  controller->getAdventure().setLink(entry, kElemCommentSetEntryText, said);
-  controller->getAdventure().setLink(heroRecord, kElemPersonCurrentCommentSet, set);
+  const TDataHandle use = giveHeroAUseCommand();
+  const TDataHandle said = giveHeroAComment();
   const TDataHandle friendRecord = person("Friend", start);
   TPerson* hero = makeHero();
   TPerson* buddy = personOf(friendRecord);
@@ -405,17 +417,8 @@ TEST_F(PersonTest, AnApproachedPersonGetsTheInteractionOnceWithinReach) {
 }
 
 TEST_F(PersonTest, AWiderPersonIsReachedWithinItsOwnReachAndItsActionRunsAfterTheApproach) {
-  const TDataHandle bagRecord = create(table::kBags, root(), kElemBagLinks, "Interface");
-  const TDataHandle walk = create(table::kButtons, bagRecord, kElemBagButtons, "Walk");
-  const TDataHandle use = create(table::kButtons, bagRecord, kElemBagButtons, "Use");
-  for (const TDataHandle& command : {walk, use}) command.setInt(kElemButtonAction, 3);
-  controller->getAdventure().setLink(bagRecord, kElemBagStandardCommand, walk);
-  controller->getAdventure().setLink(heroRecord, kElemPersonCurrentInterface, bagRecord);
-  const TDataHandle set = create(table::kCommentSets, heroRecord, kElemPersonCommentSets, "Comments");
-  const TDataHandle entry = create(table::kCommentSetEntries, set, kElemCommentSetEntries, "any");
-  const TDataHandle said = create(table::kTexts, heroRecord, kElemPersonTexts, "said");
-  controller->getAdventure().setLink(entry, kElemCommentSetEntryText, said);
-  controller->getAdventure().setLink(heroRecord, kElemPersonCurrentCommentSet, set);
+  const TDataHandle use = giveHeroAUseCommand();
+  const TDataHandle said = giveHeroAComment();
   // The hero 40 pixels wide reaches 60, the giant 100 wide is reached at 150.
   dress(picture("hero.png", 40, 80, 0xFF2060A0u, 0xFF80C0E0u), 40, 80, TPoint(20, 80));
   const TDataHandle giantRecord = person("Giant", start);

@@ -117,6 +117,20 @@ class DemoTextsRunTest : public DemoGlTest {
     }
     return false;
   }
+  // The start action is cut short, the cursor shown as at its end, the
+  // hero goes through to the hall at once, as the room's door takes it, and
+  // the portrait's conversation opens.
+  void talkToThePortrait() {
+    ASSERT_NO_FATAL_FAILURE(startDemo());
+    for (const auto& running : gRunningActions) running->setFinished(true);
+    purgeFinishedActions();
+    gGameController->stopAllTexts();
+    gGameController->showCursor();
+    gGameController->getScreen().changeToObjectScreen(named(table::kPersons, "Hero"),
+                                                      named(table::kObjects, "HallDoor"), false);
+    nextFrame();
+    gGameController->startDialog(named(table::kDialogs, "PortraitTalk"));
+  }
 };
 
 TEST_F(DemoTextsRunTest, TheHeroSaysItsLinesAboveItsHeadTheSecondPartAfterThePause) {
@@ -195,17 +209,7 @@ TEST_F(DemoTextsRunTest, ALineSaidAgainstTheWindowsRightEdgeShowsItsLastLetterWh
 }
 
 TEST_F(DemoTextsRunTest, TheConversationShowsItsThreeChoicesInThePanelTheOneUnderTheMouseLit) {
-  ASSERT_NO_FATAL_FAILURE(startDemo());
-  // The start action is cut short, the cursor shown as at its end, and the
-  // hero goes through to the hall at once, as the room's door takes it.
-  for (const auto& running : gRunningActions) running->setFinished(true);
-  purgeFinishedActions();
-  gGameController->stopAllTexts();
-  gGameController->showCursor();
-  gGameController->getScreen().changeToObjectScreen(named(table::kPersons, "Hero"),
-                                                    named(table::kObjects, "HallDoor"), false);
-  nextFrame();
-  gGameController->startDialog(named(table::kDialogs, "PortraitTalk"));
+  ASSERT_NO_FATAL_FAILURE(talkToThePortrait());
   TDialogBox& box = gGameController->getDialogBox();
   ASSERT_TRUE(box.isOpen());
   EXPECT_EQ(box.getChoiceTexts(),
@@ -256,15 +260,7 @@ TEST_F(DemoTextsRunTest, TheConversationShowsItsThreeChoicesInThePanelTheOneUnde
 
 
 TEST_F(DemoTextsRunTest, ThePortraitsAnswerShowsEveryLetterInsideTheWindow) {
-  ASSERT_NO_FATAL_FAILURE(startDemo());
-  for (const auto& running : gRunningActions) running->setFinished(true);
-  purgeFinishedActions();
-  gGameController->stopAllTexts();
-  gGameController->showCursor();
-  gGameController->getScreen().changeToObjectScreen(named(table::kPersons, "Hero"),
-                                                    named(table::kObjects, "HallDoor"), false);
-  nextFrame();
-  gGameController->startDialog(named(table::kDialogs, "PortraitTalk"));
+  ASSERT_NO_FATAL_FAILURE(talkToThePortrait());
   TDialogBox& box = gGameController->getDialogBox();
   ASSERT_TRUE(box.isOpen());
   nextFrame();
