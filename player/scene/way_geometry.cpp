@@ -3,14 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-int orientation(int ax, int ay, int bx, int by, int cx, int cy) {
-  // 64-bit products: game coordinates far apart must not overflow.
-  const int64_t cross = (int64_t{bx} - ax) * (int64_t{cy} - ay) - (int64_t{by} - ay) * (int64_t{cx} - ax);
-  if (cross > 0) return 1;
-  if (cross < 0) return -1;
-  return 0;
-}
-
 bool segmentsIntersect(int ax, int ay, int bx, int by, int cx, int cy, int dx, int dy) {
   return orientation(ax, ay, bx, by, cx, cy) * orientation(ax, ay, bx, by, dx, dy) == -1 &&
          orientation(cx, cy, dx, dy, ax, ay) * orientation(cx, cy, dx, dy, bx, by) == -1;

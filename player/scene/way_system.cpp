@@ -114,7 +114,18 @@ bool TWaySystem::crossesBorder(const TPoint& from, const TPoint& to) const {
     const int toSide = orientation(start.x, start.y, end.x, end.y, to.x, to.y);
     // A proper crossing, as segmentsIntersect finds it.
     if (startSide * endSide == -1 && fromSide * toSide == -1) return true;
-    if (startSide == 0 || endSide == 0 || fromSide == 0 || toSide == 0) touches = true;
+    // On the other's line and inside both bounding boxes: on the other.
+    const auto withinEdge = [&](const TPoint& p) {
+      return std::min(start.x, end.x) <= p.x && p.x <= std::max(start.x, end.x) && std::min(start.y, end.y) <= p.y &&
+             p.y <= std::max(start.y, end.y);
+    };
+    const auto withinWalk = [&](const TPolygonEdge& p) {
+      return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
+    };
+    if ((startSide == 0 && withinWalk(start)) || (endSide == 0 && withinWalk(end)) ||
+        (fromSide == 0 && withinEdge(from)) || (toSide == 0 && withinEdge(to))) {
+      touches = true;
+    }
   }
   // Only a segment that meets a border line may run through a border
   // without properly crossing an edge: through its corners, or from a
