@@ -8,6 +8,7 @@
 
 #include "player/platform/display.h"
 #include "player/platform/message_queue.h"
+#include "tests/graphics/mesa_driver_pin.h"
 #include "tests/platform/window_test_support.h"
 
 class DisplayTest : public testing::Test {
@@ -21,6 +22,8 @@ class DisplayTest : public testing::Test {
     }
   }
   void TearDown() override {
+    // The windows made OpenGL's driver load: it stays, as in a player.
+    keepMesaDriverLoaded();
     for (platform::WindowHandle w : windows_) platform::destroyWindow(w);
     platform::resetMessageQueueForTests();
     platform::stopVideo();

@@ -23,6 +23,7 @@
 #include "player/shell/game_icon.h"
 #include "player/shell/player_main.h"
 #include "player/shell/window_state.h"
+#include "tests/graphics/mesa_driver_pin.h"
 #include "tests/shell/x11_property.h"
 #include "tests/support/recording_graphics.h"
 
@@ -314,6 +315,7 @@ class GameWindowTest : public WindowProcedureTest {
     }
   }
   void TearDown() override {
+    keepMesaDriverLoaded();
     if (gWindowState.window) {
       window = gWindowState.window;
       gWindowState.window = nullptr;
