@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,19 +58,31 @@ class SavegameReadOnlyFolderTest : public SavedGameTest {
     std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + by);
   }
   TMSavegameArea& shownArea(size_t index) { return *game->getScreen().getSavegameAreas().at(index); }
+  // The game's savegames/ folder closed, and new saves sent to the data
+  // folder, for the rest of the test.
+  void closeGameFolder() {
+    closed = std::make_unique<ReadOnlyFolder>(beside);
+    dataHome = std::make_unique<EnvironmentSetting>("XDG_DATA_HOME", data.path());
+  }
+  // Then slot 0 saved again, with Gold 8, in a fresh controller.
+  void closeGameFolderAndSaveAgain() {
+    closeGameFolder();
+    ASSERT_NO_FATAL_FAILURE(openGame());
+    ASSERT_NO_FATAL_FAILURE(saveInto(0, 8));
+  }
 
   TempFolder data;  // the user's data folder
+  const std::string beside = folder.file("savegames");
+  const std::string fallback = data.file("quelp/game/savegames");
+  std::unique_ptr<ReadOnlyFolder> closed;
+  std::unique_ptr<EnvironmentSetting> dataHome;
 };
 
 TEST_F(SavegameReadOnlyFolderTest, OldSaveGamesStayListedAndLoadAndNewOnesGoToTheDataFolder) {
   ASSERT_NO_FATAL_FAILURE(openGame());
   ASSERT_NO_FATAL_FAILURE(saveInto(0, 7));
-  const std::string beside = folder.file("savegames");
   ASSERT_EQ(fileNamesIn(beside), std::vector<std::string>{"savegame00.dat"});
-
-  const ReadOnlyFolder closed(beside);
-  const EnvironmentSetting dataHome("XDG_DATA_HOME", data.path());
-  const std::string fallback = data.file("quelp/game/savegames");
+  closeGameFolder();
 
   // The save game beside the game is on the menu, with its picture, and
   // loads.
@@ -111,12 +124,7 @@ TEST_F(SavegameReadOnlyFolderTest, OldSaveGamesStayListedAndLoadAndNewOnesGoToTh
 TEST_F(SavegameReadOnlyFolderTest, TheDataFoldersCopyWinsOverALaterCopyBesideTheGame) {
   ASSERT_NO_FATAL_FAILURE(openGame());
   ASSERT_NO_FATAL_FAILURE(saveInto(0, 7));
-  const std::string beside = folder.file("savegames");
-  const ReadOnlyFolder closed(beside);
-  const EnvironmentSetting dataHome("XDG_DATA_HOME", data.path());
-  const std::string fallback = data.file("quelp/game/savegames");
-  ASSERT_NO_FATAL_FAILURE(openGame());
-  ASSERT_NO_FATAL_FAILURE(saveInto(0, 8));
+  ASSERT_NO_FATAL_FAILURE(closeGameFolderAndSaveAgain());
   moveTime(beside + "/savegame00.dat", std::chrono::hours(1));
 
   ASSERT_NO_FATAL_FAILURE(openGame());
@@ -134,12 +142,7 @@ TEST_F(SavegameReadOnlyFolderTest, DeletingLeavesTheSavesBesideTheGame) {
   ASSERT_NO_FATAL_FAILURE(openGame());
   ASSERT_NO_FATAL_FAILURE(saveInto(0, 7));
   ASSERT_NO_FATAL_FAILURE(saveInto(1, 9));
-  const std::string beside = folder.file("savegames");
-  const ReadOnlyFolder closed(beside);
-  const EnvironmentSetting dataHome("XDG_DATA_HOME", data.path());
-  const std::string fallback = data.file("quelp/game/savegames");
-  ASSERT_NO_FATAL_FAILURE(openGame());
-  ASSERT_NO_FATAL_FAILURE(saveInto(0, 8));
+  ASSERT_NO_FATAL_FAILURE(closeGameFolderAndSaveAgain());
 
   ASSERT_NO_FATAL_FAILURE(openGame());
   ASSERT_NO_FATAL_FAILURE(showMenu());
