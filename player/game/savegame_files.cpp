@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -78,18 +77,14 @@ std::vector<std::string> savegameFilesOfSlot(bool bookmark, int slot) {
 }
 
 std::string savegameFileToRead(bool bookmark, int slot) {
+  // Once the game's folder is closed the player writes only to the first
+  // folder, so a copy there is the slot's last save, whatever the files'
+  // times say (a clock set wrong, a FAT disk's local times).
   const std::vector<std::string> files = savegameFilesOfSlot(bookmark, slot);
-  std::string newest = files.front();
-  int64_t newestTime = -1;
   for (const std::string& file : files) {
-    if (!platform::isReadableFile(file)) continue;
-    const int64_t time = platform::fileModificationTime(file);
-    if (time > newestTime) {
-      newest = file;
-      newestTime = time;
-    }
+    if (platform::isReadableFile(file)) return file;
   }
-  return newest;
+  return files.front();
 }
 
 std::string savegameDataEntryName(int slot) { return "qmp_savedata" + std::to_string(slot) + ".xml"; }

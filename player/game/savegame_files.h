@@ -31,8 +31,9 @@ void resetSavegameFolderForTests();
 std::string savegameFileName(bool bookmark, int slot);
 // The slot's archive in each of the folders, in their order.
 std::vector<std::string> savegameFilesOfSlot(bool bookmark, int slot);
-// The archive the slot is read from: of those that exist the newest, on a
-// tie the one a save writes; that one when none exists.
+// The archive the slot is read from: the first of them that exists (the
+// one a save writes before the one beside a closed game); the one a save
+// writes when none exists.
 std::string savegameFileToRead(bool bookmark, int slot);
 // The archive's entries: the save-game file and the thumbnail.
 std::string savegameDataEntryName(int slot);

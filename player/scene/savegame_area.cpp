@@ -36,12 +36,9 @@ std::string TMSavegameArea::getFileName() const { return savegameFileToRead(mBoo
 bool TMSavegameArea::exists() const { return platform::isReadableFile(getFileName()); }
 
 bool TMSavegameArea::deleteFile() const {
-  // Every copy goes that can; one in a folder closed to writing stays.
-  bool removed = false;
-  for (const std::string& file : savegameFilesOfSlot(mBookmark, mSlot)) {
-    if (platform::isReadableFile(file) && platform::removeFile(file)) removed = true;
-  }
-  return removed;
+  // Only the copy a save writes: a copy beside a game whose folder cannot
+  // be written stays, and is shown again.
+  return platform::removeFile(savegameFileName(mBookmark, mSlot));
 }
 
 bool TMSavegameArea::mountArchive() const {

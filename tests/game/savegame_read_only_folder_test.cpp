@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,22 +52,37 @@ class SavegameReadOnlyFolderTest : public SavedGameTest {
     EXPECT_TRUE(game->loadGame(-1)) << log.all();
     return named(table::kValues, "Gold").getInt(kElemValueInt);
   }
-  static void makeOlder(const std::string& file) {
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  // The file's time an hour from now: a clock set wrong, or a FAT disk's
+  // local times.
+  static void moveTime(const std::string& file, std::chrono::hours by) {
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + by);
+  }
+  TMSavegameArea& shownArea(size_t index) { return *game->getScreen().getSavegameAreas().at(index); }
+  // The game's savegames/ folder closed, and new saves sent to the data
+  // folder, for the rest of the test.
+  void closeGameFolder() {
+    closed = std::make_unique<ReadOnlyFolder>(beside);
+    dataHome = std::make_unique<EnvironmentSetting>("XDG_DATA_HOME", data.path());
+  }
+  // Then slot 0 saved again, with Gold 8, in a fresh controller.
+  void closeGameFolderAndSaveAgain() {
+    closeGameFolder();
+    ASSERT_NO_FATAL_FAILURE(openGame());
+    ASSERT_NO_FATAL_FAILURE(saveInto(0, 8));
   }
 
   TempFolder data;  // the user's data folder
+  const std::string beside = folder.file("savegames");
+  const std::string fallback = data.file("quelp/game/savegames");
+  std::unique_ptr<ReadOnlyFolder> closed;
+  std::unique_ptr<EnvironmentSetting> dataHome;
 };
 
 TEST_F(SavegameReadOnlyFolderTest, OldSaveGamesStayListedAndLoadAndNewOnesGoToTheDataFolder) {
   ASSERT_NO_FATAL_FAILURE(openGame());
   ASSERT_NO_FATAL_FAILURE(saveInto(0, 7));
-  const std::string beside = folder.file("savegames");
   ASSERT_EQ(fileNamesIn(beside), std::vector<std::string>{"savegame00.dat"});
-
-  const ReadOnlyFolder closed(beside);
-  const EnvironmentSetting dataHome("XDG_DATA_HOME", data.path());
-  const std::string fallback = data.file("quelp/game/savegames");
+  closeGameFolder();
 
   // The save game beside the game is on the menu, with its picture, and
   // loads.
@@ -89,7 +105,7 @@ TEST_F(SavegameReadOnlyFolderTest, OldSaveGamesStayListedAndLoadAndNewOnesGoToTh
   EXPECT_EQ(goldLoadedFrom(1), 8);
 
   // Saved over, slot 0 lies in both folders: it is listed once, and the
-  // newer file is the one that loads.
+  // save just written is the one that loads, whatever the files' times say.
   ASSERT_NO_FATAL_FAILURE(saveInto(0, 6));
   EXPECT_EQ(fileNamesIn(fallback), (std::vector<std::string>{"savegame00.dat", "savegame01.dat"}));
   EXPECT_EQ(fileNamesIn(beside), std::vector<std::string>{"savegame00.dat"});
@@ -97,8 +113,49 @@ TEST_F(SavegameReadOnlyFolderTest, OldSaveGamesStayListedAndLoadAndNewOnesGoToTh
   ASSERT_NO_FATAL_FAILURE(showMenu());
   EXPECT_EQ(shownSlots(), (std::vector<int>{0, 1}));
   EXPECT_EQ(goldLoadedFrom(0), 6);
-  makeOlder(fallback + "/savegame00.dat");
+  moveTime(fallback + "/savegame00.dat", -std::chrono::hours(1));
+  EXPECT_EQ(goldLoadedFrom(0), 6);
+}
+
+// Once the game's folder is closed the player writes only to the data
+// folder, so its copy of a slot is the one the player wrote last: it is
+// listed, shown and loaded even where the copy beside the game has the
+// later time.
+TEST_F(SavegameReadOnlyFolderTest, TheDataFoldersCopyWinsOverALaterCopyBesideTheGame) {
+  ASSERT_NO_FATAL_FAILURE(openGame());
+  ASSERT_NO_FATAL_FAILURE(saveInto(0, 7));
+  ASSERT_NO_FATAL_FAILURE(closeGameFolderAndSaveAgain());
+  moveTime(beside + "/savegame00.dat", std::chrono::hours(1));
+
+  ASSERT_NO_FATAL_FAILURE(openGame());
+  ASSERT_NO_FATAL_FAILURE(showMenu());
+  ASSERT_EQ(shownSlots(), std::vector<int>{0});
+  EXPECT_EQ(shownArea(0).getFileName(), fallback + "/savegame00.dat");
+  EXPECT_TRUE(shownArea(0).getThumbnail().hasImage());
+  EXPECT_EQ(goldLoadedFrom(0), 8);
+}
+
+// The game's folder cannot be written, so nothing in it is deleted: a slot
+// only there stays on the menu, and a slot saved again since loses only
+// its copy in the data folder, so the old save beside the game comes back.
+TEST_F(SavegameReadOnlyFolderTest, DeletingLeavesTheSavesBesideTheGame) {
+  ASSERT_NO_FATAL_FAILURE(openGame());
+  ASSERT_NO_FATAL_FAILURE(saveInto(0, 7));
+  ASSERT_NO_FATAL_FAILURE(saveInto(1, 9));
+  ASSERT_NO_FATAL_FAILURE(closeGameFolderAndSaveAgain());
+
+  ASSERT_NO_FATAL_FAILURE(openGame());
+  ASSERT_NO_FATAL_FAILURE(showMenu());
+  game->getScreen().selectSavegameAreaAt(TPoint(130, 30));
+  EXPECT_FALSE(game->deleteSavegame(-1));
+  game->getScreen().selectSavegameAreaAt(TPoint(30, 30));
+  EXPECT_TRUE(game->deleteSavegame(-1));
+  EXPECT_EQ(fileNamesIn(beside), (std::vector<std::string>{"savegame00.dat", "savegame01.dat"}));
+  EXPECT_EQ(fileNamesIn(fallback), std::vector<std::string>{});
+  ASSERT_EQ(shownSlots(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(shownArea(0).getFileName(), beside + "/savegame00.dat");
   EXPECT_EQ(goldLoadedFrom(0), 7);
+  EXPECT_EQ(goldLoadedFrom(1), 9);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,6 +23,7 @@
 #include "tests/shell/played_demo_support.h"
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
+#include "tests/support/demo_game_copy.h"
 #include "tests/support/temp_folder.h"
 #include "player/files/geometry.h"
 #include "tools/gamebuilder/demo_cutscene.h"
@@ -125,7 +125,7 @@ class PlayedDemoTest : public testing::Test {
       if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
       GTEST_SKIP() << "no display";
     }
-    std::filesystem::copy(DEMO_GAME_DIR, folder.file("demo"), std::filesystem::copy_options::recursive);
+    copyDemoGame(folder.file("demo"));
   }
 
   bool pixelNear(X11PlayerWindow& window, int x, int y, uint32_t colour, int milliseconds = kStepMilliseconds) {

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "tests/shell/played_demo_support.h"
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
+#include "tests/support/demo_game_copy.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/demo_intro.h"
 
@@ -50,7 +50,7 @@ TEST(PlayedIntroTest, TheIntroPlaysWhenTheGameStartsAndAKeyOrAClickSkipsIt) {
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
     TempFolder folder;
-    std::filesystem::copy(DEMO_GAME_DIR, folder.file("demo"), std::filesystem::copy_options::recursive);
+    copyDemoGame(folder.file("demo"));
     PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {"SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(player.started());
     X11PlayerWindow window(player.pid(), kTitle);
@@ -88,7 +88,7 @@ TEST(PlayedSilentIntroTest, WithoutAnAudioDeviceTheIntroPlaysToItsEndBeforeTheRo
     GTEST_SKIP() << "no display";
   }
   TempFolder folder;
-  std::filesystem::copy(DEMO_GAME_DIR, folder.file("demo"), std::filesystem::copy_options::recursive);
+  copyDemoGame(folder.file("demo"));
   // A driver that does not exist: SDL opens no device at all.
   PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"),
                        {"SDL_AUDIODRIVER=no-such-driver"});

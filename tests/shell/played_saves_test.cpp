@@ -23,6 +23,7 @@
 #include "tests/shell/played_demo_support.h"
 #include "tests/shell/player_process.h"
 #include "tests/shell/x11_input.h"
+#include "tests/support/demo_game_copy.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/demo_saves.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -90,7 +91,7 @@ class PlayedSavesTest : public testing::Test {
       if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
       GTEST_SKIP() << "no display";
     }
-    std::filesystem::copy(DEMO_GAME_DIR, folder.file("demo"), std::filesystem::copy_options::recursive);
+    copyDemoGame(folder.file("demo"));
   }
 
   bool waitFor(const std::function<bool()>& test) {

@@ -11,6 +11,7 @@
 #include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
 #include "tests/shell/player_process.h"
+#include "tests/support/demo_game_copy.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/game_archive.h"
@@ -58,7 +59,7 @@ class PlayerProgramTest : public testing::Test {
     program = folder.file("quelp");
     fs::copy_file(QUELP_PROGRAM, program);
     fs::permissions(program, fs::perms::owner_all);
-    fs::copy(DEMO_GAME_DIR, folder.file("demo"), fs::copy_options::recursive);
+    copyDemoGame(folder.file("demo"));
     writeStillGame(folder.path());
   }
 
