@@ -253,15 +253,15 @@ TEST_F(MediaCommandsTest, SaveLoadAndDeleteKeepBookmarksInTheirRange) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (skipMode ? " skipped" : ""));
       gSavingAction = TDataHandle();
+      marksValue.setInt(kElemValueInt, 0);
       EXPECT_EQ(run({c.part, marker(0)}, skipMode), c.calls);
       EXPECT_EQ(gSavingAction == running->getAction(), c.saving);
       EXPECT_EQ(running->isFinished(), c.finished);
+      // No save game is there to load: nothing was replaced, and the walk
+      // goes on with the next part.
+      EXPECT_EQ(marks(), 1);
     }
   }
-  // A load ends the walk: the parts after it do not run on the loaded game.
-  marksValue.setInt(kElemValueInt, 0);
-  run({{65, {}, 3}, marker(0)}, false);
-  EXPECT_EQ(marks(), 0);
   // The bookmark test of the if-block knows only the slots 1 to 99.
   game.savegamesExist = true;
   for (const int slot : {-1, 100}) {
