@@ -11,6 +11,9 @@
 
 namespace {
 
+// The record of the skip that is running, while it runs.
+TCutsceneSkipRecord* gRunningSkip = nullptr;
+
 constexpr int kCommandBeginCutscene = 67;
 constexpr int kCommandPlayAnimation = 19;
 constexpr int kCommandPersonAnimation = 61;
@@ -50,6 +53,11 @@ void stopCutsceneAnimations(const TRunningAction& running) {
 
 }  // namespace
 
+void TGameController::endCutsceneOfReplacedGame() {
+  mCutsceneRunning = 0;
+  if (gRunningSkip) gRunningSkip->gameReplaced = true;
+}
+
 void skipCutscene() {
   if (!gActionGame) return;
   TCutsceneSkipRecord record;
@@ -60,7 +68,12 @@ void skipCutscene() {
   if (found == gRunningActions.end()) return;
   TRunningAction* running = found->get();
   if (running->getResumeIndex() >= 0) stopCutsceneAnimations(*running);
+  gRunningSkip = &record;
   running->execute(true, &record);
+  gRunningSkip = nullptr;
+  // The game the skip began in is gone; the loaded one goes on as it was
+  // saved, and its actions end or resume as it says.
+  if (record.gameReplaced) return;
   if (running->isFinished()) {
     // The skip may have started actions: the list is searched again.
     found = std::find_if(gRunningActions.begin(), gRunningActions.end(),

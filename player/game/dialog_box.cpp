@@ -3,7 +3,6 @@
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/log.h"
-#include "player/game/conditions.h"
 #include "player/game/dialog_choice.h"
 #include "player/game/dialog_text_wrap.h"
 #include "player/game/game_controller.h"
@@ -18,12 +17,6 @@ namespace {
 
 // A choice shows its text up to the first pause tag.
 std::string textBeforePause(const std::string& text) { return text.substr(0, text.find("<p")); }
-
-bool isOffered(const TDataHandle& part) {
-  if (!part.getBool(kElemDialogPartAvailable)) return false;
-  const TDataHandle condition = part.getLink(kElemDialogPartCondition);
-  return condition.isEmpty() || part.getBool(kElemDialogPartConditionValue) == evaluateCondition(condition);
-}
 
 }  // namespace
 
@@ -90,7 +83,7 @@ void TDialogBox::addChoices() {
   int offered = 0;
   for (const TDataListEntry& entry : parts.entries()) {
     const TDataHandle& part = entry.handle;
-    if (!isOffered(part)) continue;
+    if (!isChoiceOffered(part)) continue;
     if (++offered > kMaxChoices) continue;
     std::string text = getLanguageText(part.getLink(kElemDialogPartText));
     substituteValueTags(text, values);

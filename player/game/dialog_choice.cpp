@@ -6,6 +6,7 @@
 #include "player/data/data_document.h"
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
+#include "player/game/conditions.h"
 #include "player/game/table_ids.h"
 
 namespace {
@@ -74,7 +75,9 @@ void addFollowUp(const TDataHandle& script, const TDataHandle& part, const TData
   }
   const int goBack = part.getInt(kElemDialogPartReturn);
   bool reopened = false;
-  if (goBack == 0 && hasAvailablePart(dialog)) {
+  // Reopened with nothing to choose, the box would hold the player for
+  // ever: this Dialog only when it would show a choice.
+  if (goBack == 0 && showsChoice(dialog)) {
     appendPart(script, kStartDialog, dialog);
     return;
   }
@@ -102,6 +105,19 @@ bool hasAvailablePart(const TDataHandle& dialog) {
   dialog.getLinkList(kElemDialogDialogParts, parts);
   return std::any_of(parts.entries().begin(), parts.entries().end(),
                      [](const TDataListEntry& entry) { return entry.handle.getBool(kElemDialogPartAvailable); });
+}
+
+bool isChoiceOffered(const TDataHandle& part) {
+  if (!part.getBool(kElemDialogPartAvailable)) return false;
+  const TDataHandle condition = part.getLink(kElemDialogPartCondition);
+  return condition.isEmpty() || part.getBool(kElemDialogPartConditionValue) == evaluateCondition(condition);
+}
+
+bool showsChoice(const TDataHandle& dialog) {
+  TDataList parts;
+  dialog.getLinkList(kElemDialogDialogParts, parts);
+  return std::any_of(parts.entries().begin(), parts.entries().end(),
+                     [](const TDataListEntry& entry) { return isChoiceOffered(entry.handle); });
 }
 
 TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog, const TDataHandle& speaker) {

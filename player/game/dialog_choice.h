@@ -8,6 +8,11 @@ TDataHandle findTalkingPerson(const TDataHandle& object);
 // The Dialog offers at least one DialogPart whose DialogPartAvailable is
 // set (conditions aside).
 bool hasAvailablePart(const TDataHandle& dialog);
+// The DialogPart is shown as a choice: it is available and its condition,
+// if it has one, has the value the part asks for.
+bool isChoiceOffered(const TDataHandle& part);
+// Opened now, the Dialog would show at least one choice.
+bool showsChoice(const TDataHandle& dialog);
 
 // The script of a chosen DialogPart of the Dialog: a parentless copy of its
 // DialogPartAction, framed by the spoken choice (by the speaker), the

@@ -114,6 +114,9 @@ class TGameController : public TGameEngine {
   virtual void hideCursor();
   void setCutsceneRunning(bool running) { mCutsceneRunning = running ? 1 : 0; }
   bool isCutsceneRunning() const { return mCutsceneRunning != 0; }
+  // A load replaced the game: its cutscene, played or being skipped, is
+  // over.
+  void endCutsceneOfReplacedGame();
   void scrollToCurrentPerson();
   virtual void switchPerson(const TDataHandle& person, bool fade, const TDataHandle& screen);
   void updateBagLayers(bool atCursor);

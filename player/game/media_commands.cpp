@@ -270,16 +270,19 @@ TMediaStep runMediaCommand(TRunningAction& running, const TDataHandle& part, int
       if (isBookmarkSlot(args.number)) game.saveGame(args.number);
       break;
     case kLoadGame:
-    case kLoadBookmark:
-      // Finished before the load replaces the running actions; what follows
-      // it in this action is not run on the loaded game.
+    case kLoadBookmark: {
+      // Finished before the load replaces the running actions.
       running.setFinished(true);
+      bool loaded = false;
       if (command == kLoadGame) {
-        game.loadGame(-1);
+        loaded = game.loadGame(-1);
       } else if (isBookmarkSlot(args.number)) {
-        game.loadGame(args.number);
+        loaded = game.loadGame(args.number);
       }
-      return TMediaStep::kEndWalk;
+      // What follows a load is not run on the loaded game; where nothing
+      // was loaded the walk goes on (the action stays finished).
+      return loaded ? TMediaStep::kEndWalk : TMediaStep::kNext;
+    }
     case kDeleteSavegame:
       if (args.number == 0) {
         game.deleteSavegame(-1);

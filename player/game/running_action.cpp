@@ -28,6 +28,9 @@ TRunningAction::TRunningAction(const TDataHandle& action) : mAction(action) {}
 
 bool TRunningAction::execute(bool skipMode, TCutsceneSkipRecord* skip) {
   if (mPaused || mFinished) return false;
+  // A skip passes over the wait the action is at: the timer of that wait
+  // must not run on into the first timed wait after the cutscene.
+  if (skipMode) mTimerStarted = false;
   TCall call;
   call.skipMode = skipMode;
   call.skip = skip;

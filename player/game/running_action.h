@@ -15,6 +15,9 @@ class TGameController;
 struct TCutsceneSkipRecord {
   TDataHandle person;
   TDataHandle screen;
+  // A load in the skipped part replaced the game: the skip leaves the
+  // loaded game as it is.
+  bool gameReplaced = false;
 };
 
 // One Action being run: its parts are executed from the resume point, one

@@ -78,6 +78,7 @@ bool TGameController::loadGame(int slot) {
     noteSavegameStep("save-game file read", entry + (read ? "" : " failed"));
     if (read) {
       restoreState();
+      endCutsceneOfReplacedGame();
     } else {
       logLine("LoadGame: " + archive.getFullText() + " holds no save game of this game");
     }

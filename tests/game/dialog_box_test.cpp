@@ -402,25 +402,31 @@ TEST_F(DialogBoxTest, ChoicesWithoutSpeakersOrActions) {
 }
 
 TEST_F(DialogBoxTest, TheScriptEndsByWhereTheChoiceLeads) {
+  // What the chosen Dialog keeps besides the chosen part.
+  enum TOthers { kNone, kShown, kHiddenByItsCondition };
   struct TCase {
     const char* name;
     int goBack;
     bool next;             // a next Dialog with a choice
-    bool othersLeft;       // the chosen Dialog keeps another choice
+    TOthers others;        // the chosen Dialog's other choice
     bool enclosingLeft;    // the enclosing Dialog has a choice
     bool ownStartsDialog;  // the action opens a Dialog itself
     std::vector<std::string> end;
   } cases[] = {
-      {"next", 2, true, true, true, false, {"13 Next"}},
-      {"stay", 0, false, true, true, false, {"13 Inner"}},
-      {"stay, none left", 0, false, false, true, false, {"13 Outer"}},
-      {"stay, nothing anywhere", 0, false, false, false, false, {"14 Inner"}},
-      {"back", 1, false, true, true, false, {"13 Outer"}},
-      {"back, nothing above", 1, false, true, false, false, {"14 Inner"}},
-      {"end", 2, false, true, true, false, {"14 Inner"}},
-      {"end, own dialog", 2, false, true, true, true, {"13 Elsewhere"}},
-      {"odd return", 7, false, true, true, false, {"14 Inner"}},
+      {"next", 2, true, kShown, true, false, {"13 Next"}},
+      {"stay", 0, false, kShown, true, false, {"13 Inner"}},
+      {"stay, none left", 0, false, kNone, true, false, {"13 Outer"}},
+      // Reopened, the Dialog would show nothing to choose.
+      {"stay, the other one hidden", 0, false, kHiddenByItsCondition, true, false, {"13 Outer"}},
+      {"stay, the other one hidden, nothing above", 0, false, kHiddenByItsCondition, false, false, {"14 Inner"}},
+      {"stay, nothing anywhere", 0, false, kNone, false, false, {"14 Inner"}},
+      {"back", 1, false, kShown, true, false, {"13 Outer"}},
+      {"back, nothing above", 1, false, kShown, false, false, {"14 Inner"}},
+      {"end", 2, false, kShown, true, false, {"14 Inner"}},
+      {"end, own dialog", 2, false, kShown, true, true, {"13 Elsewhere"}},
+      {"odd return", 7, false, kShown, true, false, {"14 Inner"}},
   };
+  const TDataHandle never = variable("Never", false);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     const TDataHandle outer = dialog("Outer");
@@ -430,7 +436,13 @@ TEST_F(DialogBoxTest, TheScriptEndsByWhereTheChoiceLeads) {
     const TDataHandle part = choice(inner, "Chosen");
     part.setBool(kElemDialogPartRemove, true);
     part.setInt(kElemDialogPartReturn, c.goBack);
-    if (c.othersLeft) choice(inner, "Other");
+    if (c.others != kNone) {
+      const TDataHandle other = choice(inner, "Other");
+      if (c.others == kHiddenByItsCondition) {
+        other.setLink(kElemDialogPartCondition, never);
+        other.setBool(kElemDialogPartConditionValue, true);
+      }
+    }
     if (c.next) {
       const TDataHandle next = create(table::kDialogs, part, kElemDialogPartNextDialog, "Next");
       choice(next, "Onwards");
@@ -449,6 +461,26 @@ TEST_F(DialogBoxTest, TheScriptEndsByWhereTheChoiceLeads) {
     EXPECT_EQ(parts, expected);
     outer.deleteObject();
   }
+}
+
+TEST_F(DialogBoxTest, AConversationWhoseLastShownChoiceIsTakenEndsRatherThanShowNothing) {
+  const TDataHandle talk = dialog("Talk");
+  const TDataHandle ask = choice(talk, "Who are you?");
+  ask.setBool(kElemDialogPartRemove, true);
+  // Offered only once the hero knows the secret, which he never learns.
+  const TDataHandle secret = choice(talk, "The secret?");
+  secret.setLink(kElemDialogPartCondition, variable("Known", false));
+  secret.setBool(kElemDialogPartConditionValue, true);
+
+  TDialogBox& shown = controller->getDialogBox();
+  controller->startDialog(talk);
+  ASSERT_EQ(shownTexts(shown), (std::vector<std::string>{"Who are you?"}));
+  clickLine(shown, 0);
+  finishActions();
+  // The player is not left before an empty box that takes every click.
+  EXPECT_FALSE(shown.isOpen());
+  EXPECT_TRUE(controller->getCurrentDialog().isEmpty());
+  EXPECT_TRUE(gRunningActions.empty());
 }
 
 TEST_F(DialogBoxTest, AConversationRunsThroughTwoLevelsAndItsCopiesGo) {

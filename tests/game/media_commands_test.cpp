@@ -241,8 +241,8 @@ TEST_F(MediaCommandsTest, SaveLoadAndDeleteKeepBookmarksInTheirRange) {
       {"35 saves the selected area", {35}, {"saveGame -1 by Script"}, true, true},
       {"64 saves a bookmark", {64, {}, 99}, {"saveGame 99 by Script"}, true, true},
       {"64 past 99 saves nothing", {64, {}, 100}, {}, true, true},
-      {"36 loads the selected area", {36}, {"loadGame -1"}, false, true},
-      {"65 loads a bookmark", {65, {}, 0}, {"loadGame 0"}, false, true},
+      {"36 with no area selected loads nothing", {36}, {"loadGame -1"}, false, true},
+      {"65 of a slot without a save loads nothing", {65, {}, 0}, {"loadGame 0"}, false, true},
       {"65 below 0 loads nothing", {65, {}, -1}, {}, false, true},
       {"121 deletes the selected area", {121, {}, 0, {}, 7}, {"deleteSavegame -1"}, false, true},
       {"121 deletes a bookmark", {121, {}, 1, {}, 7}, {"deleteSavegame 7"}, false, true},
@@ -253,15 +253,15 @@ TEST_F(MediaCommandsTest, SaveLoadAndDeleteKeepBookmarksInTheirRange) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (skipMode ? " skipped" : ""));
       gSavingAction = TDataHandle();
+      marksValue.setInt(kElemValueInt, 0);
       EXPECT_EQ(run({c.part, marker(0)}, skipMode), c.calls);
       EXPECT_EQ(gSavingAction == running->getAction(), c.saving);
       EXPECT_EQ(running->isFinished(), c.finished);
+      // No save game is there to load: nothing was replaced, and the walk
+      // goes on with the next part.
+      EXPECT_EQ(marks(), 1);
     }
   }
-  // A load ends the walk: the parts after it do not run on the loaded game.
-  marksValue.setInt(kElemValueInt, 0);
-  run({{65, {}, 3}, marker(0)}, false);
-  EXPECT_EQ(marks(), 0);
   // The bookmark test of the if-block knows only the slots 1 to 99.
   game.savegamesExist = true;
   for (const int slot : {-1, 100}) {

@@ -208,7 +208,7 @@ TEST_F(CutsceneSkipTest, RunsToTheCutscenesEndAndThenSettlesTheScene) {
   ASSERT_EQ(gRunningActions.size(), 1u);
   EXPECT_FALSE(running->isFinished());
   EXPECT_EQ(running->getResumeIndex(), 10);
-  EXPECT_TRUE(running->isTimerStarted());
+  EXPECT_FALSE(running->isTimerStarted());
   tickActions();
   EXPECT_EQ(marks(), 0b111);
 }
@@ -238,14 +238,16 @@ TEST_F(CutsceneSkipTest, OnlyTheAnimationsStartedBetweenTheCutscenesBeginAndItsW
   EXPECT_EQ(running->getResumeIndex(), 7);
 }
 
-TEST_F(CutsceneSkipTest, TimedWaitsNeitherHoldNorRestartASkippedCutscene) {
+TEST_F(CutsceneSkipTest, TimedWaitsNeitherHoldASkippedCutsceneNorCutTheFirstWaitAfterIt) {
   const TDataHandle delay = value("Delay", 5000);
   const TDataHandle cutscene = action("Cutscene", {{cmd::kBeginCutscene},
                                                    {cmd::kPause, {}, 5000},
                                                    {cmd::kPauseForValue, delay},
                                                    marker(0),
                                                    {cmd::kEndCutscene},
-                                                   marker(1)});
+                                                   marker(1),
+                                                   {cmd::kPause, {}, 500},
+                                                   marker(2)});
   TRunningAction* running = startAction(cutscene);
   tickActions();
   advance(1000);
@@ -256,9 +258,17 @@ TEST_F(CutsceneSkipTest, TimedWaitsNeitherHoldNorRestartASkippedCutscene) {
   skipCutscene();
   EXPECT_EQ(marks(), 1);
   EXPECT_EQ(running->getResumeIndex(), 5);
-  // The timer of the wait the skip began at is left as it was.
-  EXPECT_TRUE(running->isTimerStarted());
-  EXPECT_EQ(running->getTimer().elapsed(), 1000);
+  // The wait the skip began at is over: its timer does not run on into
+  // the first wait after the cutscene, which waits its full time.
+  EXPECT_FALSE(running->isTimerStarted());
+  tickActions();
+  EXPECT_EQ(marks(), 0b11);
+  advance(500);
+  tickActions();
+  EXPECT_EQ(marks(), 0b11);
+  advance(1);
+  tickActions();
+  EXPECT_EQ(marks(), 0b111);
 }
 
 TEST_F(CutsceneSkipTest, ACutsceneThatEndsItsActionFinishesAndIsRemoved) {
