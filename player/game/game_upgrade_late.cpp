@@ -1,6 +1,5 @@
 // The upgrade of data older than versions 24 to 57: the changes that those
 // versions made, from object positions to the inactive dialog font.
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -194,10 +193,8 @@ void upgradeCursorPauses(const TUpgradeContext& context) {
 
 void upgradeBagOrderAndId(const TUpgradeContext& context) {
   context.forEach(table::kBags, [](const TDataHandle& bag) { renumberByOrder(bag, kElemBagButtons); });
-  // A generator of its own, as a new game gets its id: the game's shared
-  // generator is neither seeded nor advanced.
-  TRandomGenerator idGenerator(static_cast<uint32_t>(std::time(nullptr)));
-  context.game().setString(kElemGameId, std::to_string(idGenerator.next()));
+  seedRandomFromClock();
+  context.game().setString(kElemGameId, std::to_string(randomNumber()));
 }
 
 void upgradeLoadingStatus(const TUpgradeContext& context) {

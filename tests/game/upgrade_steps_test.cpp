@@ -3,6 +3,7 @@
 // order in which later steps find what earlier ones made.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/picture_reference.h"
+#include "player/files/random.h"
 #include "player/game/game_upgrade.h"
 #include "player/game/languages.h"
 #include "player/game/table_ids.h"
@@ -258,6 +260,24 @@ TEST_F(UpgradeSteps, OldCommandActionsGetTheStandardCommandMadeBeforeThem) {
   EXPECT_EQ(command.getParent(), bag);
   EXPECT_EQ(action.getInt(kElemActionExecutionType), 6);
   EXPECT_EQ(action.getLink(kElemActionCommand), command);
+}
+
+int64_t gSeconds = 0;
+int64_t secondsNow() { return gSeconds; }
+
+TEST_F(UpgradeSteps, Version34GameIdIsDrawnFromTheSharedGeneratorSeededFromTheClock) {
+  setRandomSeedClockForTests(secondsNow);
+  gSeconds = 1000000;
+  TGameBuilder game;
+  // The game is read a while after it was made.
+  gSeconds = 2000000;
+  TRandomGenerator expected(2000000);
+  upgradeGameData(game.document(), 34);
+  EXPECT_EQ(game.game().getString(kElemGameId), std::to_string(expected.next()));
+  // The values drawn by the repairs and the game go on from that seed.
+  EXPECT_EQ(randomNumber(), expected.next());
+  setRandomSeedClockForTests(nullptr);
+  resetRandomForTests();
 }
 
 TEST_F(UpgradeSteps, AScreenPictureWithoutItsSizeTakesItFromThePictureHeader) {
