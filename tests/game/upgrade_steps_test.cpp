@@ -134,9 +134,18 @@ const std::vector<TBoundCase>& boundCases() {
       {"standing sprites", 27, renamedCommand(20, 21)},
       {"animation offsets", 30,
        [](TGameBuilder& game) -> TProbe {
+         // The second frame 5 pixels on from the first becomes 15 from the
+         // animation's origin.
          const TDataHandle animation = game.create(table::kAnimations, newPerson(game), kElemPersonAnimations);
-         animation.setBool(kElemAnimationResetPosition, false);
-         return [=] { return animation.getBool(kElemAnimationResetPosition); };
+         std::vector<TNamedSprite> frames{TNamedSprite(TMotiv("a.png")), TNamedSprite(TMotiv("b.png"))};
+         frames[0].setPosition(TPoint(10, 0), -1);
+         frames[1].setPosition(TPoint(5, 0), -1);
+         animation.setNamedSpriteList(kElemAnimationSprites, frames);
+         return [=] {
+           std::vector<TNamedSprite> placed;
+           return animation.getNamedSpriteList(kElemAnimationSprites, placed) == 2 &&
+                  placed[0].getPosition() == TPoint(10, 0) && placed[1].getPosition() == TPoint(15, 0);
+         };
        }},
       {"sibling orders", 31,
        [](TGameBuilder& game) -> TProbe {
@@ -154,9 +163,18 @@ const std::vector<TBoundCase>& boundCases() {
        }},
       {"cursor pauses", 33,
        [](TGameBuilder& game) -> TProbe {
-         const TDataHandle screen = newScreen(game);
-         screen.setInt(kElemScreenMusicVolume, 7);
-         return [=] { return screen.getInt(kElemScreenMusicVolume) == 100; };
+         const TDataHandle cursor = game.create(table::kCursors, game.game(), kElemGameCursors);
+         TNamedSprite picture(TMotiv("hand.png"));
+         picture.setPause(100);
+         cursor.setNamedSpriteList(kElemCursorSpritesActive, {picture});
+         cursor.setNamedSpriteList(kElemCursorSpritesInActive, {picture});
+         return [=] {
+           std::vector<TNamedSprite> active;
+           std::vector<TNamedSprite> inactive;
+           return cursor.getNamedSpriteList(kElemCursorSpritesActive, active) == 1 &&
+                  cursor.getNamedSpriteList(kElemCursorSpritesInActive, inactive) == 1 &&
+                  active[0].getPause() == 400 && inactive[0].getPause() == 400;
+         };
        }},
       {"bag order and game id", 35,
        [](TGameBuilder& game) -> TProbe {
