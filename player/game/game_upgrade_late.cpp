@@ -203,12 +203,10 @@ void upgradeLoadingStatus(const TUpgradeContext& context) {
   TNamedSprite status = loading.getNamedSprite(kElemLoadingStatusSprite);
   const TRect bar = loading.getRect(kElemLoadingStatusBar);
   status.setPosition(TPoint(bar.left, bar.top), -1);
-  // A Loading made by the fixture-screen upgrade has its own Sprite there
-  // already; a second one would be left without the link.
-  TDataHandle sprite = loading.getLink(kElemLoadingStatusSpriteLink);
-  if (!isChildIn(sprite, loading, kElemLoadingStatusSpriteLink)) {
-    sprite = context.createChild(table::kSprites, loading, kElemLoadingStatusSpriteLink);
-  }
+  // Always a new Sprite, even where the Loading was made with one: the ids
+  // of everything made after it are the ones save games name.  The Sprite
+  // it replaces in the link stays the Loading's child.
+  const TDataHandle sprite = context.createChild(table::kSprites, loading, kElemLoadingStatusSpriteLink);
   sprite.setNamedSprite(kElemSpriteSprite, status);
   loading.setNamedSprite(kElemLoadingStatusSprite, TNamedSprite());
 }

@@ -184,13 +184,19 @@ const std::vector<TBoundCase>& boundCases() {
        }},
       {"loading status sprite", 36,
        [](TGameBuilder& game) -> TProbe {
+         // The step makes a Sprite of its own for the status picture, in
+         // place of the one the Loading was made with, placed at the bar.
          TDataHandle loading = game.game().getLink(kElemGameLoading);
          if (loading.isEmpty()) loading = game.create(table::kLoadings, game.game(), kElemGameLoading);
+         const TDataHandle madeWith = loading.getLink(kElemLoadingStatusSpriteLink);
          loading.setNamedSprite(kElemLoadingStatusSprite, TNamedSprite(TMotiv("status.png")));
+         loading.setRect(kElemLoadingStatusBar, TRect(30, 40, 130, 50));
          return [=] {
-           return loading.getNamedSprite(kElemLoadingStatusSprite).getPath().isEmpty() &&
-                  loading.getLink(kElemLoadingStatusSpriteLink).getNamedSprite(kElemSpriteSprite).getPath().getName() ==
-                      "status";
+           const TDataHandle status = loading.getLink(kElemLoadingStatusSpriteLink);
+           const TNamedSprite& picture = status.getNamedSprite(kElemSpriteSprite);
+           return status != madeWith && status.getParent() == loading &&
+                  loading.getNamedSprite(kElemLoadingStatusSprite).getPath().isEmpty() &&
+                  picture.getPath().getName() == "status" && picture.getPosition() == TPoint(30, 40);
          };
        }},
       {"mouse settings", 37, gameInt(kElemGameHoldTime, 5, 600)},
