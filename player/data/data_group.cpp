@@ -103,10 +103,12 @@ bool TDataGroup::setData(int fieldId, const TData& value) {
     logFieldProblem("TDataGroup::setData - value of another kind for field ", fieldId);
     return false;
   }
-  if (*current == value) return false;
-  mModified = true;
+  const bool changed = !(*current == value);
+  if (changed) mModified = true;
+  // Assigned even when equal: equality leaves out parts of a value, such as
+  // a picture's position, scale, standing and pause.
   *current = value;
-  return true;
+  return changed;
 }
 
 bool TDataGroup::setName(const std::string& name) {

@@ -1,5 +1,7 @@
 // Save objects (one per saved runtime item, linked to the game object it
 // saves) and emptying the save-game part of a store.
+#include <vector>
+
 #include "player/data/data_list.h"
 #include "player/data/data_store.h"
 #include "player/data/data_table.h"
@@ -17,13 +19,21 @@ TDataHandle TDataTable::findBySavedObject(const TDataHandle& object) const {
   return TDataHandle();
 }
 
-void TDataTable::clearSavegameData() {
+namespace {
+
+// Every save-only link list of the objects emptied, each link with its
+// back-reference.
+void emptySaveLinkLists(const TTableDefinition& definition, const std::vector<TDataHandle>& objects) {
   const TDataList none;
-  for (const TFieldDefinition& field : mDefinition->getFields()) {
+  for (const TFieldDefinition& field : definition.getFields()) {
     if (field.getKind() != kDataLinks || field.getMode() != kPersistSave) continue;
-    for (const TDataHandle& handle : handles()) handle.setLinks(field.getFieldId(), none);
+    for (const TDataHandle& handle : objects) handle.setLinks(field.getFieldId(), none);
   }
 }
+
+}  // namespace
+
+void TDataTable::clearSavegameData() { emptySaveLinkLists(*mDefinition, handles()); }
 
 TDataHandle TDataStore::createSaveObject(int tableId, const TDataHandle& object) {
   TDataHandle saved = createObject(tableId, TDataHandle(), -1, TDataKey(), false, false);
@@ -38,6 +48,8 @@ TDataHandle TDataStore::findSaveObject(int tableId, const TDataHandle& object) c
 }
 
 void TDataStore::clearSavegameData() {
+  // The root's lists as well: reading a save game appends to them.
+  emptySaveLinkLists(mRoot.group().getDefinition(), {getRoot()});
   for (auto& table : mTables) {
     if (table->getDefinition().getMode() == kPersistSave) {
       table->clear();

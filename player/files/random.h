@@ -24,4 +24,12 @@ class TRandomGenerator {
 // draw from.  Starts as the C runtime does, seeded with 1.
 int randomNumber();
 void seedRandom(uint32_t seed);
+// Seeds it with the wall clock's seconds, as a new game does, so that every
+// session draws other numbers.
+void seedRandomFromClock();
 void resetRandomForTests();
+
+// The seconds seedRandomFromClock reads; nullptr goes back to the wall
+// clock.  Tests make documents at the times they choose.
+using TSecondsClock = int64_t (*)();
+void setRandomSeedClockForTests(TSecondsClock clock);

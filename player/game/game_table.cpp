@@ -1,6 +1,5 @@
 #include "player/game/game_table.h"
 
-#include <ctime>
 #include <string>
 
 #include "player/data/data_document.h"
@@ -125,9 +124,7 @@ int onCreateGame(TDataHandle* game) {
   game->setInt(kElemGameLeftMouseHolding, 0);
   game->setInt(kElemGameLeftMouseClick, 0);
   game->setBool(kElemGameAlwaysAllowSkipText, false);
-  // A generator of its own, so that making a document (the save-slot list
-  // makes several) never reseeds or advances the one the game draws from.
-  TRandomGenerator idGenerator(static_cast<uint32_t>(std::time(nullptr)));
-  game->setString(kElemGameId, std::to_string(idGenerator.next()));
+  seedRandomFromClock();
+  game->setString(kElemGameId, std::to_string(randomNumber()));
   return 0;
 }

@@ -88,9 +88,10 @@ void upgradeNamedSprites(const TUpgradeContext& context) {
 void upgradeStandardCommand(const TUpgradeContext& context) {
   const TDataHandle& game = context.game();
   const TDataHandle bag = game.getLink(kElemCurrentBag);
-  // A button belongs to a bag: without one there is nothing to hold it.
-  if (bag.isEmpty()) return;
-  const TDataHandle command = context.createChild(table::kButtons, bag, kElemBagButtons, "standardCommand");
+  // Without a bag the button is made without a parent: the persons' dialog
+  // cursor and the menu screens' cursor are still taken from it.
+  const int field = bag.isEmpty() ? -1 : kElemBagButtons;
+  const TDataHandle command = context.createChild(table::kButtons, bag, field, "standardCommand");
   game.setLink(kElemStandardCommand, command);
   command.setLink(kElemButtonCursor, game.getLink(kElemStandardCursor));
   command.setInt(kElemButtonAction, 3);

@@ -1,6 +1,5 @@
 // The upgrade of data older than versions 24 to 57: the changes that those
 // versions made, from object positions to the inactive dialog font.
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -194,10 +193,8 @@ void upgradeCursorPauses(const TUpgradeContext& context) {
 
 void upgradeBagOrderAndId(const TUpgradeContext& context) {
   context.forEach(table::kBags, [](const TDataHandle& bag) { renumberByOrder(bag, kElemBagButtons); });
-  // A generator of its own, as a new game gets its id: the game's shared
-  // generator is neither seeded nor advanced.
-  TRandomGenerator idGenerator(static_cast<uint32_t>(std::time(nullptr)));
-  context.game().setString(kElemGameId, std::to_string(idGenerator.next()));
+  seedRandomFromClock();
+  context.game().setString(kElemGameId, std::to_string(randomNumber()));
 }
 
 void upgradeLoadingStatus(const TUpgradeContext& context) {
@@ -206,12 +203,10 @@ void upgradeLoadingStatus(const TUpgradeContext& context) {
   TNamedSprite status = loading.getNamedSprite(kElemLoadingStatusSprite);
   const TRect bar = loading.getRect(kElemLoadingStatusBar);
   status.setPosition(TPoint(bar.left, bar.top), -1);
-  // A Loading made by the fixture-screen upgrade has its own Sprite there
-  // already; a second one would be left without the link.
-  TDataHandle sprite = loading.getLink(kElemLoadingStatusSpriteLink);
-  if (!isChildIn(sprite, loading, kElemLoadingStatusSpriteLink)) {
-    sprite = context.createChild(table::kSprites, loading, kElemLoadingStatusSpriteLink);
-  }
+  // Always a new Sprite, even where the Loading was made with one: the ids
+  // of everything made after it are the ones save games name.  The Sprite
+  // it replaces in the link stays the Loading's child.
+  const TDataHandle sprite = context.createChild(table::kSprites, loading, kElemLoadingStatusSpriteLink);
   sprite.setNamedSprite(kElemSpriteSprite, status);
   loading.setNamedSprite(kElemLoadingStatusSprite, TNamedSprite());
 }

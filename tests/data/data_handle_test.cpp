@@ -124,6 +124,39 @@ TEST_F(DataHandle, SettersAnswerWhetherTheValueChanged) {
   EXPECT_EQ(thing.getMotivList(kMotivList, motivs), 1);
 }
 
+TEST_F(DataHandle, APictureEqualButMovedOrPausedOtherwiseIsStoredWithoutCountingAsAChange) {
+  // Pictures compare equal whatever their position, scale, standing and
+  // pause: setting one is no change, but what is stored is the one set.
+  TNamedSprite placed("walk.png");
+  ASSERT_TRUE(thing.setNamedSprite(kSprite, placed));
+  ASSERT_TRUE(thing.setNamedSpriteList(kSpriteList, {placed, placed}));
+  ASSERT_TRUE(thing.setMotiv(kMotiv, TMotiv("walk.png")));
+  document.clearModified();
+
+  TNamedSprite moved = placed;
+  moved.setPosition(TPoint(15, 0), 50);
+  moved.setPause(400);
+  moved.setStanding(true);
+  TMotiv movedMotiv("walk.png");
+  movedMotiv.setPosition(TPoint(7, 8), -1);
+  EXPECT_FALSE(thing.setNamedSprite(kSprite, moved));
+  EXPECT_FALSE(thing.setNamedSpriteList(kSpriteList, {placed, moved}));
+  EXPECT_FALSE(thing.setMotiv(kMotiv, movedMotiv));
+
+  const TNamedSprite& stored = thing.getNamedSprite(kSprite);
+  EXPECT_EQ(stored.getPosition(), TPoint(15, 0));
+  EXPECT_EQ(stored.getScale(), 50);
+  EXPECT_EQ(stored.getPause(), 400);
+  EXPECT_TRUE(stored.isStanding());
+  std::vector<TNamedSprite> list;
+  ASSERT_EQ(thing.getNamedSpriteList(kSpriteList, list), 2);
+  EXPECT_EQ(list[0].getPosition(), placed.getPosition());
+  EXPECT_EQ(list[1].getPosition(), TPoint(15, 0));
+  EXPECT_EQ(list[1].getPause(), 400);
+  EXPECT_EQ(thing.getMotiv(kMotiv).getPosition(), TPoint(7, 8));
+  EXPECT_FALSE(document.isModified());
+}
+
 TEST_F(DataHandle, GettersAnswerReferencesToTheStoredValue) {
   thing.setString(kString, "stored");
   const std::string& first = thing.getString(kString);

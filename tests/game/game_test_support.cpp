@@ -18,6 +18,7 @@ namespace {
 
 uint32_t gNow = 100000;
 uint32_t fakeClock() { return gNow; }
+int64_t fixedSeconds() { return 1; }
 
 std::vector<std::string> gBoxes;
 bool recordBox(const std::string& title, const std::string& text, platform::MessageBoxIcon icon) {
@@ -61,6 +62,9 @@ GameTestEnvironment::GameTestEnvironment() : mDevice(std::make_unique<TRecording
   gFailNextWindow = false;
   setGameWindowCreator(makeNullWindow);
   resetRandomForTests();
+  // Games made here seed the shared generator from a clock that stands
+  // still, so that what they draw is the same in every run.
+  setRandomSeedClockForTests(fixedSeconds);
   state.width = 640;
   state.height = 480;
 }
@@ -76,6 +80,7 @@ GameTestEnvironment::~GameTestEnvironment() {
   resetCurrentViewForTests();
   platform::setMessageBoxHook(nullptr);
   platform::setClockSource(nullptr);
+  setRandomSeedClockForTests(nullptr);
 }
 
 void GameTestEnvironment::advance(uint32_t milliseconds) { gNow += milliseconds; }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,20 +46,27 @@ TEST(NewGame, HasOneStandardLanguageOneLoadingAndTheDefaultSettings) {
   EXPECT_FALSE(game.getBool(kElemGameAlwaysAllowSkipText));
 }
 
-TEST(NewGame, IdComesFromTheClockWithoutTouchingTheSharedGenerator) {
-  seedRandom(7);
-  TRandomGenerator shared(7);
-  const uint32_t before = static_cast<uint32_t>(std::time(nullptr));
-  TGameTestDocument document;
-  const uint32_t after = static_cast<uint32_t>(std::time(nullptr));
+// The wall clock's seconds that seed the shared generator.
+int64_t gSeconds = 0;
+int64_t secondsNow() { return gSeconds; }
 
-  const std::string id = document.getRoot().getString(kElemGameId);
-  bool matchesASecond = false;
-  for (uint32_t second = before; second <= after; ++second) {
-    matchesASecond = matchesASecond || id == std::to_string(TRandomGenerator(second).next());
+TEST(NewGame, SeedsTheSharedGeneratorFromTheClockAndTakesItsFirstNumberAsId) {
+  setRandomSeedClockForTests(secondsNow);
+  std::vector<int> laterDraws;
+  for (const int64_t seconds : {1000000, 1000001}) {
+    SCOPED_TRACE(seconds);
+    gSeconds = seconds;
+    seedRandom(7);
+    TRandomGenerator expected(static_cast<uint32_t>(seconds));
+    TGameTestDocument document;
+    EXPECT_EQ(document.getRoot().getString(kElemGameId), std::to_string(expected.next()));
+    // What the game draws next goes on from the same seed.
+    laterDraws.push_back(randomNumber());
+    EXPECT_EQ(laterDraws.back(), expected.next());
   }
-  EXPECT_TRUE(matchesASecond) << id;
-  EXPECT_EQ(randomNumber(), shared.next());
+  // A game started a second later draws other numbers.
+  EXPECT_NE(laterDraws[0], laterDraws[1]);
+  setRandomSeedClockForTests(nullptr);
   resetRandomForTests();
 }
 

@@ -141,12 +141,126 @@ TEST_F(GameDataUpgrade, Version22ObjectsKeepTheirPicturesInSpritesOfTheirOwn) {
   }
   EXPECT_TRUE(named(table::kObjects, "Lamp").getBool(kElemObjectIsFixture));
   EXPECT_EQ(named(table::kObjects, "Lamp").getParent(), game.getRoot());
-  // Every Sprite belongs to a live object that links it where it is kept.
+  // Every Sprite belongs to a live object that links it where it is kept,
+  // but the one the new Loading was made with: the status sprite made
+  // after it took its place in the link.
+  const TDataHandle loading = game.getRoot().getLink(kElemGameLoading);
+  int replaced = 0;
   for (const TDataHandle& sprite : all(table::kSprites)) {
     const TDataHandle parent = sprite.getParent();
     ASSERT_FALSE(parent.isEmpty()) << sprite.getName();
+    if (parent == loading && parent.getLink(sprite.getParentField()) != sprite) {
+      ++replaced;
+      continue;
+    }
     EXPECT_EQ(parent.getLink(sprite.getParentField()), sprite) << sprite.getName();
   }
+  EXPECT_EQ(replaced, 1);
+}
+
+TEST_F(GameDataUpgrade, Version22SpritesGetTheIdsOfTheStepsThatMakeThem) {
+  LogCapture log;
+  ASSERT_TRUE(load("version22.qdt")) << log.all();
+  // Save games name objects by table and id.  Sprites 0 and 1 are the
+  // file's; the box and the lamp get 2 and 3 for their pictures, and the
+  // lamp's goes on to 4 as the lamp moves into the Game's fixtures; the new
+  // Loading is made with 5, and the status sprite made for it is 6.
+  std::vector<int> ids;
+  for (const TDataHandle& sprite : all(table::kSprites)) ids.push_back(sprite.getKey().objectId);
+  EXPECT_EQ(ids, (std::vector<int>{2, 4, 5, 6}));
+  EXPECT_EQ(named(table::kObjects, "Box").getLink(kElemObjectSprite).getKey().objectId, 2);
+  EXPECT_EQ(named(table::kObjects, "Lamp").getLink(kElemObjectSprite).getKey().objectId, 4);
+  const TDataHandle loading = game.getRoot().getLink(kElemGameLoading);
+  const TDataHandle status = loading.getLink(kElemLoadingStatusSpriteLink);
+  EXPECT_EQ(status.getKey().objectId, 6);
+  EXPECT_EQ(status.getParent(), loading);
+  // What comes next gets the id after them.
+  EXPECT_EQ(game.createObject(table::kSprites, loading, kElemLoadingStatusSpriteLink).getKey().objectId, 7);
+}
+
+// A picture of a version-22 file, in an element named by its field (or
+// "sprite" in a list).
+std::string version22Picture(const std::string& element, const std::string& path, int x, int pause) {
+  return "<" + element + " name = \"\">\n<motiv pause = \"" + std::to_string(pause) + "\" path = \"" + path +
+         "\">\n<position x = \"" + std::to_string(x) +
+         "\" y = \"0\" />\n<cutting top = \"0\" left = \"0\" bottom = \"9\" right = \"9\" />\n"
+         "<transparent x = \"-1\" y = \"-1\" />\n"
+         "<areaInFront top = \"-1\" left = \"-1\" bottom = \"-1\" right = \"-1\" />\n</motiv>\n"
+         "<spriteparts>\n</spriteparts>\n</" +
+         element + ">\n";
+}
+
+// The version-22 game with a cursor "Hand" of two pictures, one of each
+// kind, each shown 100 ms, which is the Game's first cursor.
+const std::vector<std::pair<std::string, std::string>>& version22WithCursor() {
+  static const std::vector<std::pair<std::string, std::string>> changes{
+      {"<GameCursors>\n", "<GameCursors>\n<Link parentLink = \"T\" id = \"0\" tableId = \"15\" />\n"},
+      {"<Cursors newId = \"0\" tableId = \"15\">\n",
+       "<Cursors newId = \"1\" tableId = \"15\">\n<Cursor id = \"0\" order = \"0\" name = \"Hand\">\n"
+       "<CursorSpritesActive>\n" +
+           version22Picture("sprite", "hand.png", 0, 100) +
+           "</CursorSpritesActive>\n<CursorSpritesInActive>\n" + version22Picture("sprite", "grey.png", 0, 100) +
+           "</CursorSpritesInActive>\n<CursorHotspot x = \"0\" y = \"0\" />\n</Cursor>\n"},
+  };
+  return changes;
+}
+
+TEST_F(GameDataUpgrade, Version22PicturesAreSummedUpAndCursorsShowEachOne400Milliseconds) {
+  LogCapture log;
+  // The ghost's walk has two frames, the second placed 5 pixels on from
+  // the first, as data older than version 30 placed them.
+  std::vector<std::pair<std::string, std::string>> changes = version22WithCursor();
+  changes.push_back({"name = \"walk 4\"", "name = \"ghost walk\""});
+  changes.push_back({"<AnimationSprites>\n\t\t\t</AnimationSprites>\n\t\t</Animation>\n\t</Animations>",
+                     "<AnimationSprites>\n" + version22Picture("sprite", "ghost1.png", 10, -1) +
+                         version22Picture("sprite", "ghost2.png", 5, -1) +
+                         "</AnimationSprites>\n</Animation>\n</Animations>"});
+  ASSERT_TRUE(load("version22.qdt", changes)) << log.all();
+
+  const TDataHandle ghost = named(table::kPersons, "Ghost");
+  const std::vector<TDataHandle> walks = links(ghost.getLink(kElemPersonCurrentOutfit), kElemOutfitWalkAnimations);
+  ASSERT_EQ(walks.size(), 1u);
+  EXPECT_EQ(walks[0].getName(), "ghost walk");
+  std::vector<TNamedSprite> frames;
+  ASSERT_EQ(walks[0].getNamedSpriteList(kElemAnimationSprites, frames), 2);
+  EXPECT_EQ(frames[0].getPosition(), TPoint(10, 0));
+  EXPECT_EQ(frames[1].getPosition(), TPoint(15, 0));
+  EXPECT_FALSE(walks[0].getBool(kElemAnimationResetPosition));
+
+  const TDataHandle hand = named(table::kCursors, "Hand");
+  for (int field : {kElemCursorSpritesActive, kElemCursorSpritesInActive}) {
+    std::vector<TNamedSprite> pictures;
+    ASSERT_EQ(hand.getNamedSpriteList(field, pictures), 1) << field;
+    EXPECT_EQ(pictures[0].getPause(), 400) << field;
+  }
+}
+
+TEST_F(GameDataUpgrade, Version19WithoutABagMakesAStandardCommandForDialogAndMenuCursors) {
+  LogCapture log;
+  // Version 19 keeps the standard cursor on the Game and has no standard
+  // command yet; without a fixture screen the screen "Fixtures" is one
+  // without a person, a menu screen.
+  std::vector<std::pair<std::string, std::string>> changes = version22WithCursor();
+  changes.push_back({"version = \"22\"", "version = \"19\""});
+  changes.push_back({"<StandardCommand parentLink = \"F\" id = \"-1\" tableId = \"-1\" />",
+                     "<StandardCursor parentLink = \"F\" id = \"0\" tableId = \"15\" />"});
+  changes.push_back({"<FixtureScreen parentLink = \"F\" id = \"1\"", "<FixtureScreen parentLink = \"F\" id = \"-1\""});
+  ASSERT_TRUE(load("version22.qdt", changes)) << log.all();
+
+  const TDataHandle hand = named(table::kCursors, "Hand");
+  ASSERT_FALSE(hand.isEmpty());
+  const TDataHandle command = game.getRoot().getLink(kElemStandardCommand);
+  ASSERT_FALSE(command.isEmpty());
+  EXPECT_EQ(command.getName(), "standardCommand");
+  EXPECT_TRUE(command.getParent().isEmpty());
+  EXPECT_EQ(command.getLink(kElemButtonCursor), hand);
+  EXPECT_EQ(command.getInt(kElemButtonAction), 3);
+  EXPECT_EQ(named(table::kPersons, "Hero").getLink(kElemPersonDialogCursor), hand);
+  const TDataHandle menu = named(table::kScreens, "Fixtures");
+  ASSERT_FALSE(menu.isEmpty());
+  EXPECT_TRUE(menu.getBool(kElemScreenMenu));
+  EXPECT_EQ(menu.getLink(kElemScreenCursor), hand);
+  EXPECT_FALSE(named(table::kScreens, "Room").getBool(kElemScreenMenu));
 }
 
 TEST_F(GameDataUpgrade, Version22WalkAnimationsMoveIntoAnOutfitWithTheirMirror) {

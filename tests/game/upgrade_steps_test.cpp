@@ -3,6 +3,7 @@
 // order in which later steps find what earlier ones made.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/picture_reference.h"
+#include "player/files/random.h"
 #include "player/game/game_upgrade.h"
 #include "player/game/languages.h"
 #include "player/game/table_ids.h"
@@ -132,9 +134,18 @@ const std::vector<TBoundCase>& boundCases() {
       {"standing sprites", 27, renamedCommand(20, 21)},
       {"animation offsets", 30,
        [](TGameBuilder& game) -> TProbe {
+         // The second frame 5 pixels on from the first becomes 15 from the
+         // animation's origin.
          const TDataHandle animation = game.create(table::kAnimations, newPerson(game), kElemPersonAnimations);
-         animation.setBool(kElemAnimationResetPosition, false);
-         return [=] { return animation.getBool(kElemAnimationResetPosition); };
+         std::vector<TNamedSprite> frames{TNamedSprite(TMotiv("a.png")), TNamedSprite(TMotiv("b.png"))};
+         frames[0].setPosition(TPoint(10, 0), -1);
+         frames[1].setPosition(TPoint(5, 0), -1);
+         animation.setNamedSpriteList(kElemAnimationSprites, frames);
+         return [=] {
+           std::vector<TNamedSprite> placed;
+           return animation.getNamedSpriteList(kElemAnimationSprites, placed) == 2 &&
+                  placed[0].getPosition() == TPoint(10, 0) && placed[1].getPosition() == TPoint(15, 0);
+         };
        }},
       {"sibling orders", 31,
        [](TGameBuilder& game) -> TProbe {
@@ -152,9 +163,18 @@ const std::vector<TBoundCase>& boundCases() {
        }},
       {"cursor pauses", 33,
        [](TGameBuilder& game) -> TProbe {
-         const TDataHandle screen = newScreen(game);
-         screen.setInt(kElemScreenMusicVolume, 7);
-         return [=] { return screen.getInt(kElemScreenMusicVolume) == 100; };
+         const TDataHandle cursor = game.create(table::kCursors, game.game(), kElemGameCursors);
+         TNamedSprite picture(TMotiv("hand.png"));
+         picture.setPause(100);
+         cursor.setNamedSpriteList(kElemCursorSpritesActive, {picture});
+         cursor.setNamedSpriteList(kElemCursorSpritesInActive, {picture});
+         return [=] {
+           std::vector<TNamedSprite> active;
+           std::vector<TNamedSprite> inactive;
+           return cursor.getNamedSpriteList(kElemCursorSpritesActive, active) == 1 &&
+                  cursor.getNamedSpriteList(kElemCursorSpritesInActive, inactive) == 1 &&
+                  active[0].getPause() == 400 && inactive[0].getPause() == 400;
+         };
        }},
       {"bag order and game id", 35,
        [](TGameBuilder& game) -> TProbe {
@@ -164,13 +184,19 @@ const std::vector<TBoundCase>& boundCases() {
        }},
       {"loading status sprite", 36,
        [](TGameBuilder& game) -> TProbe {
+         // The step makes a Sprite of its own for the status picture, in
+         // place of the one the Loading was made with, placed at the bar.
          TDataHandle loading = game.game().getLink(kElemGameLoading);
          if (loading.isEmpty()) loading = game.create(table::kLoadings, game.game(), kElemGameLoading);
+         const TDataHandle madeWith = loading.getLink(kElemLoadingStatusSpriteLink);
          loading.setNamedSprite(kElemLoadingStatusSprite, TNamedSprite(TMotiv("status.png")));
+         loading.setRect(kElemLoadingStatusBar, TRect(30, 40, 130, 50));
          return [=] {
-           return loading.getNamedSprite(kElemLoadingStatusSprite).getPath().isEmpty() &&
-                  loading.getLink(kElemLoadingStatusSpriteLink).getNamedSprite(kElemSpriteSprite).getPath().getName() ==
-                      "status";
+           const TDataHandle status = loading.getLink(kElemLoadingStatusSpriteLink);
+           const TNamedSprite& picture = status.getNamedSprite(kElemSpriteSprite);
+           return status != madeWith && status.getParent() == loading &&
+                  loading.getNamedSprite(kElemLoadingStatusSprite).getPath().isEmpty() &&
+                  picture.getPath().getName() == "status" && picture.getPosition() == TPoint(30, 40);
          };
        }},
       {"mouse settings", 37, gameInt(kElemGameHoldTime, 5, 600)},
@@ -258,6 +284,24 @@ TEST_F(UpgradeSteps, OldCommandActionsGetTheStandardCommandMadeBeforeThem) {
   EXPECT_EQ(command.getParent(), bag);
   EXPECT_EQ(action.getInt(kElemActionExecutionType), 6);
   EXPECT_EQ(action.getLink(kElemActionCommand), command);
+}
+
+int64_t gSeconds = 0;
+int64_t secondsNow() { return gSeconds; }
+
+TEST_F(UpgradeSteps, Version34GameIdIsDrawnFromTheSharedGeneratorSeededFromTheClock) {
+  setRandomSeedClockForTests(secondsNow);
+  gSeconds = 1000000;
+  TGameBuilder game;
+  // The game is read a while after it was made.
+  gSeconds = 2000000;
+  TRandomGenerator expected(2000000);
+  upgradeGameData(game.document(), 34);
+  EXPECT_EQ(game.game().getString(kElemGameId), std::to_string(expected.next()));
+  // The values drawn by the repairs and the game go on from that seed.
+  EXPECT_EQ(randomNumber(), expected.next());
+  setRandomSeedClockForTests(nullptr);
+  resetRandomForTests();
 }
 
 TEST_F(UpgradeSteps, AScreenPictureWithoutItsSizeTakesItFromThePictureHeader) {
