@@ -11,6 +11,7 @@
 #include "player/files/log.h"
 #include "player/game/action_part_arguments.h"
 #include "player/game/conditions.h"
+#include "player/game/dialog_choice.h"
 #include "player/game/game_controller.h"
 #include "player/game/languages.h"
 #include "player/game/media_commands.h"
@@ -180,10 +181,23 @@ TRunningAction::TStep TRunningAction::runPart(TCall& call, const TDataHandle& pa
       // Met while running: the if-part ran, the else-part is skipped.
       call.depth = 1;
       return TStep::kNext;
-    case kStartDialog:
+    case kStartDialog: {
       // Once the conversation has ended in this call it stays ended.
-      if (!call.dialogEnded && gActionGame) gActionGame->startDialog(args.link);
+      if (call.dialogEnded || !gActionGame) return TStep::kNext;
+      if (!isChoiceFollowUp(mAction, part) || gActionGame->getDialogBox().isOpen()) {
+        gActionGame->startDialog(args.link);
+        return TStep::kNext;
+      }
+      // Reopened with nothing to choose, the box would hold the player for
+      // ever: the conversation goes back to the enclosing one, or ends.
+      if (const TDataHandle shown = dialogToOpen(args.link); !shown.isEmpty()) {
+        gActionGame->startDialog(shown);
+      } else {
+        gActionGame->endDialog();
+        call.dialogEnded = true;
+      }
       return TStep::kNext;
+    }
     case kEndDialog:
       if (gActionGame) gActionGame->endDialog();
       call.dialogEnded = true;

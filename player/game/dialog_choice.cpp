@@ -18,6 +18,8 @@ constexpr int kEndDialog = 14;
 struct TChoiceCopy {
   TDataHandle copy;
   TDataHandle part;
+  // The part that reopens a conversation after the chosen line, if any.
+  TDataHandle followUp;
 };
 
 std::vector<TChoiceCopy> gChoiceCopies;
@@ -65,30 +67,22 @@ bool containsCommand(const TDataList& parts, int command) {
 }
 
 // What comes after the chosen line: the next Dialog, this one again, the
-// enclosing one, or the end of the conversation.
-void addFollowUp(const TDataHandle& script, const TDataHandle& part, const TDataHandle& dialog,
-                 bool scriptOpensDialog) {
+// enclosing one, or the end of the conversation.  Answers the part that
+// opens a Dialog, if one was added.
+TDataHandle addFollowUp(const TDataHandle& script, const TDataHandle& part, const TDataHandle& dialog,
+                        bool scriptOpensDialog) {
   const TDataHandle next = part.getLink(kElemDialogPartNextDialog);
-  if (!next.isEmpty() && hasAvailablePart(next)) {
-    appendPart(script, kStartDialog, next);
-    return;
-  }
+  if (!next.isEmpty() && hasAvailablePart(next)) return appendPart(script, kStartDialog, next);
   const int goBack = part.getInt(kElemDialogPartReturn);
-  bool reopened = false;
-  // Reopened with nothing to choose, the box would hold the player for
-  // ever: this Dialog only when it would show a choice.
-  if (goBack == 0 && showsChoice(dialog)) {
-    appendPart(script, kStartDialog, dialog);
-    return;
-  }
+  if (goBack == 0 && hasAvailablePart(dialog)) return appendPart(script, kStartDialog, dialog);
   if (goBack == 0 || goBack == 1) {
     const TDataHandle enclosing = dialog.getParent().getParent();
     if (enclosing.getKey().tableId == table::kDialogs && hasAvailablePart(enclosing)) {
-      appendPart(script, kStartDialog, enclosing);
-      reopened = true;
+      return appendPart(script, kStartDialog, enclosing);
     }
   }
-  if ((goBack == 2 || !reopened) && !scriptOpensDialog) appendPart(script, kEndDialog, dialog);
+  if (!scriptOpensDialog) appendPart(script, kEndDialog, dialog);
+  return TDataHandle();
 }
 
 }  // namespace
@@ -120,6 +114,13 @@ bool showsChoice(const TDataHandle& dialog) {
                      [](const TDataListEntry& entry) { return isChoiceOffered(entry.handle); });
 }
 
+TDataHandle dialogToOpen(const TDataHandle& dialog) {
+  if (showsChoice(dialog)) return dialog;
+  const TDataHandle enclosing = dialog.getParent().getParent();
+  if (enclosing.getKey().tableId == table::kDialogs && showsChoice(enclosing)) return enclosing;
+  return TDataHandle();
+}
+
 TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog, const TDataHandle& speaker) {
   const TDataHandle action = part.getLink(kElemDialogPartAction);
   if (action.isEmpty() || !action.getDocument()) return TDataHandle();
@@ -127,7 +128,7 @@ TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog,
   TDataHandle script = action.getDocument()->copyObject(action, true);
   if (script.isEmpty()) return script;
   forgetDeletedCopies();
-  gChoiceCopies.push_back({script, part});
+  gChoiceCopies.push_back({script, part, TDataHandle()});
 
   TDataList own;
   script.getLinkList(kElemActionActionParts, own);
@@ -139,11 +140,16 @@ TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog,
   const TDataHandle said =
       part.getBool(kElemDialogPartUseAltText) ? part.getLink(kElemDialogPartAltText) : part.getLink(kElemDialogPartText);
   if (!said.isEmpty()) addSpokenLine(script, said, speaker);
-  addFollowUp(script, part, dialog, scriptOpensDialog);
+  gChoiceCopies.back().followUp = addFollowUp(script, part, dialog, scriptOpensDialog);
   return script;
 }
 
 bool isChoiceCopy(const TDataHandle& action) { return findCopy(action) != nullptr; }
+
+bool isChoiceFollowUp(const TDataHandle& action, const TDataHandle& part) {
+  const TChoiceCopy* entry = findCopy(action);
+  return entry && !part.isEmpty() && entry->followUp == part;
+}
 
 TDataHandle getChosenPart(const TDataHandle& action) {
   const TChoiceCopy* entry = findCopy(action);

@@ -13,6 +13,10 @@ bool hasAvailablePart(const TDataHandle& dialog);
 bool isChoiceOffered(const TDataHandle& part);
 // Opened now, the Dialog would show at least one choice.
 bool showsChoice(const TDataHandle& dialog);
+// The Dialog a choice's follow-up opens: this one when it shows a choice,
+// else its enclosing Dialog when that one does, else none.  Judged when it
+// opens, not when the choice was taken, whose action may reveal a choice.
+TDataHandle dialogToOpen(const TDataHandle& dialog);
 
 // The script of a chosen DialogPart of the Dialog: a parentless copy of its
 // DialogPartAction, framed by the spoken choice (by the speaker), the
@@ -26,6 +30,9 @@ TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog,
 // copy: its running state is saved on the chosen DialogPart, and loading
 // makes the script again from that part.
 bool isChoiceCopy(const TDataHandle& action);
+// PART is the part with which the choice copy ACTION reopens a
+// conversation after the chosen line.
+bool isChoiceFollowUp(const TDataHandle& action, const TDataHandle& part);
 // The DialogPart whose script the copy is; empty for any other Action.
 TDataHandle getChosenPart(const TDataHandle& action);
 // Deletes the copy from its document; false for any other Action.

@@ -416,9 +416,10 @@ TEST_F(DialogBoxTest, TheScriptEndsByWhereTheChoiceLeads) {
       {"next", 2, true, kShown, true, false, {"13 Next"}},
       {"stay", 0, false, kShown, true, false, {"13 Inner"}},
       {"stay, none left", 0, false, kNone, true, false, {"13 Outer"}},
-      // Reopened, the Dialog would show nothing to choose.
-      {"stay, the other one hidden", 0, false, kHiddenByItsCondition, true, false, {"13 Outer"}},
-      {"stay, the other one hidden, nothing above", 0, false, kHiddenByItsCondition, false, false, {"14 Inner"}},
+      // The choice's action may reveal the hidden one: whether the Dialog
+      // shows a choice is judged when it reopens.
+      {"stay, the other one hidden", 0, false, kHiddenByItsCondition, true, false, {"13 Inner"}},
+      {"stay, the other one hidden, nothing above", 0, false, kHiddenByItsCondition, false, false, {"13 Inner"}},
       {"stay, nothing anywhere", 0, false, kNone, false, false, {"14 Inner"}},
       {"back", 1, false, kShown, true, false, {"13 Outer"}},
       {"back, nothing above", 1, false, kShown, false, false, {"14 Inner"}},
@@ -481,6 +482,45 @@ TEST_F(DialogBoxTest, AConversationWhoseLastShownChoiceIsTakenEndsRatherThanShow
   EXPECT_FALSE(shown.isOpen());
   EXPECT_TRUE(controller->getCurrentDialog().isEmpty());
   EXPECT_TRUE(gRunningActions.empty());
+}
+
+TEST_F(DialogBoxTest, AConversationReopensWithTheChoiceItsLastShownChoiceRevealedOrGoesBackToTheEnclosingOne) {
+  struct TCase {
+    const char* name;
+    bool actionReveals;  // the taken choice's action sets the hidden one's condition
+    bool enclosing;      // the conversation lies inside another one
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"revealed", true, false, {"The secret?"}},
+      {"revealed, inside another", true, true, {"The secret?"}},
+      {"still hidden, inside another", false, true, {"Tell me more"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TDataHandle outer = dialog("Outer");
+    const TDataHandle opener = choice(outer, "Tell me more");
+    const TDataHandle talk =
+        c.enclosing ? create(table::kDialogs, opener, kElemDialogPartNextDialog, "Talk") : dialog("Talk");
+    const TDataHandle ask = choice(talk, "Who are you?");
+    ask.setBool(kElemDialogPartRemove, true);
+    const TDataHandle known = variable("Known", false);
+    if (c.actionReveals) ownPart(ask.getLink(kElemDialogPartAction), 1, known);
+    const TDataHandle secret = choice(talk, "The secret?");
+    secret.setLink(kElemDialogPartCondition, known);
+    secret.setBool(kElemDialogPartConditionValue, true);
+
+    TDialogBox& shown = controller->getDialogBox();
+    controller->startDialog(talk);
+    ASSERT_EQ(shownTexts(shown), (std::vector<std::string>{"Who are you?"}));
+    clickLine(shown, 0);
+    finishActions();
+    EXPECT_TRUE(shown.isOpen());
+    EXPECT_EQ(shownTexts(shown), c.shown);
+    controller->endDialog();
+    outer.deleteObject();
+    talk.deleteObject();
+    known.deleteObject();
+  }
 }
 
 TEST_F(DialogBoxTest, AConversationRunsThroughTwoLevelsAndItsCopiesGo) {
