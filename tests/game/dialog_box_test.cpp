@@ -464,33 +464,15 @@ TEST_F(DialogBoxTest, TheScriptEndsByWhereTheChoiceLeads) {
   }
 }
 
-TEST_F(DialogBoxTest, AConversationWhoseLastShownChoiceIsTakenEndsRatherThanShowNothing) {
-  const TDataHandle talk = dialog("Talk");
-  const TDataHandle ask = choice(talk, "Who are you?");
-  ask.setBool(kElemDialogPartRemove, true);
-  // Offered only once the hero knows the secret, which he never learns.
-  const TDataHandle secret = choice(talk, "The secret?");
-  secret.setLink(kElemDialogPartCondition, variable("Known", false));
-  secret.setBool(kElemDialogPartConditionValue, true);
-
-  TDialogBox& shown = controller->getDialogBox();
-  controller->startDialog(talk);
-  ASSERT_EQ(shownTexts(shown), (std::vector<std::string>{"Who are you?"}));
-  clickLine(shown, 0);
-  finishActions();
-  // The player is not left before an empty box that takes every click.
-  EXPECT_FALSE(shown.isOpen());
-  EXPECT_TRUE(controller->getCurrentDialog().isEmpty());
-  EXPECT_TRUE(gRunningActions.empty());
-}
-
-TEST_F(DialogBoxTest, AConversationReopensWithTheChoiceItsLastShownChoiceRevealedOrGoesBackToTheEnclosingOne) {
+// The last shown choice taken, with another one hidden by its condition.
+TEST_F(DialogBoxTest, AConversationReopensWithTheChoiceItsLastShownChoiceRevealedOrElseGoesBackOrEnds) {
   struct TCase {
     const char* name;
     bool actionReveals;  // the taken choice's action sets the hidden one's condition
     bool enclosing;      // the conversation lies inside another one
-    std::vector<std::string> shown;
+    std::vector<std::string> shown;  // none: the conversation ended
   } cases[] = {
+      {"still hidden", false, false, {}},
       {"revealed", true, false, {"The secret?"}},
       {"revealed, inside another", true, true, {"The secret?"}},
       {"still hidden, inside another", false, true, {"Tell me more"}},
@@ -514,8 +496,13 @@ TEST_F(DialogBoxTest, AConversationReopensWithTheChoiceItsLastShownChoiceReveale
     ASSERT_EQ(shownTexts(shown), (std::vector<std::string>{"Who are you?"}));
     clickLine(shown, 0);
     finishActions();
-    EXPECT_TRUE(shown.isOpen());
-    EXPECT_EQ(shownTexts(shown), c.shown);
+    // The player is never left before an empty box that takes every click.
+    EXPECT_EQ(shown.isOpen(), !c.shown.empty());
+    EXPECT_EQ(controller->getCurrentDialog().isEmpty(), c.shown.empty());
+    if (!c.shown.empty()) {
+      EXPECT_EQ(shownTexts(shown), c.shown);
+    }
+    EXPECT_TRUE(gRunningActions.empty());
     controller->endDialog();
     outer.deleteObject();
     talk.deleteObject();
