@@ -1,0 +1,125 @@
+// Saving and loading in the middle of play, in the one controller that
+// runs the game: what the game shows after the load behaves as it did
+// before the save, and a load that is refused leaves the game running.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "player/data/data_document.h"
+#include "player/data/game_element_ids.h"
+#include "player/files/file_path.h"
+#include "player/files/key_settings.h"
+#include "player/game/conditions.h"
+#include "player/game/display_text.h"
+#include "player/game/game_controller.h"
+#include "player/game/languages.h"
+#include "player/game/running_action.h"
+#include "player/game/savegame_archive.h"
+#include "player/game/savegame_files.h"
+#include "player/game/table_ids.h"
+#include "player/scene/person.h"
+#include "player/scene/screen.h"
+#include "tests/game/savegame_game_fixture.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+class SavegameSameControllerTest : public SavedGameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(openGame());
+    state->mouseX = 320;
+    state->mouseY = 240;
+  }
+
+  TDataDocument& document() { return game->getAdventure(); }
+  TDataHandle english() { return document().getRoot().getLinkTarget(kElemGameStandardLanguage); }
+
+  // A bookmark saved and loaded again without leaving the game.
+  void saveAndLoadHere() {
+    LogCapture log;
+    ASSERT_TRUE(game->saveGame(42)) << log.all();
+    ASSERT_TRUE(game->loadGame(42)) << log.all();
+  }
+
+  void enter(const std::string& screen) {
+    game->getScreen().changeScreen(named(table::kScreens, screen), false, false, true);
+    ASSERT_EQ(game->getScreen().getRecord().getName(), screen);
+  }
+
+  // A new object of the table, named, under the holder's field.
+  TDataHandle make(int tableId, const TDataHandle& holder, int fieldId, const std::string& name) {
+    TDataHandle made = document().createObject(tableId, holder, fieldId);
+    document().setName(made, name);
+    return made;
+  }
+
+  // The English wording of the text, made when the text has none.
+  void word(const TDataHandle& text, const std::string& wording) {
+    TDataHandle entry = findTextLanguage(text);
+    if (entry.isEmpty()) {
+      entry = document().createObject(table::kTextLanguages, text, kElemTextAll);
+      entry.setLink(kElemTextLanguageLanguage, english());
+    }
+    entry.setString(kElemTextLanguageText, wording);
+  }
+
+  // The hero's coat gets a talk animation.
+  void giveTheHeroATalkAnimation() {
+    const TDataHandle coat = hero().getOutfit();
+    const TDataHandle talk = make(table::kAnimations, coat, kElemOutfitTalkAnimations, "Talk");
+    talk.setNamedSpriteList(kElemAnimationSprites, {wholePicture(folder.file("wave0.png"), 20, 40, TPoint(0, 0)),
+                                                    wholePicture(folder.file("wave1.png"), 20, 40, TPoint(0, 0))});
+    talk.setInt(kElemAnimationPause, 100);
+    hero().setOutfit(TDataHandle());
+    hero().setOutfit(coat);
+  }
+
+  bool heroTalks() { return hero().getAnimationMode() == kAnimationModeTalk; }
+
+  const TDisplayText* backgroundText(const std::string& name) {
+    for (const TDisplayText* text : game->getBackgroundTexts()) {
+      if (text->getText().getName() == name) return text;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(SavegameSameControllerTest, BackgroundTextsOfALoadArePausedByMenusAndTalkOnEachScreen) {
+  giveTheHeroATalkAnimation();
+  game->startBackgroundText(named(table::kTexts, "Aside"), nullptr, TDataHandle(), TPoint(40, 30));
+  game->startBackgroundText(named(table::kTexts, "Hello"), &hero(), TDataHandle(), TPoint(0, 0));
+  ASSERT_TRUE(heroTalks());
+
+  ASSERT_NO_FATAL_FAILURE(saveAndLoadHere());
+  const TDisplayText* aside = backgroundText("Aside");
+  const TDisplayText* hello = backgroundText("Hello");
+  ASSERT_NE(aside, nullptr);
+  ASSERT_NE(hello, nullptr);
+  ASSERT_TRUE(aside->isRunning());
+  ASSERT_EQ(hello->getSpeaker(), &hero());
+  // The load enters the hall, where the hero speaks the line.
+  EXPECT_TRUE(heroTalks());
+
+  // A menu freezes both lines, the one without a speaker too.
+  ASSERT_NO_FATAL_FAILURE(enter("Menu"));
+  EXPECT_TRUE(aside->isPaused());
+  EXPECT_TRUE(hello->isPaused());
+  advance(60000);
+  game->renderFrame();
+  ASSERT_EQ(backgroundText("Aside"), aside);
+  EXPECT_TRUE(aside->isRunning());
+  ASSERT_NO_FATAL_FAILURE(enter("Hall"));
+  EXPECT_FALSE(aside->isPaused());
+  EXPECT_FALSE(hello->isPaused());
+  EXPECT_TRUE(heroTalks());
+
+  // Entering the hero's screen starts the talk animation of the line again.
+  hero().stopTalkAnimation();
+  ASSERT_FALSE(heroTalks());
+  ASSERT_NO_FATAL_FAILURE(enter("Hall"));
+  EXPECT_TRUE(heroTalks());
+}
+
+}  // namespace
