@@ -122,4 +122,29 @@ TEST_F(SavegameSameControllerTest, BackgroundTextsOfALoadArePausedByMenusAndTalk
   EXPECT_TRUE(heroTalks());
 }
 
+TEST_F(SavegameSameControllerTest, LineBreaksOfARunningTextComeBackAsLineBreaks) {
+  const TDataHandle hello = named(table::kTexts, "Hello");
+  const TDataHandle aside = named(table::kTexts, "Aside");
+  word(hello, "Up\nthe stairs<p>Down\nbelow\n");
+  word(aside, "Meanwhile,\nupstairs.<p>\nLater.");
+  game->startText(hello, &hero(), TDataHandle(), TPoint(0, 0));
+  game->startBackgroundText(aside, nullptr, TDataHandle(), TPoint(40, 30));
+  ASSERT_EQ(game->getSpeechText().getLines(), (std::vector<std::string>{"Up", "the stairs"}));
+
+  ASSERT_NO_FATAL_FAILURE(saveAndLoadHere());
+  const TDisplayText& spoken = game->getSpeechText();
+  ASSERT_TRUE(game->isTextRunning(hello));
+  EXPECT_EQ(spoken.getCurrent(), "Up\nthe stairs");
+  EXPECT_EQ(spoken.getRemaining(), "Down\nbelow\n");
+  EXPECT_EQ(spoken.getLines(), (std::vector<std::string>{"Up", "the stairs"}));
+  const TDisplayText* shown = backgroundText("Aside");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->getCurrent(), "Meanwhile,\nupstairs.");
+  EXPECT_EQ(shown->getRemaining(), "\nLater.");
+
+  // The next segment is cut from the restored rest.
+  game->skipCurrentText();
+  EXPECT_EQ(spoken.getLines(), (std::vector<std::string>{"Down", "below"}));
+}
+
 }  // namespace
