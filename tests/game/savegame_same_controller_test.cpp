@@ -147,4 +147,25 @@ TEST_F(SavegameSameControllerTest, LineBreaksOfARunningTextComeBackAsLineBreaks)
   EXPECT_EQ(spoken.getLines(), (std::vector<std::string>{"Down", "below"}));
 }
 
+TEST_F(SavegameSameControllerTest, TheBagComesBackInTheOrderItWasIn) {
+  const TDataHandle hall = named(table::kScreens, "Hall");
+  make(table::kObjects, hall, kElemScreenObjects, "Apple");
+  make(table::kObjects, hall, kElemScreenObjects, "Gem");
+  const std::vector<std::vector<std::string>> bags = {
+      {"Key", "Apple", "Gem"},
+      {"Key", "Apple", "Gem", "Coin"},
+      {"Gem", "Coin", "Apple", "Key"},
+      {"Coin"},
+      {},
+  };
+  for (const std::vector<std::string>& bag : bags) {
+    SCOPED_TRACE(testing::PrintToString(bag));
+    hero().removeAllItems();
+    for (const std::string& name : bag) hero().addItem(named(table::kObjects, name));
+    ASSERT_EQ(carried(), bag);
+    ASSERT_NO_FATAL_FAILURE(saveAndLoadHere());
+    EXPECT_EQ(carried(), bag);
+  }
+}
+
 }  // namespace
