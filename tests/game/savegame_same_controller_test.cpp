@@ -168,4 +168,48 @@ TEST_F(SavegameSameControllerTest, TheBagComesBackInTheOrderItWasIn) {
   }
 }
 
+TEST_F(SavegameSameControllerTest, ALineSpokenByAChoicesOwnActionRunsOnAfterALoad) {
+  // The choice "Bye" runs an action that says a line of its own and then
+  // another one.
+  const TDataHandle farewell = make(table::kActions, document().getRoot(), kElemGameActions, "Farewell");
+  const TDataHandle own = make(table::kActionParts, farewell, kElemActionActionParts, "Own");
+  own.setInt(kElemActionPartCommand, 23);
+  const TDataHandle after = make(table::kActionParts, farewell, kElemActionActionParts, "After");
+  after.setInt(kElemActionPartCommand, 23);
+  const TDataHandle ownLine = own.getLinkTarget(kElemActionPartLink);
+  const TDataHandle afterLine = after.getLinkTarget(kElemActionPartLink);
+  ASSERT_FALSE(ownLine.isEmpty());
+  word(ownLine, "Mind the step.");
+  word(afterLine, "And the door.");
+  const TDataHandle bye = named(table::kDialogParts, "Bye");
+  bye.setLink(kElemDialogPartAction, farewell);
+
+  game->startDialog(named(table::kDialogs, "Chat"));
+  TDialogBox& box = game->getDialogBox();
+  ASSERT_EQ(box.getLineRects().size(), 1u);
+  const TRect& line = box.getLineRects().front();
+  box.hover(TPoint((line.left + line.right) / 2, (line.top + line.bottom) / 2));
+  box.click();
+  tickActions();
+  ASSERT_TRUE(game->isTextRunning(named(table::kTexts, "ByeText")));
+  game->skipCurrentText();
+  tickActions();
+  ASSERT_EQ(game->getSpeechText().getCurrent(), "Mind the step.");
+
+  ASSERT_NO_FATAL_FAILURE(saveAndLoadHere());
+  // The script waits on the line, frame after frame.
+  for (int frame = 0; frame < 5; ++frame) {
+    advance(100);
+    purgeFinishedActions();
+    ASSERT_EQ(gRunningActions.size(), 1u);
+    EXPECT_EQ(game->getSpeechText().getCurrent(), "Mind the step.");
+    EXPECT_TRUE(game->getSpeechText().isRunning());
+  }
+  // Skipped, the line gives way to the next one of the action.
+  game->skipCurrentText();
+  tickActions();
+  EXPECT_EQ(game->getSpeechText().getCurrent(), "And the door.");
+  EXPECT_TRUE(game->getSpeechText().isRunning());
+}
+
 }  // namespace
