@@ -212,4 +212,112 @@ TEST_F(SavegameSameControllerTest, ALineSpokenByAChoicesOwnActionRunsOnAfterALoa
   EXPECT_TRUE(game->getSpeechText().isRunning());
 }
 
+// Values, the hero and its bag, the screen and a waiting action: all
+// changed since the good bookmark 1 was saved.
+class RefusedLoadTest : public SavegameSameControllerTest {
+ protected:
+  void SetUp() override {
+    SavegameSameControllerTest::SetUp();
+    LogCapture log;
+    ASSERT_TRUE(game->saveGame(1)) << log.all();
+    named(table::kValues, "Gold").setInt(kElemValueInt, 8);
+    setConditionValue(named(table::kConditions, "DoorOpen"), true);
+    hero().addItem(named(table::kObjects, "Key"));
+    const TDataHandle cellar = named(table::kScreens, "Cellar");
+    hero().placeOnScreen(cellar, TPoint(150, 420), -1);
+    game->getScreen().changeScreen(cellar, false, false, true);
+    startAction(named(table::kActions, "Waiting"));
+    tickActions();
+    advance(300);
+  }
+
+  void expectTheGameAsItWas() {
+    EXPECT_EQ(game->getScreen().getRecord().getName(), "Cellar");
+    ASSERT_NE(game->getCurrentPerson(), nullptr);
+    EXPECT_EQ(hero().getRecord().getName(), "Hero");
+    EXPECT_EQ(hero().getScreen().getName(), "Cellar");
+    EXPECT_EQ(hero().getPosition(), TPoint(150, 420));
+    EXPECT_EQ(carried(), std::vector<std::string>{"Key"});
+    EXPECT_EQ(named(table::kValues, "Gold").getInt(kElemValueInt), 8);
+    EXPECT_TRUE(evaluateCondition(named(table::kConditions, "DoorOpen")));
+    purgeFinishedActions();
+    ASSERT_EQ(gRunningActions.size(), 1u);
+    EXPECT_EQ(gRunningActions.front()->getAction().getName(), "Waiting");
+    EXPECT_EQ(gRunningActions.front()->getTimer().elapsed(), 300);
+  }
+
+  // The save-game file of the game as it is now, plain, with its text
+  // changed by the case.
+  std::string plainSavegame() {
+    game->saveState();
+    const std::string written = temp.file("written.xml");
+    EXPECT_TRUE(document().saveSavegameFile(written, TFilePath(gameFile), ""));
+    document().clearSavegameData();
+    return readWholeFile(written);
+  }
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST_F(RefusedLoadTest, ARefusedLoadLeavesTheGameRunningAsItWas) {
+  const std::string good = readWholeFile(folder.file("savegames/bookmark01.dat"));
+  const std::string saved = plainSavegame();
+  ASSERT_NE(saved.find("<Values"), std::string::npos);
+  struct Case {
+    const char* name;
+    int slot;
+    std::string archive;  // the bookmark's bytes; else an archive of the entry
+    std::string entry;
+    const char* logged;   // besides the controller's "LoadGame: " line
+  } cases[] = {
+      {"the bookmark cut after 400 bytes", 2, good.substr(0, 400), "", "cannot be opened"},
+      {"a game-data file", 3, "", replaced(saved, "SaveGame", "QuillardenAdventure"), "can't open save game"},
+      {"a table that is not there", 4, "", replaced(saved, "<Values", "<Valuez"), "Problem reading from table "},
+      {"the save data cut after 400 bytes", 5, "", saved.substr(0, 400), "the game goes on as it was"},
+      {"an object cut short", 6, "", saved.substr(0, saved.rfind("<Person ") + 10), "the game goes on as it was"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bookmark = savegameFileName(true, c.slot);
+    if (!c.archive.empty()) {
+      writeWholeFile(bookmark, c.archive);
+    } else {
+      const std::string entry = temp.file(savegameDataEntryName(c.slot));
+      writeWholeFile(entry, c.entry);
+      ASSERT_TRUE(writeSavegameArchive(bookmark, {TFilePath(entry)}, gKeySettings.savePassword.c_str()));
+    }
+    LogCapture log;
+    EXPECT_FALSE(game->loadGame(c.slot));
+    EXPECT_TRUE(log.contains("LoadGame: ")) << log.all();
+    EXPECT_TRUE(log.contains(c.logged)) << log.all();
+    expectTheGameAsItWas();
+  }
+
+  // The game goes on: frames are drawn, and the wait ends when it was due.
+  for (int frame = 0; frame < 3; ++frame) {
+    game->update();
+    game->renderFrame();
+  }
+  advance(699);
+  purgeFinishedActions();
+  EXPECT_EQ(gRunningActions.size(), 1u);
+  advance(2);
+  purgeFinishedActions();
+  EXPECT_TRUE(gRunningActions.empty());
+  EXPECT_EQ(hero().getScreen().getName(), "Cellar");
+
+  // And a good bookmark still loads over it.
+  LogCapture log;
+  ASSERT_TRUE(game->loadGame(1)) << log.all();
+  EXPECT_EQ(game->getScreen().getRecord().getName(), "Hall");
+  EXPECT_EQ(hero().getScreen().getName(), "Hall");
+  EXPECT_EQ(named(table::kValues, "Gold").getInt(kElemValueInt), 5);
+  EXPECT_TRUE(carried().empty());
+}
+
 }  // namespace
