@@ -213,13 +213,15 @@ TEST_F(SavegameSameControllerTest, ALineSpokenByAChoicesOwnActionRunsOnAfterALoa
 }
 
 // Values, the hero and its bag, the screen and a waiting action: all
-// changed since the good bookmark 1 was saved.
+// changed since the good bookmark 1 and its save-game file were saved.
 class RefusedLoadTest : public SavegameSameControllerTest {
  protected:
   void SetUp() override {
     SavegameSameControllerTest::SetUp();
     LogCapture log;
     ASSERT_TRUE(game->saveGame(1)) << log.all();
+    saved = plainSavegame();
+    ASSERT_NE(saved.find("<Values"), std::string::npos);
     named(table::kValues, "Gold").setInt(kElemValueInt, 8);
     setConditionValue(named(table::kConditions, "DoorOpen"), true);
     hero().addItem(named(table::kObjects, "Key"));
@@ -246,8 +248,9 @@ class RefusedLoadTest : public SavegameSameControllerTest {
     EXPECT_EQ(gRunningActions.front()->getTimer().elapsed(), 300);
   }
 
-  // The save-game file of the game as it is now, plain, with its text
-  // changed by the case.
+  // The save-game file of the game as it is now, unscrambled, for the
+  // cases to damage: what a damaged file did read would differ from the
+  // running game.
   std::string plainSavegame() {
     game->saveState();
     const std::string written = temp.file("written.xml");
@@ -255,6 +258,8 @@ class RefusedLoadTest : public SavegameSameControllerTest {
     document().clearSavegameData();
     return readWholeFile(written);
   }
+
+  std::string saved;
 };
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -266,8 +271,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 
 TEST_F(RefusedLoadTest, ARefusedLoadLeavesTheGameRunningAsItWas) {
   const std::string good = readWholeFile(folder.file("savegames/bookmark01.dat"));
-  const std::string saved = plainSavegame();
-  ASSERT_NE(saved.find("<Values"), std::string::npos);
+  const std::string gameData =
+      replaced(replaced(saved, "<SaveGame ", "<QuillardenAdventure "), "</SaveGame>", "</QuillardenAdventure>");
   struct Case {
     const char* name;
     int slot;
@@ -276,7 +281,7 @@ TEST_F(RefusedLoadTest, ARefusedLoadLeavesTheGameRunningAsItWas) {
     const char* logged;   // besides the controller's "LoadGame: " line
   } cases[] = {
       {"the bookmark cut after 400 bytes", 2, good.substr(0, 400), "", "cannot be opened"},
-      {"a game-data file", 3, "", replaced(saved, "SaveGame", "QuillardenAdventure"), "can't open save game"},
+      {"a game-data file", 3, "", gameData, "can't open save game"},
       {"a table that is not there", 4, "", replaced(saved, "<Values", "<Valuez"), "Problem reading from table "},
       {"the save data cut after 400 bytes", 5, "", saved.substr(0, 400), "the game goes on as it was"},
       {"an object cut short", 6, "", saved.substr(0, saved.rfind("<Person ") + 10), "the game goes on as it was"},
