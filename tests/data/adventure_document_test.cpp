@@ -9,6 +9,7 @@
 #include "player/data/game_element_names.h"
 #include "player/data/link.h"
 #include "player/data/quillarden_adventure.h"
+#include "player/files/file_path.h"
 #include "player/files/xml_file.h"
 #include "player/files/xml_names.h"
 #include "tests/data/adventure_standins.h"
@@ -225,10 +226,17 @@ class AdventureSavegame : public AdventureDocument {
  protected:
   void SetUp() override {
     AdventureDocument::SetUp();
+    // A save game's read keeps the running game in a temporary file.
+    previousTempPath = gTempPath;
+    setTempPath(temp.path());
     TQuillardenAdventure source;
     fillGame(source);
     gameText = writeGame(source, "game.qdt");
     project = TFilePath(folder.file("game.qdt"));
+  }
+  void TearDown() override {
+    gTempPath = previousTempPath;
+    AdventureDocument::TearDown();
   }
 
   static TDataHandle first(TQuillardenAdventure& game, int tableId) {
@@ -260,6 +268,8 @@ class AdventureSavegame : public AdventureDocument {
 
   std::string gameText;
   TFilePath project;
+  TempFolder temp;  // the temporary files
+  std::string previousTempPath;
 };
 
 TEST_F(AdventureSavegame, SaveHoldsOnlySaveDataAndReadsBackOverTheGame) {
