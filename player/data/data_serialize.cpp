@@ -91,7 +91,10 @@ bool TData::serializeElement(TXMLFile& stream, TDataGroup& holder) {
       closedBySerializer = true;
       break;
     default:
-      ok = peek<t_links>()->serialize(stream, id);
+      // A save-only list is the running game's own, such as the items a
+      // person carries in the order they were taken: it is written as it
+      // stands, so that a load gives it back so.
+      ok = peek<t_links>()->serialize(stream, id, getDefinition().getMode() == kPersistSave);
       closedBySerializer = true;
       break;
   }
@@ -130,11 +133,11 @@ bool t_link::serialize(TXMLFile& stream, int elementId) {
   return true;
 }
 
-bool t_links::serialize(TXMLFile& stream, int elementId) {
+bool t_links::serialize(TXMLFile& stream, int elementId, bool inListOrder) {
   if (stream.isWriting()) {
     // A sorted copy, stable so that equal orders keep the list's order.
     std::vector<t_link> sorted = mLinks;
-    std::stable_sort(sorted.begin(), sorted.end(), compareLinksByTargetOrder);
+    if (!inListOrder) std::stable_sort(sorted.begin(), sorted.end(), compareLinksByTargetOrder);
     stream.writeStartTag(elementId, true);
     for (t_link& link : sorted) {
       if (link.hasLiveTarget()) link.serialize(stream, kXMLLink);

@@ -80,8 +80,9 @@ class t_links {
   // holder, links into other stores dropped.
   void mergeFrom(TDataStore& store, const TDataHandle& holder, int fieldId, const t_links& source);
   // An element holding one "Link" per link to a live object, written in the
-  // order of the targets' orders.  The list itself keeps its order.
-  bool serialize(TXMLFile& stream, int elementId);
+  // order of the targets' orders, or with inListOrder in the list's own.
+  // The list itself keeps its order.
+  bool serialize(TXMLFile& stream, int elementId, bool inListOrder);
 
  private:
   std::vector<t_link> mLinks;

@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
 #include "player/data/adventure_tables.h"
 #include "player/data/data_store.h"
 #include "player/data/game_element_ids.h"
 #include "player/data/game_element_names.h"
 #include "player/data/upgrade_hook.h"
+#include "player/files/file_path.h"
 #include "player/files/log.h"
+#include "player/files/xml_file.h"
 #include "player/files/xml_names.h"
 
 namespace {
@@ -38,6 +41,37 @@ const TTableDefinition& rootDefinitionOrStandIn() {
   static const TTableDefinition standIn(kElemGame, -1, 1, -1);
   return standIn;
 }
+
+// The save-game part of a running game, written to a temporary file before
+// a save game is read over it, so that a read that fails halfway can be
+// undone by reading the part back: the objects the game runs on stay.
+class TSavegamePartKeeper {
+ public:
+  TSavegamePartKeeper(TDataDocument& document, const TFilePath& projectPath)
+      : mDocument(document), mProjectPath(projectPath), mFile("qmp_savedata_running.xml", kPathTempNamed) {
+    // Object names too: a save game's read replaces them.
+    const bool useNames = gXMLUseNames;
+    const bool objectNames = gXMLWriteObjectNames;
+    setXMLWriteMode(useNames, true);
+    mKept = mDocument.saveSavegameFile(mFile.getFullText(), mProjectPath, "");
+    setXMLWriteMode(useNames, objectNames);
+    if (!mKept) logLine("TQuillardenAdventure: the running game could not be kept in " + mFile.getFullText());
+  }
+  ~TSavegamePartKeeper() { deleteTempFile(mFile); }
+  TSavegamePartKeeper(const TSavegamePartKeeper&) = delete;
+  TSavegamePartKeeper& operator=(const TSavegamePartKeeper&) = delete;
+
+  bool putBack() {
+    int version = -1;
+    return mKept && mDocument.loadSavegameFile(mFile.getFullText(), mProjectPath, version, "", false);
+  }
+
+ private:
+  TDataDocument& mDocument;
+  TFilePath mProjectPath;
+  TFilePath mFile;
+  bool mKept = false;
+};
 
 }  // namespace
 
@@ -87,8 +121,6 @@ bool TQuillardenAdventure::load(const std::string& pathText, const std::string& 
   }
   int version = -1;
   if (!loadFile(pathText, version, key, false)) return false;
-  mGamePathText = pathText;
-  mGameKey = key;
   if (!upgrade(version)) return false;
   clearModified();
   return true;
@@ -100,14 +132,17 @@ bool TQuillardenAdventure::loadSavegame(const std::string& pathText, const TFile
     logLine("TQuillardenAdventure: " + pathText + " not read, the table definitions are incomplete");
     return false;
   }
+  // A read of the root alone serves a document of its own (a caption):
+  // there is no running game to keep.
+  std::unique_ptr<TSavegamePartKeeper> running;
+  if (!rootOnly) running = std::make_unique<TSavegamePartKeeper>(*this, projectPath);
   int version = -1;
   if (!loadSavegameFile(pathText, projectPath, version, key, rootOnly)) {
     // A save that could not be opened, or is no save game, changed nothing.
-    if (getLoadOutcome() == TLoadOutcome::FailedAfterClearing && !mGamePathText.empty()) {
-      logLine("TQuillardenAdventure: save game " + pathText + " refused, the game data is read again");
-      const std::string gamePath = mGamePathText;
-      const std::string gameKey = mGameKey;
-      if (!load(gamePath, gameKey)) reset();
+    if (getLoadOutcome() == TLoadOutcome::FailedAfterClearing && running) {
+      const bool restored = running->putBack();
+      logLine("TQuillardenAdventure: save game " + pathText + " refused, " +
+              (restored ? "the game goes on as it was" : "the running game could not be put back"));
     }
     return false;
   }

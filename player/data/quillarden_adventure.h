@@ -25,8 +25,8 @@ class TQuillardenAdventure : public TDataDocument {
   bool load(const std::string& pathText, const std::string& key);
   // A save game read over the loaded game.  A file that cannot be opened
   // or is no save game changes nothing; when the read fails after the save
-  // data was emptied, the game data is read again, so the game is never
-  // left half overwritten.
+  // data was emptied, the save-game part kept before the read is read
+  // back, so the running game goes on as it was, on the same objects.
   bool loadSavegame(const std::string& pathText, const TFilePath& projectPath, int* versionOut,
                     const std::string& key, bool rootOnly);
 
@@ -38,7 +38,4 @@ class TQuillardenAdventure : public TDataDocument {
 
  private:
   bool mComplete = true;
-  // What the game was loaded from, to read it again after a failed save.
-  std::string mGamePathText;
-  std::string mGameKey;
 };

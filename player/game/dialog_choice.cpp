@@ -46,6 +46,21 @@ TDataHandle appendPart(const TDataHandle& script, int command, const TDataHandle
   return part;
 }
 
+// The copied parts speak the action's own Texts, not copies of them: a save
+// game names the Text that runs, and the script made again when the game
+// is loaded waits on that same Text.
+void speakTheActionsTexts(const TDataHandle& script, const TDataHandle& action) {
+  // Both in the order the parts run; a copy keeps the parts' orders.
+  TDataList copied;
+  TDataList own;
+  script.getLinkList(kElemActionActionParts, copied);
+  action.getLinkList(kElemActionActionParts, own);
+  for (size_t i = 0; i < copied.size() && i < own.size(); ++i) {
+    const TDataHandle text = own.at(i).getLinkTarget(kElemActionPartLink);
+    if (text.getKey().tableId == table::kTexts) copied.at(i).setLink(kElemActionPartLink, text);
+  }
+}
+
 void moveToFront(const TDataHandle& part, int partCount) {
   for (int i = 0; i < partCount && part.moveUp(); ++i) {
   }
@@ -127,6 +142,7 @@ TDataHandle makeChoiceScript(const TDataHandle& part, const TDataHandle& dialog,
   // The game's own Action stays as it is: everything is added to the copy.
   TDataHandle script = action.getDocument()->copyObject(action, true);
   if (script.isEmpty()) return script;
+  speakTheActionsTexts(script, action);
   forgetDeletedCopies();
   gChoiceCopies.push_back({script, part, TDataHandle()});
 

@@ -30,6 +30,11 @@ TDisplayText::TDisplayText(const TDataHandle& text, TPerson* speaker, const TDat
   gDisplayTexts.push_back(this);
 }
 
+TDisplayText::TDisplayText(const TDataHandle& text, TGameController* game) {
+  loadState(text, game);
+  gDisplayTexts.push_back(this);
+}
+
 TDisplayText::~TDisplayText() { std::erase(gDisplayTexts, this); }
 
 void TDisplayText::startText(const TDataHandle& text, TPerson* speaker, const TDataHandle& font,

@@ -22,6 +22,9 @@ class TDisplayText {
   // Starts the text at once and lists it with the background texts.
   TDisplayText(const TDataHandle& text, TPerson* speaker, const TDataHandle& font, const TPoint& position,
                TGameController* game, bool background);
+  // A background text of a save game, restored (loadState) and listed
+  // with the background texts as a started one is.
+  TDisplayText(const TDataHandle& text, TGameController* game);
   // Does not stop the speech: owners call stop first.
   virtual ~TDisplayText();
   TDisplayText(const TDisplayText&) = delete;

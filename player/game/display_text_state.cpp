@@ -5,6 +5,7 @@
 #include "player/data/game_element_ids.h"
 #include "player/game/display_text.h"
 #include "player/game/game_controller.h"
+#include "player/game/game_upgrade_helpers.h"
 #include "player/game/table_ids.h"
 #include "player/scene/person.h"
 
@@ -33,8 +34,9 @@ void TDisplayText::loadState(const TDataHandle& text, TGameController* game) {
   mText = text;
   if (text.isEmpty()) return;
   const TDataHandle save = text.findSaveObject(table::kTextsSave);
-  mRemaining = save.getString(kElemTextRemainingText);
-  mCurrent = save.getString(kElemTextCurrentText);
+  // The save-game file writes a line break as "<br>", and reads it back so.
+  mRemaining = replaceAll(save.getString(kElemTextRemainingText), "<br>", "\n");
+  mCurrent = replaceAll(save.getString(kElemTextCurrentText), "<br>", "\n");
   mPosition = save.getPoint(kElemTextPosition);
   mTimeToWait = save.getInt(kElemTextTimeToWait);
   mPlaced = false;

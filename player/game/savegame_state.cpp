@@ -96,9 +96,7 @@ void TGameController::restoreState() {
   root.getLinkList(kElemGameBackgroundTexts, background);
   for (size_t i = 0; i < background.size(); ++i) {
     if (background.at(i).isEmpty()) continue;
-    auto* text = new TDisplayText();
-    text->loadState(background.at(i), this);
-    mBackgroundTexts.push_back(text);
+    mBackgroundTexts.push_back(new TDisplayText(background.at(i), this));
   }
   noteSavegameStep("background texts", std::to_string(mBackgroundTexts.size()));
   restoreActions();

@@ -9,6 +9,7 @@
 #include "player/data/game_element_names.h"
 #include "player/data/link.h"
 #include "player/data/quillarden_adventure.h"
+#include "player/files/file_path.h"
 #include "player/files/xml_file.h"
 #include "player/files/xml_names.h"
 #include "tests/data/adventure_standins.h"
@@ -225,10 +226,17 @@ class AdventureSavegame : public AdventureDocument {
  protected:
   void SetUp() override {
     AdventureDocument::SetUp();
+    // A save game's read keeps the running game in a temporary file.
+    previousTempPath = gTempPath;
+    setTempPath(temp.path());
     TQuillardenAdventure source;
     fillGame(source);
     gameText = writeGame(source, "game.qdt");
     project = TFilePath(folder.file("game.qdt"));
+  }
+  void TearDown() override {
+    gTempPath = previousTempPath;
+    AdventureDocument::TearDown();
   }
 
   static TDataHandle first(TQuillardenAdventure& game, int tableId) {
@@ -260,6 +268,8 @@ class AdventureSavegame : public AdventureDocument {
 
   std::string gameText;
   TFilePath project;
+  TempFolder temp;  // the temporary files
+  std::string previousTempPath;
 };
 
 TEST_F(AdventureSavegame, SaveHoldsOnlySaveDataAndReadsBackOverTheGame) {
@@ -308,43 +318,42 @@ TEST_F(AdventureSavegame, DamagedSaveIsRefusedAndTheGameLeftAsItWas) {
   }
 }
 
-TEST_F(AdventureSavegame, SaveThatCannotBeReadKeepsTheRunningGameUnlessItWasHalfRead) {
+TEST_F(AdventureSavegame, SaveThatCannotBeReadKeepsTheRunningGameOnItsOwnObjects) {
   const std::string save = writePlayedSave("save.sav");
   folder.write("damaged.sav", save.substr(0, save.find("<TextsSave")));
   folder.write("picture.png", "\x89PNG\r\n\x1A\n not a save game");
 
   struct Refused {
     const char* name;
-    bool keepsTheGame;
+    bool halfRead;
   };
   const Refused cases[] = {
-      {"missing.sav", true},   // cannot be opened
-      {"game.qdt", true},      // game data, not a save game
-      {"picture.png", true},   // no XML at all
-      {"damaged.sav", false},  // fails after the save data was emptied
+      {"missing.sav", false},  // cannot be opened
+      {"game.qdt", false},     // game data, not a save game
+      {"picture.png", false},  // no XML at all
+      {"damaged.sav", true},   // fails after the save data was emptied
   };
   for (const Refused& refused : cases) {
     SCOPED_TRACE(refused.name);
     TQuillardenAdventure game;
     ASSERT_TRUE(game.load(folder.file("game.qdt"), ""));
     // The running game: a person moved, a value set, a text running.
-    hero(game).setPoint(kElemPersonPosition, TPoint{55, 44});
+    const TDataHandle person = hero(game);
+    person.setPoint(kElemPersonPosition, TPoint{55, 44});
     first(game, kValues).setInt(kElemValueInt, 7);
-    game.createSaveObject(kTextsSave, hero(game)).setString(kElemTextRemainingText, "running");
+    game.createSaveObject(kTextsSave, person).setString(kElemTextRemainingText, "running");
     LogCapture log;
     EXPECT_FALSE(game.loadSavegame(folder.file(refused.name), project, nullptr, "", false));
-    if (refused.keepsTheGame) {
+    if (!refused.halfRead) {
       EXPECT_EQ(game.getLoadOutcome(), TLoadOutcome::FailedUntouched);
-      EXPECT_EQ(hero(game).getPoint(kElemPersonPosition), (TPoint{55, 44}));
-      EXPECT_EQ(first(game, kValues).getInt(kElemValueInt), 7);
-      EXPECT_EQ(game.findSaveObject(kTextsSave, hero(game)).getString(kElemTextRemainingText), "running");
-      EXPECT_FALSE(log.contains("the game data is read again")) << log.all();
-    } else {
-      EXPECT_EQ(hero(game).getPoint(kElemPersonPosition), (TPoint{10, 20}));
-      EXPECT_EQ(first(game, kValues).getInt(kElemValueInt), 3);
-      EXPECT_EQ(writeGame(game, "after.qdt"), gameText);
-      EXPECT_TRUE(log.contains("the game data is read again")) << log.all();
     }
+    // The same objects, with what the game had set.
+    ASSERT_FALSE(person.isEmpty());
+    EXPECT_EQ(person.getPoint(kElemPersonPosition), (TPoint{55, 44}));
+    EXPECT_EQ(first(game, kValues).getInt(kElemValueInt), 7);
+    EXPECT_EQ(game.findSaveObject(kTextsSave, person).getString(kElemTextRemainingText), "running");
+    EXPECT_EQ(log.contains("refused, the game goes on as it was"), refused.halfRead) << log.all();
+    EXPECT_FALSE(log.contains("could not be put back")) << log.all();
   }
 }
 

@@ -20,10 +20,12 @@ class DataXML : public ::testing::Test {
     setXMLWriteMode(true, true);
   }
 
-  // Writes one object as its row element and answers the file's text.
-  std::string writeObject(const TDataHandle& object, const std::string& name = "object.xml") {
+  // Writes one object as its row element, into a game-data or a save-game
+  // stream, and answers the file's text.
+  std::string writeObject(const TDataHandle& object, const std::string& name = "object.xml", bool savegame = false) {
     TXMLFile stream;
     EXPECT_TRUE(stream.openWrite(folder.file(name), nullptr));
+    stream.setSavegame(savegame);
     stream.setVersions(57, 57);
     object.getEntry()->serialize(stream);
     stream.close();
@@ -63,13 +65,13 @@ class TinyDocument : public TDataDocument {
   }
 };
 
-// Three new things of orders 5, 2 and 9 (ids 1 to 3) in holder's plain list.
-std::vector<TDataHandle> linkTargets(TestDocument& document, const TDataHandle& holder) {
+// Three new things of orders 5, 2 and 9 (ids 1 to 3) in holder's list.
+std::vector<TDataHandle> linkTargets(TestDocument& document, const TDataHandle& holder, int fieldId = kRefs) {
   std::vector<TDataHandle> targets;
   for (int order : {5, 2, 9}) {
     targets.push_back(document.thing());
     targets.back().setOrder(order);
-    holder.setLink(kRefs, targets.back());
+    holder.setLink(fieldId, targets.back());
   }
   return targets;
 }
@@ -96,6 +98,22 @@ TEST_F(DataXML, LinkListIsWrittenSortedAndTheListKeepsItsOrder) {
     order.push_back(link.getTarget().getOrder());
   }
   EXPECT_EQ(order, (std::vector<int>{5, 2, 9, -1}));
+}
+
+TEST_F(DataXML, ASaveOnlyLinkListIsWrittenInItsOwnOrder) {
+  // The running game's list (a person's items in the order taken) comes
+  // back from a save game as it was: it is not sorted by the targets.
+  TestDocument document;
+  const TDataHandle holder = document.thing();
+  linkTargets(document, holder, kSaveRefs);
+  const std::string text = writeObject(holder, "save.xml", true);
+  const std::string links =
+      "\t<N321>\r\n"
+      "\t\t<Link parentLink = \"F\" id = \"1\" tableId = \"0\" />\r\n"
+      "\t\t<Link parentLink = \"F\" id = \"2\" tableId = \"0\" />\r\n"
+      "\t\t<Link parentLink = \"F\" id = \"3\" tableId = \"0\" />\r\n"
+      "\t</N321>\r\n";
+  EXPECT_NE(text.find(links), std::string::npos) << text;
 }
 
 TEST_F(DataXML, ObjectsRoundTripThroughAFile) {

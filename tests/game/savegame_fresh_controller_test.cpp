@@ -100,7 +100,7 @@ TEST_F(SavegameFreshControllerTest, EverythingThePlayerSawIsBackInAFreshControll
   EXPECT_EQ(hero().getRecord().getName(), "Hero");
   EXPECT_EQ(hero().getPosition(), TPoint(150, 420));
   EXPECT_EQ(hero().getOutfit().getName(), "Apron");
-  EXPECT_EQ(carried(), (std::vector<std::string>{"Coin", "Key"}));
+  EXPECT_EQ(carried(), (std::vector<std::string>{"Key", "Coin"}));
   // The action waits on with the 250 ms it had waited.
   ASSERT_EQ(gRunningActions.size(), 1u);
   EXPECT_EQ(gRunningActions.front()->getAction().getName(), "Waiting");

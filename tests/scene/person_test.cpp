@@ -628,7 +628,9 @@ TEST_F(PersonTest, TheSavedStateComesBackAndDamagedIndexesBecomeNone) {
   EXPECT_EQ(hero->getFollowTarget(), buddy);
   EXPECT_FLOAT_EQ(hero->getAlpha(), 0.5f);
   ASSERT_EQ(hero->getItems().size(), 2u);
-  EXPECT_EQ(hero->getItems()[0]->getRecord(), coin);  // by name
+  // In the order they were carried, not by name.
+  EXPECT_EQ(hero->getItems()[0]->getRecord(), key);
+  EXPECT_EQ(hero->getItems()[1]->getRecord(), coin);
   EXPECT_EQ(hero->getInterfaceBag().getActiveCommand(), use);
   EXPECT_FALSE(hero->isInventoryShown());
 
