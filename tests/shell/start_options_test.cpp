@@ -36,6 +36,14 @@ class StartOptionsTest : public ::testing::Test {
     resetShell();
   }
 
+  // The option string read from a config.ini of these contents.
+  std::string configIniOptions(const char* contents) {
+    folder.write("config.ini", contents);
+    bool intro = false;
+    std::string language;
+    return readConfigIni(intro, language);
+  }
+
   TempFolder folder;
   std::string previousFolder;
 };
@@ -140,10 +148,7 @@ TEST_F(StartOptionsTest, ConfigIniLinesThatAreEmptyOrHoldOnlyBlanksAreSkipped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    folder.write("config.ini", c.contents);
-    bool intro = false;
-    std::string language;
-    EXPECT_EQ(readConfigIni(intro, language), c.options);
+    EXPECT_EQ(configIniOptions(c.contents), c.options);
   }
 }
 
