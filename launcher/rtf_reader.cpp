@@ -37,6 +37,27 @@ constexpr std::string_view kSkippedDestinations[] = {"fonttbl",
                                                      "filetbl",
                                                      "pgdsctbl"};
 
+// Control words that stand for one character, as a rich-text box shows
+// them: word processors write typographic punctuation this way.
+struct TSymbolWord {
+  std::string_view word;
+  char32_t character;
+};
+constexpr TSymbolWord kSymbolWords[] = {
+    {"lquote", 0x2018},  {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+    {"endash", 0x2013},  {"emdash", 0x2014},  {"bullet", 0x2022},    {"enspace", 0x2002},
+    {"emspace", 0x2003}, {"qmspace", 0x2005}, {"zwbo", 0x200B},      {"zwnj", 0x200C},
+    {"zwj", 0x200D},     {"ltrmark", 0x200E}, {"rtlmark", 0x200F},   {"zwnbo", 0xFEFF},
+};
+
+// The character a symbol word stands for; 0 for other words.
+char32_t symbolOf(std::string_view word) {
+  for (const TSymbolWord& symbol : kSymbolWords) {
+    if (symbol.word == word) return symbol.character;
+  }
+  return 0;
+}
+
 constexpr char32_t kReplacement = 0xFFFD;
 
 struct TGroupState {
@@ -210,6 +231,8 @@ class TRtfParser {
           hasParameter ? std::clamp(parameter, kRtfMinHalfPoints, kRtfMaxHalfPoints) : TRtfFormat{}.halfPoints;
     } else if (word == "uc") {
       state().unicodeSkip = std::clamp(hasParameter ? parameter : 1, 0, kRtfMaxUnicodeSkip);
+    } else if (const char32_t symbol = symbolOf(word)) {
+      emit(symbol);
     } else if (word == "u" && hasParameter) {
       unicode(parameter);
       mPendingSkip = state().unicodeSkip;

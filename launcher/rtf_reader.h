@@ -33,8 +33,9 @@ constexpr int kRtfMaxHalfPoints = 1000;
 // The shown text of an RTF document: destinations (font and colour tables,
 // style sheets, document information, pictures, "\*" groups) are skipped;
 // \par \line \tab, \b \i \ul \ulnone \plain \fs, \'hh in Windows-1252, \u
-// with its \uc fallback characters, \bin data and the escaped characters
-// are understood, other control words ignored.  Bytes that do not begin
-// with "{\rtf" are plain Windows-1252 text.  Never fails: unbalanced or
-// truncated input gives the text read so far.
+// with its \uc fallback characters, \bin data, the escaped characters and
+// the symbols (quotes, dashes, bullet, special spaces, \~ \_, zero-width
+// marks; \- shows nothing) are understood, other control words ignored.
+// Bytes that do not begin with "{\rtf" are plain Windows-1252 text.  Never
+// fails: unbalanced or truncated input gives the text read so far.
 std::vector<TRtfRun> readRtf(std::string_view bytes);

@@ -10,9 +10,10 @@
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr int kStepsPerSecond = 40;
-// The lead time is simulated while the screen loads: a damaged value must
-// not hold the loading for hours.
-constexpr int kMaxLeadTimeSeconds = 60;
+// The lead time is simulated while the screen loads.  Makers build up
+// long-lived fog over minutes; a damaged value must not hold the loading
+// for hours.
+constexpr int kMaxLeadTimeSeconds = 600;
 // Texture tiles across or down that a system accepts.
 constexpr int kMaxTilesPerSide = 4096;
 // The force of a directional force is divided by the distance; closer than

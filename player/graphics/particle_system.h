@@ -72,7 +72,7 @@ class TParticleSystem {
   TParticleSystem& operator=(const TParticleSystem&) = delete;
 
   // Takes the emitter's description, allocates, steps once and then
-  // leadTimeSeconds x 40 further steps (at most a minute's).
+  // leadTimeSeconds x 40 further steps (at most ten minutes').
   bool load(const TParticleSettings& settings, int leadTimeSeconds);
   void allocate(int capacity, int renderKind);
   bool step();

@@ -25,6 +25,12 @@ void setMessageBoxHook(MessageBoxHook hook) { gHook = hook; }
 
 bool showMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon) {
   if (gHook) return gHook(title, text, icon);
+  const std::string utf8Title = latin1ToUtf8(title);
+  const std::string utf8Text = latin1ToUtf8(text);
+  // Also for the terminal the player was started from, before the box
+  // waits: the message is there when no box can be seen, and stays after.
+  std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Text.c_str());
+  std::fflush(stderr);
   // Test mode: a test that runs the player as a program reads the boxes
   // from this file instead of a box waiting for a click.
   if (const char* capture = std::getenv("QUELP_MESSAGE_BOX_LOG")) {
@@ -37,13 +43,9 @@ bool showMessageBox(const std::string& title, const std::string& text, MessageBo
   // GTK draws with fontconfig; SDL's box on X11 needs the core fonts,
   // which many desktops no longer install.
   if (showGtkMessageBox(title, text, icon)) return true;
-  const std::string utf8Title = latin1ToUtf8(title);
-  const std::string utf8Text = latin1ToUtf8(text);
   // SDL can show a box before (or without) its video subsystem is set up,
   // but needs a display to do so.
-  if (SDL_ShowSimpleMessageBox(sdlFlags(icon), utf8Title.c_str(), utf8Text.c_str(), nullptr) == 0) return true;
-  std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Text.c_str());
-  return false;
+  return SDL_ShowSimpleMessageBox(sdlFlags(icon), utf8Title.c_str(), utf8Text.c_str(), nullptr) == 0;
 }
 
 }  // namespace platform

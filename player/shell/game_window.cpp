@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "player/files/log.h"
 #include "player/files/stopwatch.h"
 #include "player/game/game_controller.h"
 #include "player/graphics/graphics.h"
@@ -9,6 +10,7 @@
 #include "player/media/movie.h"
 #include "player/media/sound_manager.h"
 #include "player/platform/display.h"
+#include "player/platform/gl_context.h"
 #include "player/platform/message_box.h"
 #include "player/platform/question_box.h"
 #include "player/platform/window.h"
@@ -79,17 +81,28 @@ bool createGameWindow(TWindowState& state, void*) {
                   "Resolution conflict!\nTo play the game you need to increase your resolution from %dx%d to at "
                   "least %dx%d. Do you want to continue anyway?",
                   mode.width, mode.height, state.width, state.height);
-    if (platform::askQuestion("Quillarden - Warning", text) == platform::QuestionAnswer::No) return false;
+    if (platform::askQuestion("Quillarden - Warning", text) == platform::QuestionAnswer::No) {
+      logPrintf("The game needs a display of %d x %d; the display has %d x %d, and the player was told not to go on.\n",
+                state.width, state.height, mode.width, mode.height);
+      return false;
+    }
   }
   // The procedure reads gWindowState while the window is made.
   state.window = platform::createWindow(windowClass, spec);
-  if (!state.window) return false;
+  if (!state.window) {
+    // SDL's text says why: no display, or no OpenGL visual on it.
+    logPrintf("The game window of %d x %d could not be made: %s\n", state.width, state.height,
+              platform::glErrorText().c_str());
+    return false;
+  }
   if (!state.fullscreen) {
     fitWindowToClient();
     return true;
   }
   if (gRendererKind == kRendererDirect3D) return true;
   if (!state.window->enterFullscreen(state.width, state.height)) {
+    logPrintf("The game window could not cover the display at %d x %d: %s\n", state.width, state.height,
+              platform::glErrorText().c_str());
     char text[128];
     std::snprintf(text, sizeof text, "Could not set display resolution to %dx%d pixels.", state.width, state.height);
     platform::showMessageBox("Error", text, platform::MessageBoxIcon::Error);

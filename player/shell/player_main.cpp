@@ -21,6 +21,11 @@ TStopwatch gHoldTimer;
 
 namespace {
 
+// The user ended the player (also in the setup dialog) or the game quit.
+constexpr int kExitEnded = 0;
+// The player could not do what it was started for.
+constexpr int kExitFailed = -1;
+
 bool makeGameWindow(TWindowState& state, void* instance) { return createGameWindow(state, instance); }
 
 // While nothing of the window can be seen, presenting no longer waits for
@@ -34,9 +39,9 @@ bool windowOffScreen() {
   return platform::isWindow(window) && !window->isOnScreen();
 }
 
-// Every way out after the options were read leaves no temporary files and
-// the desktop as it was; a game that did not start leaves no "tmp" folder.
-int endEarly(int code) {
+// Every way out after the options were read leaves no temporary files, no
+// empty "tmp" folder of its own making and the desktop as it was.
+int endPlayer(int code) {
   shutdownPlayer();
   deleteTempFiles();
   removeUnusedTempFolder();
@@ -97,7 +102,7 @@ int playerMain(const std::string& commandLine) {
   detectEmbeddedGame(options);
   settleOptions(commandLine, options);
   // The dialog is gone, with GTK's windows, before any game window opens.
-  if (options.showSetupDialog && !askSetupDialog(options)) return -1;
+  if (options.showSetupDialog && !askSetupDialog(options)) return kExitEnded;
   settleTempFolder();
 
   gGraphicsDevice = createGraphicsDevice();
@@ -107,7 +112,7 @@ int playerMain(const std::string& commandLine) {
   if (!gGameController->openGame(&gWindowState, options.gameFile, options.embedded)) {
     platform::showMessageBox("Error", "Error initializing game! (" + options.gameFile + ")",
                              platform::MessageBoxIcon::Error);
-    return endEarly(-1);
+    return endPlayer(kExitFailed);
   }
   gWindowState.window = nullptr;
   gWindowState.pendingMouseEvent = kMouseNone;
@@ -129,13 +134,12 @@ int playerMain(const std::string& commandLine) {
     if (!runMainLoopPass()) {
       platform::restoreDesktop();
       deleteTempFiles();
-      return -1;
+      removeUnusedTempFolder();
+      return kExitFailed;
     }
   }
-  if (!started) return endEarly(0);
-  shutdownPlayer();
-  deleteTempFiles();
-  return 0;
+  // A game that did not initialise has told the user why in its box.
+  return endPlayer(started ? kExitEnded : kExitFailed);
 }
 
 void shutdownPlayer() {

@@ -79,7 +79,8 @@ std::string readConfigIni(bool& playIntro, std::string& language) {
     if (firstLine && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
     firstLine = false;
     if (voided) break;
-    if (line.empty() || line[0] == '\'' || line[0] == '#') continue;
+    // A line of blanks is as empty as an empty one: editors leave them.
+    if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '\'' || line[0] == '#') continue;
     const size_t equals = line.find('=');
     if (equals == std::string::npos) {
       voided = true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -524,18 +525,27 @@ TEST(ParticleLeadTime, LoadingRunsOneStepAndFortyPerSecondOfLeadTime) {
   }
 }
 
-TEST(ParticleLeadTime, ALeadTimeBeyondAMinuteIsCutToAMinuteWithALogLine) {
-  // A damaged value must not keep the screen loading for hours.
-  for (const auto& [seconds, cut] : {std::pair{60, false}, {61, true}, {3600, true}, {INT_MAX, true}}) {
+TEST(ParticleLeadTime, LeadTimesUpToTenMinutesRunWholeAndLongerOnesAreCutWithALogLine) {
+  // A long-lived fog builds up over minutes; a damaged value must not keep
+  // the screen loading for hours.
+  constexpr int kMaxSeconds = 600;
+  constexpr int kLife = 100000;
+  for (const auto& [seconds, cut] : {std::pair{90, false}, {300, false}, {kMaxSeconds, false},
+                                     {kMaxSeconds + 1, true}, {3600, true}, {INT_MAX, true}}) {
     SCOPED_TRACE(seconds);
     TParticleSettings p;
-    p.maxParticles = 5000;
-    p.minLife = p.maxLife = 10000;
+    // One particle every 64th step keeps ten minutes' worth quick to step.
+    p.perTime = 1.0f / 64;
+    p.maxParticles = 1000;
+    p.minLife = p.maxLife = kLife;
     TParticleSystem system;
     LogCapture log;
     load(system, p, seconds);
-    EXPECT_EQ(system.getLiveCount(), 1 + 60 * 40);
-    EXPECT_EQ(log.contains("Particle lead time of " + std::to_string(seconds) + " s cut to 60 s"), cut) << log.all();
+    const int steps = 1 + std::min(seconds, kMaxSeconds) * 40;
+    EXPECT_EQ(system.getLiveCount(), steps / 64);
+    // The first particle, emitted on the 64th step, has flown every step since.
+    EXPECT_EQ(system.getRemainingLife(0), kLife - (steps - 64));
+    EXPECT_EQ(log.contains("Particle lead time of " + std::to_string(seconds) + " s cut to 600 s"), cut) << log.all();
   }
 }
 

@@ -170,6 +170,20 @@ TEST_F(GtkWindowsTest, TheLicenceWindowShowsTheFormattedTextModallyAndOkClosesIt
   EXPECT_EQ(formatAt(licence.buffer(), 0), "400 120;");
 }
 
+TEST_F(GtkWindowsTest, TheLicenceWindowShowsTheTypographicSymbolsAWordProcessorWrites) {
+  folder.write("licenza.rtf",
+               "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 L\\rquote utente accetta l\\rquote uso "
+               "\\ldblquote cos\\'ec com\\rquote \\'e8\\rdblquote  \\emdash  vedi punti 1\\endash 3.\\par\r\n"
+               "\\bullet\\tab Copia\\~libera, e\\_mail, ri\\-uso\\par\r\n}");
+  gtk_button_clicked(GTK_BUTTON(window->button(2)));
+  ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_mapped(window->licence().window()); }));
+  EXPECT_EQ(bufferText(window->licence().buffer()),
+            "L\xE2\x80\x99utente accetta l\xE2\x80\x99uso \xE2\x80\x9C"
+            "cos\xC3\xAC com\xE2\x80\x99\xC3\xA8\xE2\x80\x9D \xE2\x80\x94 vedi punti 1\xE2\x80\x93"
+            "3.\n"
+            "\xE2\x80\xA2\tCopia\xC2\xA0libera, e\xE2\x80\x91mail, riuso\n");
+}
+
 TEST_F(GtkWindowsTest, WithoutTheLicenceFileAMessageBoxAndNoLicenceWindow) {
   gtk_button_clicked(GTK_BUTTON(window->button(2)));
   ASSERT_TRUE(pumpUntil([&] { return !shownMessages().empty(); }));

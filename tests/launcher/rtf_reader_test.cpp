@@ -39,6 +39,19 @@ const TTextCase kTextCases[] = {
      "Text"},
     {"UnknownStarredDestinationIsSkipped", "{\\rtf1 a{\\*\\somethingnew hidden {nested} words}b}", "ab"},
     {"EscapedCharacters", "{\\rtf1 \\\\ \\{ \\}|\\~|\\-|\\_}", "\\ { }|\xC2\xA0||\xE2\x80\x91"},
+    // As word processors write typographic punctuation in Italian text.
+    {"QuotesDashesAndBullets",
+     "{\\rtf1 L\\rquote utente accetta l\\rquote uso \\ldblquote cos\\'ec com\\rquote \\'e8\\rdblquote  \\emdash  vedi "
+     "punti 1\\endash 3.\\par\\bullet\\tab \\lquote a\\rquote}",
+     "L\xE2\x80\x99utente accetta l\xE2\x80\x99uso \xE2\x80\x9C" "cos\xC3\xAC com\xE2\x80\x99\xC3\xA8\xE2\x80\x9D "
+     "\xE2\x80\x94 vedi punti 1\xE2\x80\x93" "3.\n\xE2\x80\xA2\t\xE2\x80\x98" "a\xE2\x80\x99"},
+    {"SpacesAndZeroWidthMarks",
+     "{\\rtf1 a\\emspace b\\enspace c\\qmspace d\\zwj e\\zwnj f\\ltrmark g\\rtlmark h\\zwbo i\\zwnbo j}",
+     "a\xE2\x80\x83" "b\xE2\x80\x82" "c\xE2\x80\x85" "d\xE2\x80\x8D" "e\xE2\x80\x8C" "f\xE2\x80\x8E"
+     "g\xE2\x80\x8F" "h\xE2\x80\x8B" "i\xEF\xBB\xBF" "j"},
+    // A symbol is a character: one of the fallbacks after a Unicode
+    // character, and hidden inside a skipped destination.
+    {"SymbolCountsAsAFallbackCharacter", "{\\rtf1 \\u8364\\bullet x{\\*\\hidden \\emdash}}", "\xE2\x82\xAC" "x"},
     {"CodePage1252", "{\\rtf1 \\'e8 \\'80 \\'93x\\'94 \\'9f}",
      "\xC3\xA8 \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D \xC5\xB8"},
     {"UndefinedCodePageByteShowsNothing", "{\\rtf1 a\\'81b}", "ab"},

@@ -91,7 +91,7 @@ TEST_F(MessageBoxX11Test, TheLoadErrorOfADamagedGameIsSeenAndReturnEndsThePlayer
   ASSERT_TRUE(box.waitShown(kStartMilliseconds)) << "no box on the screen";
   EXPECT_TRUE(waitDrawn(box, kStepMilliseconds)) << "the box shows no text";
   EXPECT_TRUE(box.tapKey("Return"));
-  EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+  EXPECT_EQ(player.waitForExit(kStepMilliseconds), -1);
 }
 
 }  // namespace

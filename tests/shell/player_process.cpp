@@ -98,7 +98,7 @@ bool PlayerProcess::canBindReadOnly(const std::string& folder) {
 
 PlayerProcess::PlayerProcess(const std::string& program, const std::vector<std::string>& arguments,
                              const std::string& folder, const std::vector<std::string>& environment,
-                             const std::vector<std::string>& readOnly) {
+                             const std::vector<std::string>& readOnly, const std::string& errorFile) {
   std::vector<std::string> variables;
   for (char** v = environ; *v; ++v) variables.emplace_back(*v);
   // LeakSanitizer's tracer now and then crashes at the exit of a loaded
@@ -118,6 +118,11 @@ PlayerProcess::PlayerProcess(const std::string& program, const std::vector<std::
   if (mPid == 0) {
     // The player never outlives the test that started it.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (!errorFile.empty()) {
+      const int fd = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || ::dup2(fd, STDERR_FILENO) < 0) _exit(125);
+      ::close(fd);
+    }
     if (!readOnly.empty() && !bindReadOnly(readOnly)) _exit(126);
     if (chdir(folder.c_str()) != 0) _exit(127);
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

@@ -9,9 +9,11 @@ class PlayerProcess {
  public:
   // The folders in `readOnly` are read-only for the program alone: it runs
   // in a mount namespace of its own where they are bound read-only, so
-  // that not even root can write them.
+  // that not even root can write them.  With `errorFile`, what the program
+  // writes to standard error goes to that file.
   PlayerProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
-                const std::vector<std::string>& environment, const std::vector<std::string>& readOnly = {});
+                const std::vector<std::string>& environment, const std::vector<std::string>& readOnly = {},
+                const std::string& errorFile = {});
   ~PlayerProcess();
   PlayerProcess(const PlayerProcess&) = delete;
   PlayerProcess& operator=(const PlayerProcess&) = delete;

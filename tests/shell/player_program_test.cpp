@@ -70,9 +70,12 @@ class PlayerProgramTest : public testing::Test {
     return player.waitForExit(kStartMilliseconds);
   }
 
-  // The player ends by itself.
-  int runToEnd(const std::vector<std::string>& arguments) {
-    PlayerProcess player(program, arguments, folder.path(), {"QUELP_MESSAGE_BOX_LOG=" + folder.file("boxes.txt")});
+  // The player ends by itself; what it writes to standard error goes to
+  // "stderr.txt".
+  int runToEnd(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> variables = {"QUELP_MESSAGE_BOX_LOG=" + folder.file("boxes.txt")};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    PlayerProcess player(program, arguments, folder.path(), variables, {}, folder.file("stderr.txt"));
     return player.waitForExit(kStartMilliseconds);
   }
 
@@ -123,7 +126,7 @@ TEST_F(PlayerProgramTest, WithAnEmptyCommandLineConfigIniNamesTheGameAndTurnsThe
 
   folder.write("bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens");
   folder.write("config.ini", "Renderer = ogl\r\nFullscreen = no\r\nFile = bad.qdt\r\nDebugWriteFile = yes\r\n");
-  EXPECT_EQ(runToEnd({}), 0);
+  EXPECT_EQ(runToEnd({}), -1);
   EXPECT_EQ(folder.read("messages.log"), "XML Error line 2: expected QuillardenAdventure instead of Game\r\n");
   EXPECT_EQ(folder.read("boxes.txt"), "error|Error loading game " + folder.file("bad.qdt") + "|0\n");
 }
@@ -146,9 +149,9 @@ TEST_F(PlayerProgramTest, AMissingGameShowsItsNameAndEndsWithMinusOne) {
   EXPECT_EQ(folder.read("boxes.txt"), "Error|Error initializing game! (missing.qdt)|1\n");
 }
 
-TEST_F(PlayerProgramTest, ADamagedGameShowsTheLoadErrorAndEndsWithZero) {
+TEST_F(PlayerProgramTest, ADamagedGameShowsTheLoadErrorAndEndsWithMinusOne) {
   folder.write("bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens");
-  EXPECT_EQ(runToEnd({"-gl", "-w", "bad.qdt"}), 0);
+  EXPECT_EQ(runToEnd({"-gl", "-w", "bad.qdt"}), -1);
   EXPECT_EQ(folder.read("boxes.txt"), "error|Error loading game " + folder.file("bad.qdt") + "|0\n");
 }
 
@@ -160,22 +163,68 @@ TEST_F(PlayerProgramTest, AGameThatDoesNotStartLeavesNoFoldersBehind) {
   const struct {
     const char* game;
     const char* bytes;  // null: no such file, and no other game to fall back to
-    int exitCode;
   } cases[] = {
-      {"missing.qdt", nullptr, -1},
-      {"bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens", 0},
-      {"bad.qar", "not an archive at all", 0},
+      {"missing.qdt", nullptr},
+      {"bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens"},
+      {"bad.qar", "not an archive at all"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.game);
     if (c.bytes) folder.write(c.game, c.bytes);
-    EXPECT_EQ(runToEnd({"-gl", "-w", c.game}), c.exitCode);
+    EXPECT_EQ(runToEnd({"-gl", "-w", c.game}), -1);
     EXPECT_TRUE(folder.exists("boxes.txt")) << "the failure was not told";
     EXPECT_FALSE(folder.exists("savegames"));
     EXPECT_FALSE(folder.exists("tmp"));
     std::filesystem::remove(folder.file("boxes.txt"));
     std::filesystem::remove(folder.file(c.game));
   }
+}
+
+// A start that fails ends with -1, tells standard error what its box says
+// (a terminal's user sees it without a display) and tells the log why.
+TEST_F(PlayerProgramTest, AFailedStartEndsWithMinusOneAndTellsStandardErrorAndTheLogWhy) {
+  // Each case's game is the folder's only one, so none is fallen back to.
+  std::filesystem::rename(folder.file("still.qdt"), folder.file("still.game"));
+  std::filesystem::remove(folder.file("still.qar"));
+  const std::string still = folder.read("still.game");
+  const struct {
+    const char* game;
+    std::string bytes;  // empty: no such file
+    bool display;
+    std::string error;   // on standard error
+    std::string reason;  // in the log
+  } cases[] = {
+      {"missing.qdt", "", true, "Error: Error initializing game! (missing.qdt)\n",
+       "No game file (*.qdt, *.qar) in " + folder.path().substr(0, folder.path().size() - 1)},
+      {"bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens", true,
+       "error: Error loading game " + folder.file("bad.qdt") + "\n",
+       "XML Error line 2: expected QuillardenAdventure instead of Game"},
+      {"bad.qar", "not an archive at all", true, "error: Error loading game " + folder.file("bad.qar") + "\n",
+       "The game archive " + folder.file("bad.qar") + " could not be mounted."},
+      {"still.qdt", still, false, "Error: Could not initialize graphics!\n",
+       "The game window of 640 x 480 could not be made: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.game);
+    if (!c.bytes.empty()) folder.write(c.game, c.bytes);
+    folder.write("config.ini", std::string("Renderer=ogl\nFullscreen=no\nDebugwritefile=yes\nFile=") + c.game + "\n");
+    std::vector<std::string> environment;
+    if (!c.display) environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
+    EXPECT_EQ(runToEnd({}, environment), -1);
+    EXPECT_NE(folder.read("stderr.txt").find(c.error), std::string::npos) << folder.read("stderr.txt");
+    EXPECT_NE(folder.read("messages.log").find(c.reason), std::string::npos) << folder.read("messages.log");
+    for (const char* made : {"messages.log", "boxes.txt", c.game}) std::filesystem::remove(folder.file(made));
+  }
+}
+
+// A "tmp" folder that this run made in the start folder goes with it, as
+// after a failed start; one that was there before stays.
+TEST_F(PlayerProgramTest, ATmpFolderMadeByTheRunIsGoneAfterANormalEndAndOneThatWasThereStays) {
+  EXPECT_EQ(runAndClose({"-gl", "-w", "still.qar"}), 0);
+  EXPECT_FALSE(folder.exists("tmp"));
+  std::filesystem::create_directory(folder.file("tmp"));
+  EXPECT_EQ(runAndClose({"-gl", "-w", "still.qar"}), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("tmp")));
 }
 
 // A player installed read-only and started in its read-only folder (as a

@@ -35,6 +35,7 @@ class SetupDialogProgramTest : public testing::Test {
   TempFolder folder;
 };
 
+// The user's own end: the player exits with 0.
 TEST_F(SetupDialogProgramTest, OptionsLeavingSomethingOpenShowTheDialogAndEscapeEndsWithoutAMessage) {
   const std::vector<std::vector<std::string>> leavingOpen = {{}, {"-w", "still.qdt"}, {"-gl", "still.qdt"}, {"-gl", "-w"}};
   for (const std::vector<std::string>& arguments : leavingOpen) {
@@ -42,7 +43,7 @@ TEST_F(SetupDialogProgramTest, OptionsLeavingSomethingOpenShowTheDialogAndEscape
     PlayerProcess player(QUELP_PROGRAM, arguments, folder.path(), environment());
     ASSERT_TRUE(player.started());
     EXPECT_TRUE(tapKeyInWindow(player.pid(), kDialogTitle, "Escape", kStartMilliseconds)) << "no setup dialog";
-    EXPECT_EQ(player.waitForExit(kStartMilliseconds), -1);
+    EXPECT_EQ(player.waitForExit(kStartMilliseconds), 0);
     EXPECT_FALSE(folder.exists("boxes.txt"));
   }
 }
@@ -86,7 +87,7 @@ TEST_F(SetupDialogProgramTest, WithoutADisplayTheOptionsGivenAreUsedAndLogged) {
   PlayerProcess player(program, {}, folder.path(), noDisplay);
   ASSERT_TRUE(player.started());
   // The game found beside the player is opened; no window can be made.
-  EXPECT_EQ(player.waitForExit(kStartMilliseconds), 0);
+  EXPECT_EQ(player.waitForExit(kStartMilliseconds), -1);
   const std::string log = folder.read("messages.log");
   EXPECT_NE(log.find("No display for the setup dialog: starting with the options given."), std::string::npos) << log;
   EXPECT_NE(folder.read("boxes.txt").find("Could not initialize graphics!"), std::string::npos);

@@ -36,6 +36,14 @@ class StartOptionsTest : public ::testing::Test {
     resetShell();
   }
 
+  // The option string read from a config.ini of these contents.
+  std::string configIniOptions(const char* contents) {
+    folder.write("config.ini", contents);
+    bool intro = false;
+    std::string language;
+    return readConfigIni(intro, language);
+  }
+
   TempFolder folder;
   std::string previousFolder;
 };
@@ -119,6 +127,28 @@ TEST_F(StartOptionsTest, ConfigIniBecomesAnOptionString) {
     EXPECT_EQ(readConfigIni(intro, language), c.options) << c.contents;
     EXPECT_EQ(language, c.language) << c.contents;
     EXPECT_EQ(intro, c.intro) << c.contents;
+  }
+}
+
+// Editors leave blank lines and lines of blanks, at the end above all.
+TEST_F(StartOptionsTest, ConfigIniLinesThatAreEmptyOrHoldOnlyBlanksAreSkipped) {
+  struct Case {
+    const char* name;
+    const char* contents;
+    const char* options;
+  };
+  const Case cases[] = {
+      {"blanks between", "Renderer=d3d\n   \nFile=g.qdt\n", "-d3d -f g.qdt"},
+      {"a tab", "Renderer=d3d\n\t\nFile=g.qdt\n", "-d3d -f g.qdt"},
+      {"blanks and a tab at the end", "File=g.qdt\r\n \t \r\n", "-gl -f g.qdt"},
+      {"blanks first", "  \r\nFullscreen=No\r\nFile=g.qdt", "-gl -w g.qdt"},
+      {"empty lines", "\n\r\nFile=g.qdt\n\n", "-gl -f g.qdt"},
+      // Text without "=" after blanks still voids the file.
+      {"blanks before a word", "File=g.qdt\n   word\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(configIniOptions(c.contents), c.options);
   }
 }
 
