@@ -56,22 +56,32 @@ void ResamplingFilter::filter(double position, const float* frames, size_t count
   const auto first = static_cast<long long>(std::ceil(position - mReach));
   const auto last = static_cast<long long>(std::floor(position + mReach));
   const auto frameCount = static_cast<long long>(count);
-  double left = 0.0;
-  double right = 0.0;
-  for (long long k = first; k <= last; ++k) {
-    long long at = k;
-    if (repeating) {
-      at %= frameCount;
-      if (at < 0) at += frameCount;
-    } else if (at < 0 || at >= frameCount) {
-      continue;
+  float left = 0.0f;
+  float right = 0.0f;
+  if (!repeating && first >= 0 && last < frameCount) {
+    // Inside the frames, as nearly every output frame is: no ends to mind.
+    const float* frame = frames + 2 * first;
+    for (long long k = first; k <= last; ++k, frame += 2) {
+      const float w = weight(position - static_cast<double>(k));
+      left += w * frame[0];
+      right += w * frame[1];
     }
-    const double w = weight(position - static_cast<double>(k));
-    left += w * frames[2 * at];
-    right += w * frames[2 * at + 1];
+  } else {
+    for (long long k = first; k <= last; ++k) {
+      long long at = k;
+      if (repeating) {
+        at %= frameCount;
+        if (at < 0) at += frameCount;
+      } else if (at < 0 || at >= frameCount) {
+        continue;
+      }
+      const float w = weight(position - static_cast<double>(k));
+      left += w * frames[2 * at];
+      right += w * frames[2 * at + 1];
+    }
   }
-  out[0] = static_cast<float>(left);
-  out[1] = static_cast<float>(right);
+  out[0] = left;
+  out[1] = right;
 }
 
 size_t resampledFrameCount(size_t frames, int fromRate, int toRate) {

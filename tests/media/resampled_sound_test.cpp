@@ -1,6 +1,6 @@
 // Low-rate sound on SDL's disk driver: a tone at 11025 or 22050 Hz played on
-// a 44.1 or 48 kHz device, as a WAV held in memory and as cut-scene sound
-// through the wave output, must leave no image of itself (the copies of its
+// a 44.1 or 48 kHz device, as a WAV held in memory, as a streamed sound and
+// as cut-scene sound through the wave output, must leave no image of itself (the copies of its
 // spectrum around each multiple of the source's rate) that one can hear.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,9 @@
 #include <mutex>
 #include <thread>
 
+#include "player/media/direct_show_player.h"
 #include "player/media/direct_sound_player.h"
+#include "player/media/sound_manager.h"
 #include "player/platform/audio_mixer.h"
 #include "player/platform/audio_output.h"
 #include "player/platform/wave_output.h"
@@ -64,26 +66,31 @@ struct Case {
 
 class ResampledSoundTest : public FilesFixture {
  protected:
-  // The left channel the disk driver wrote while play ran, from the tone's
-  // middle.
+  // The left channel the disk driver wrote while play ran on a mixer of
+  // the device, from the tone's middle.
   template <typename Play>
   std::vector<double> recordToneMiddle(const Case& c, Play play) {
-    const std::string file = "out" + std::to_string(++mRecordings) + ".raw";
-    {
-      EnvironmentSetting driver("SDL_AUDIODRIVER", "disk");
-      EnvironmentSetting output("SDL_DISKAUDIOFILE", folder.file(file));
+    return recordOnDisk([&](const std::string& file) {
+      EnvironmentSetting output("SDL_DISKAUDIOFILE", file);
       auto device = platform::openAudioOutput(c.deviceRate);
-      if (!device) {
-        ADD_FAILURE() << "no disk device";
-        return {};
-      }
+      ASSERT_TRUE(device) << "no disk device";
       EXPECT_EQ(device->rate(), c.deviceRate);
       platform::AudioMixer mixer(device->rate());
       device->attach(&mixer);
       play(mixer);
       device->attach(nullptr);
+    });
+  }
+
+  // The same, with play making the device that writes to file.
+  template <typename Play>
+  std::vector<double> recordOnDisk(Play play) {
+    const std::string name = "out" + std::to_string(++mRecordings) + ".raw";
+    {
+      EnvironmentSetting driver("SDL_AUDIODRIVER", "disk");
+      play(folder.file(name));
     }
-    const std::string raw = folder.read(file);
+    const std::string raw = folder.read(name);
     std::vector<float> frames(raw.size() / sizeof(float) / 2 * 2);
     if (!frames.empty()) std::memcpy(frames.data(), raw.data(), frames.size() * sizeof(float));
     size_t first = 0;
@@ -169,6 +176,34 @@ TEST_F(ResampledSoundTest, CutSceneSoundThroughTheWaveOutputPlaysWithoutImages) 
                                       guard.unlock();
                                       output->close();
                                     }),
+                   c);
+  }
+}
+
+// A streamed sound (here a WAV of float samples, which only the streaming
+// player plays) is converted by the decoder on its way to the mixer.
+TEST_F(ResampledSoundTest, AStreamedSoundPlaysWithoutImages) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.sourceRate) + " Hz on " + std::to_string(c.deviceRate) + " Hz");
+    std::string data;
+    for (const int16_t sample : toneSamples(c.sourceRate)) {
+      const float value = static_cast<float>(sample) / 32768.0f;
+      data.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    }
+    const std::string name = folder.file("tone" + std::to_string(c.sourceRate) + ".wav");
+    folder.write("tone" + std::to_string(c.sourceRate) + ".wav",
+                 riffWave(waveChunk("fmt ", waveFormatBody(3, 1, static_cast<uint32_t>(c.sourceRate), 32, false)) +
+                          waveChunk("data", data)));
+    expectNoImages(recordOnDisk([&](const std::string& file) {
+                     EnvironmentSetting output("SDL_DISKAUDIOFILE", file);
+                     TSoundManager manager([&] { return platform::openAudioOutput(c.deviceRate); });
+                     ASSERT_TRUE(manager.initialize(nullptr));
+                     ASSERT_EQ(manager.getMixer()->rate(), c.deviceRate);
+                     ASSERT_TRUE(manager.play(name, 0, 100, false, 1));
+                     ASSERT_NE(manager.getStreamingPlayer()->find(name), nullptr);
+                     EXPECT_TRUE(waitUntil([&] { return manager.getMixer()->playingCount() == 0; }));
+                     manager.release();
+                   }),
                    c);
   }
 }
