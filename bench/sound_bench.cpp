@@ -17,6 +17,7 @@
 #include "player/platform/audio_mixer.h"
 #include "player/platform/audio_output.h"
 #include "player/platform/audio_source.h"
+#include "player/platform/band_limited_resampler.h"
 #include "tests/media/encoded_tone.h"
 
 namespace {
@@ -32,11 +33,17 @@ class ManualOutput : public platform::AudioOutput {
 
 void BM_MixThirtyTwoVoicesForOneSecond(benchmark::State& state) {
   platform::AudioMixer mixer(kRate);
-  // Voices of different lengths, looping, each at its own level and balance.
+  // Voices of different lengths, looping, each at its own level and balance;
+  // every other one converted from 11025 Hz when loaded, so that its loop
+  // wraps through its seam.
   for (int v = 0; v < 32; ++v) {
-    auto samples = std::make_shared<std::vector<float>>(static_cast<size_t>(kRate / 2 + v * 997) * 2);
-    for (size_t i = 0; i < samples->size(); ++i) (*samples)[i] = 0.05f * std::sin(0.01f * static_cast<float>(i * (v + 1)));
-    const auto voice = mixer.add(std::make_shared<platform::PcmSource>(samples), 0);
+    const int rate = v % 2 ? 11025 : kRate;
+    std::vector<float> frames(static_cast<size_t>(rate / 2 + v * 997) * 2);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = 0.05f * std::sin(0.01f * static_cast<float>(i * (v + 1)));
+    platform::ResampledSound sound = platform::resampleSound(frames, rate, kRate);
+    auto samples = std::make_shared<const std::vector<float>>(std::move(sound.frames));
+    auto seam = std::make_shared<const platform::PcmLoopSeam>(std::move(sound.seam));
+    const auto voice = mixer.add(std::make_shared<platform::PcmSource>(samples, seam), 0);
     mixer.setLevels(voice, -v * 50, (v - 16) * 500);
     mixer.play(voice, true, true);
   }
@@ -50,6 +57,18 @@ void BM_MixThirtyTwoVoicesForOneSecond(benchmark::State& state) {
   state.SetLabel("one iteration: one second of output");
 }
 BENCHMARK(BM_MixThirtyTwoVoicesForOneSecond)->Unit(benchmark::kMillisecond);
+
+// The one conversion a low-rate WAV costs when it is loaded: ten seconds of
+// 11025 Hz sound to the mixer's rate, with its loop seam.
+void BM_ConvertTenSecondsFrom11025Hz(benchmark::State& state) {
+  std::vector<float> frames(11025 * 10 * 2);
+  for (size_t i = 0; i < frames.size(); ++i) frames[i] = 0.5f * std::sin(0.05f * static_cast<float>(i / 2));
+  for (auto _ : state) {
+    platform::ResampledSound sound = platform::resampleSound(frames, 11025, kRate);
+    benchmark::DoNotOptimize(sound.frames.data());
+  }
+}
+BENCHMARK(BM_ConvertTenSecondsFrom11025Hz)->Unit(benchmark::kMillisecond);
 
 void BM_Mp3StartLatency(benchmark::State& state) {
   char folder[] = "/tmp/quelp-sound-bench-XXXXXX";

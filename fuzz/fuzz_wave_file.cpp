@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The samples come from inside the entry, never from around it.
   if (static_cast<int64_t>(wave.data().size()) > end - start) __builtin_trap();
   if (!wave.isPlayablePcm()) return 0;
-  const std::vector<float> samples = convertWaveSamples(wave.format(), wave.data(), rate);
+  const std::vector<float> samples = convertWaveSamples(wave.format(), wave.data(), rate).frames;
   if (samples.size() % 2 != 0) __builtin_trap();
   for (const float sample : samples) {
     if (!(sample >= -1.0f && sample <= 1.0f)) __builtin_trap();

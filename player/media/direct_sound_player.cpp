@@ -49,10 +49,11 @@ bool TDirectSoundPlayer::load(const std::string& name, TDirectSoundSound& sound)
       logSoundError(kSoundOutOfMemory);
       return false;
     }
-    auto samples = std::make_shared<const std::vector<float>>(
-        convertWaveSamples(mReader.format(), mReader.data(), mMixer->rate()));
+    platform::ResampledSound converted = convertWaveSamples(mReader.format(), mReader.data(), mMixer->rate());
     mReader.takeData();
-    sound.voice = mMixer->add(std::make_shared<platform::PcmSource>(std::move(samples)), 0);
+    auto samples = std::make_shared<const std::vector<float>>(std::move(converted.frames));
+    auto seam = std::make_shared<const platform::PcmLoopSeam>(std::move(converted.seam));
+    sound.voice = mMixer->add(std::make_shared<platform::PcmSource>(std::move(samples), std::move(seam)), 0);
     return sound.voice != 0;
   } catch (const std::bad_alloc&) {
     mReader.takeData();

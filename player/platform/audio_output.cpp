@@ -20,12 +20,12 @@ class SdlAudioOutput : public AudioOutput {
     if (mInitialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  bool open() {
+  bool open(int preferredRate) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     mInitialised = true;
     SDL_AudioSpec wanted;
     std::memset(&wanted, 0, sizeof(wanted));
-    wanted.freq = 44100;
+    wanted.freq = preferredRate;
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 2;
     wanted.samples = kDeviceFrames;
@@ -74,9 +74,9 @@ class SdlAudioOutput : public AudioOutput {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> openAudioOutput() {
+std::unique_ptr<AudioOutput> openAudioOutput(int preferredRate) {
   auto output = std::make_unique<SdlAudioOutput>();
-  if (!output->open()) return nullptr;
+  if (!output->open(preferredRate)) return nullptr;
   return output;
 }
 

@@ -17,7 +17,8 @@ class AudioOutput {
 };
 
 // SDL's audio device (the driver SDL_AUDIODRIVER names, disk and dummy
-// included): stereo float at 44.1 or 48 kHz.  Null when no device opens.
-std::unique_ptr<AudioOutput> openAudioOutput();
+// included): stereo float at 44.1 or 48 kHz, the preferred one where the
+// device lets us choose.  Null when no device opens.
+std::unique_ptr<AudioOutput> openAudioOutput(int preferredRate = 44100);
 
 }  // namespace platform

@@ -22,24 +22,45 @@ class AudioSource {
   virtual void setLooping(bool looping) = 0;
 };
 
-// Frames held in memory; loops wrap sample-exactly.
+// How a sound converted from another rate sounds where a loop runs its end
+// into its start: the frames within the filter's reach of either end, as
+// they are when the sound repeats (interleaved stereo).
+struct PcmLoopSeam {
+  std::vector<float> head;  // the first frames of every pass after the first
+  std::vector<float> tail;  // the last frames of a pass that runs on
+};
+
+// Frames held in memory; loops wrap sample-exactly, through the seam where
+// there is one.
 class PcmSource : public AudioSource {
  public:
-  // samples: interleaved stereo frames.
-  explicit PcmSource(std::shared_ptr<const std::vector<float>> samples);
+  // samples: interleaved stereo frames.  A seam longer than the sound is
+  // left out.
+  explicit PcmSource(std::shared_ptr<const std::vector<float>> samples,
+                     std::shared_ptr<const PcmLoopSeam> seam = nullptr);
 
   size_t read(float* out, size_t frames, bool& ended) override;
-  void rewind() override { mPosition = 0; }
+  void rewind() override {
+    mPosition = 0;
+    mWrapped = false;
+  }
   void setLooping(bool looping) override { mLooping = looping; }
 
   size_t frameCount() const { return mFrames; }
   size_t position() const { return mPosition; }
 
  private:
+  // Where the frames at position come from, and how many follow there.
+  const float* framesAt(size_t position, size_t& run) const;
+
   std::shared_ptr<const std::vector<float>> mSamples;
+  std::shared_ptr<const PcmLoopSeam> mSeam;
   size_t mFrames;
+  size_t mHeadFrames = 0;
+  size_t mTailFrames = 0;
   size_t mPosition = 0;
   bool mLooping = false;
+  bool mWrapped = false;  // a loop has run past the end since the rewind
 };
 
 }  // namespace platform

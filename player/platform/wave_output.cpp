@@ -1,64 +1,63 @@
 #include "player/platform/wave_output.h"
 
+#include <algorithm>
 #include <condition_variable>
-#include <deque>
+#include <cstring>
+#include <list>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include "player/platform/band_limited_resampler.h"
 
 namespace platform {
 namespace {
 
+// A written buffer, converted to the mixer's rate.
 struct QueuedBuffer {
   int index = 0;
-  const int16_t* data = nullptr;
-  size_t frames = 0;
+  std::vector<float> frames;  // stereo
 };
 
-// The mixer's source: plays the queued buffers in order at the mixer's
-// rate (the nearest earlier sample; cut-scene sound needs no better) and
-// moves the finished ones to the done list.  It never ends by itself: a
-// queue that runs dry plays silence until more is written.
+// The mixer's source: plays the queued buffers in order and moves the
+// finished ones to the done list.  Buffers move between the lists by
+// splicing, so the mixer's thread never allocates or frees: they are made
+// on the writer's thread and freed on the one that hands them back.  It
+// never ends by itself: a queue that runs dry plays silence until more is
+// written.
 class BufferQueueSource : public AudioSource {
  public:
-  BufferQueueSource(const WaveFormat& format, int mixerRate)
-      : mChannels(format.channels), mStep(static_cast<double>(format.samplesPerSecond) / mixerRate) {}
-
   size_t read(float* out, size_t frames, bool& ended) override {
     ended = false;
     std::lock_guard<std::mutex> lock(mLock);
     size_t given = 0;
     while (given < frames && !mQueue.empty()) {
-      const QueuedBuffer& buffer = mQueue.front();
-      const size_t at = static_cast<size_t>(mPosition);
-      if (at >= buffer.frames) {
-        mPosition -= static_cast<double>(buffer.frames);
-        mDone.push_back(buffer.index);
-        mQueue.pop_front();
+      const std::vector<float>& buffer = mQueue.front().frames;
+      const size_t count = std::min(frames - given, buffer.size() / 2 - mPosition);
+      std::memcpy(out + 2 * given, buffer.data() + 2 * mPosition, count * 2 * sizeof(float));
+      given += count;
+      mPosition += count;
+      if (mPosition == buffer.size() / 2) {
+        mPosition = 0;
+        mDone.splice(mDone.end(), mQueue, mQueue.begin());
         mFinished.notify_all();
-        continue;
       }
-      const int16_t* sample = buffer.data + at * mChannels;
-      out[2 * given] = static_cast<float>(sample[0]) / 32768.0f;
-      out[2 * given + 1] = static_cast<float>(sample[mChannels - 1]) / 32768.0f;
-      ++given;
-      mPosition += mStep;
     }
     return given;
   }
   void rewind() override {}
   void setLooping(bool) override {}
 
-  bool write(const QueuedBuffer& buffer) {
+  bool write(std::list<QueuedBuffer>& buffer) {
     std::lock_guard<std::mutex> lock(mLock);
     if (mClosing) return false;
-    mQueue.push_back(buffer);
+    mQueue.splice(mQueue.end(), buffer);
     return true;
   }
 
   void dropQueued() {
     std::lock_guard<std::mutex> lock(mLock);
-    for (const QueuedBuffer& buffer : mQueue) mDone.push_back(buffer.index);
-    mQueue.clear();
+    mDone.splice(mDone.end(), mQueue);
     mPosition = 0;
     mFinished.notify_all();
   }
@@ -69,11 +68,13 @@ class BufferQueueSource : public AudioSource {
     while (true) {
       mFinished.wait(lock, [this] { return mClosing || !mDone.empty(); });
       if (mClosing) return;
-      const int index = mDone.front();
-      mDone.pop_front();
-      // The callback writes the next buffer, which takes the lock.
+      std::list<QueuedBuffer> finished;
+      finished.splice(finished.end(), mDone, mDone.begin());
+      // The callback writes the next buffer, which takes the lock; the
+      // finished one is freed here, outside it.
       lock.unlock();
-      done(index);
+      done(finished.front().index);
+      finished.clear();
       lock.lock();
     }
   }
@@ -85,20 +86,21 @@ class BufferQueueSource : public AudioSource {
   }
 
  private:
-  const int mChannels;
-  const double mStep;
   std::mutex mLock;
   std::condition_variable mFinished;
-  std::deque<QueuedBuffer> mQueue;
-  std::deque<int> mDone;
-  double mPosition = 0;  // sample frames into the front buffer
+  std::list<QueuedBuffer> mQueue;
+  std::list<QueuedBuffer> mDone;
+  size_t mPosition = 0;  // frames into the front buffer
   bool mClosing = false;
 };
 
 class MixerWaveOutput : public WaveOutput {
  public:
   MixerWaveOutput(AudioMixer* mixer, const WaveFormat& format, DoneCallback done)
-      : mMixer(mixer), mChannels(format.channels), mSource(std::make_shared<BufferQueueSource>(format, mixer->rate())) {
+      : mMixer(mixer),
+        mChannels(format.channels),
+        mResampler(static_cast<int>(format.samplesPerSecond), mixer->rate()),
+        mSource(std::make_shared<BufferQueueSource>()) {
     mVoice = mMixer->add(mSource, 0);
     mMixer->play(mVoice, false, false);
     mThread = std::thread([this, done = std::move(done)] { mSource->deliverDone(done); });
@@ -116,18 +118,35 @@ class MixerWaveOutput : public WaveOutput {
   bool write(int buffer, const int16_t* data, uint32_t bytes) override {
     const size_t frames = bytes / (2u * mChannels);
     if (!data || frames == 0) return false;
-    return mSource->write({buffer, data, frames});
+    // Converted here, on the writer's thread, so that mixing only copies.
+    std::list<QueuedBuffer> queued(1);
+    queued.front().index = buffer;
+    std::vector<float> stereo(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+      stereo[2 * i] = static_cast<float>(data[i * mChannels]) / 32768.0f;
+      stereo[2 * i + 1] = static_cast<float>(data[i * mChannels + mChannels - 1]) / 32768.0f;
+    }
+    std::lock_guard<std::mutex> lock(mConvertLock);
+    mResampler.push(stereo.data(), frames, queued.front().frames);
+    return mSource->write(queued);
   }
   void pause() override { mMixer->stop(mVoice); }
   void restart() override { mMixer->play(mVoice, false, false); }
   void reset() override {
     mMixer->stop(mVoice);
+    std::lock_guard<std::mutex> lock(mConvertLock);
     mSource->dropQueued();
+    // What is written next does not follow on from the dropped sound.
+    mResampler.reset();
   }
 
  private:
   AudioMixer* mMixer;
   const int mChannels;
+  // Keeps the writes in order through the resampler, whose state runs on
+  // from one buffer to the next.
+  std::mutex mConvertLock;
+  StreamResampler mResampler;
   std::shared_ptr<BufferQueueSource> mSource;
   VoiceHandle mVoice = 0;
   std::thread mThread;

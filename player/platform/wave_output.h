@@ -11,7 +11,9 @@
 // buffer that has been played (or dropped by reset) is handed back through
 // the done callback, on a thread of the output's own, never on the
 // caller's or the mixer's thread.  The buffers must live until they are
-// handed back or the output is gone.
+// handed back or the output is gone.  Another rate than the mixer's is
+// converted band-limited as each buffer is written; the converter's reach
+// (under 2 ms) of the last buffer plays only once another follows it.
 namespace platform {
 
 struct WaveFormat {

@@ -124,8 +124,11 @@ TEST_F(AudioDeviceTest, WithoutADeviceSoundsPlayOnASilentOutputForTheirLength) {
     EXPECT_TRUE(manager.isPlaying(name));
     EXPECT_TRUE(pumpUntil(manager, [&] { return !manager.isPlaying(name); }, 10000));
     // Half a second of sound at 44.1 kHz, less one block a card may have
-    // pulled ahead.
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(500 - 24));
+    // pulled ahead; and well short of the second an output at half pace
+    // would take, with room for a loaded machine's late wake-ups.
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(500 - 24));
+    EXPECT_LT(took, std::chrono::milliseconds(900));
   }
   manager.release();
 }

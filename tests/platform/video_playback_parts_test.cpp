@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -45,10 +46,11 @@ TEST(WaveOutputTest, BuffersPlayInOrderAtTheMixersRateAndComeBackOnAnotherThread
   auto output = platform::WaveOutput::open(
       &mixer, {22050, 1, 16}, [&](int buffer) { returned.add(buffer, caller); }, error);
   ASSERT_TRUE(output) << error;
-  // Three buffers of 100 samples: 1000 times the buffer's number, then a ramp.
+  // Three buffers of 100 samples of one slow sine, which runs on across them.
+  const auto sine = [](double sample) { return 0.3 * std::sin(2 * M_PI * 441 * sample / 22050); };
   std::vector<std::vector<int16_t>> buffers(3, std::vector<int16_t>(100));
   for (int b = 0; b < 3; ++b) {
-    for (int i = 0; i < 100; ++i) buffers[b][i] = static_cast<int16_t>(1000 * (b + 1) + i);
+    for (int i = 0; i < 100; ++i) buffers[b][i] = static_cast<int16_t>(std::lround(32768 * sine(100 * b + i)));
     ASSERT_TRUE(output->write(b, buffers[b].data(), 200));
   }
   EXPECT_FALSE(output->write(3, buffers[0].data(), 0));
@@ -57,12 +59,13 @@ TEST(WaveOutputTest, BuffersPlayInOrderAtTheMixersRateAndComeBackOnAnotherThread
   ASSERT_TRUE(returned.waitFor(3));
   EXPECT_EQ(returned.buffers, (std::vector<int>{0, 1, 2}));
   EXPECT_FALSE(returned.onCallerThread);
-  // Each sample twice, on both sides; after the 600 frames silence.
-  for (int frame : {0, 1, 2, 199, 200, 398, 599}) {
-    const int b = frame / 200;
-    const float expected = static_cast<float>(1000 * (b + 1) + frame % 200 / 2) / 32768.0f;
-    EXPECT_FLOAT_EQ(out[2 * frame], expected) << frame;
-    EXPECT_FLOAT_EQ(out[2 * frame + 1], expected) << frame;
+  // At twice the rate, on both sides, with no seam where one buffer follows
+  // another (frames 200 and 400); away from the sine's abrupt start and from
+  // the last frames, which the resampler holds until more comes.  After the
+  // 600 frames silence.
+  for (int frame = 40; frame < 540; ++frame) {
+    EXPECT_NEAR(out[2 * frame], sine(frame / 2.0), 2e-3) << frame;
+    EXPECT_NEAR(out[2 * frame + 1], sine(frame / 2.0), 2e-3) << frame;
   }
   EXPECT_EQ(out[2 * 650], 0.0f);
 
@@ -75,6 +78,13 @@ TEST(WaveOutputTest, BuffersPlayInOrderAtTheMixersRateAndComeBackOnAnotherThread
   output->reset();
   ASSERT_TRUE(returned.waitFor(5));
   EXPECT_EQ(returned.buffers, (std::vector<int>{0, 1, 2, 5, 6}));
+  // What follows a reset starts afresh: silence written after it plays as
+  // silence, with nothing of the dropped sound in it.
+  output->restart();
+  const std::vector<int16_t> silence(400, 0);
+  ASSERT_TRUE(output->write(8, silence.data(), 800));
+  mixer.render(out.data(), 700);
+  for (int frame = 0; frame < 700; ++frame) ASSERT_EQ(out[2 * frame], 0.0f) << frame;
   output->close();
   EXPECT_EQ(mixer.playingCount(), 0);
   EXPECT_FALSE(output->write(7, buffers[0].data(), 200));
