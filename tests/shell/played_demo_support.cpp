@@ -126,3 +126,34 @@ bool waitForFrame(X11PlayerWindow& window, const std::function<bool(const std::v
   }
   return false;
 }
+
+int cameraAtRest(X11PlayerWindow& window) {
+  int stood = -1;
+  auto stoodSince = std::chrono::steady_clock::now();
+  const bool rested = waitForFrame(
+      window,
+      [&](const std::vector<uint32_t>& frame) {
+        const int now = roomScrollOf(window, frame);
+        if (now != stood) {
+          stood = now;
+          stoodSince = std::chrono::steady_clock::now();
+        }
+        return stood >= 0 && std::chrono::steady_clock::now() - stoodSince > std::chrono::seconds(1);
+      },
+      kStepMilliseconds);
+  return rested ? stood : -1;
+}
+
+int waitForTour(X11PlayerWindow& window) {
+  window.moveTo(kRestX, kRestY);
+  const uint32_t lookButton = pictureColour("pictures/look_selected.png", 1, 1);
+  int scroll = -1;
+  waitForFrame(
+      window,
+      [&](const std::vector<uint32_t>& frame) {
+        scroll = roomScrollOf(window, frame);
+        return scroll >= 320 && near(window.pixel(frame, 6 + 1, 6 + 1), lookButton);
+      },
+      kStartMilliseconds);
+  return scroll;
+}

@@ -18,6 +18,10 @@ constexpr int kStepMilliseconds = 20000;
 // that tests running beside these open at the top left (up to 1280 wide).
 constexpr int kWindowPlaceX = 1280;
 constexpr int kWindowPlaceY = 0;
+// A place on the room's floor that the tests never look at, for the
+// pointer to rest; and the flickering lamp's middle in the room.
+constexpr int kRestX = 600, kRestY = 470;
+constexpr int kLampX = 809, kLampY = 146;
 
 // Waits until the window's pixels pass the test, looking every 50 ms.
 bool waitForFrame(X11PlayerWindow& window, const std::function<bool(const std::vector<uint32_t>&)>& test,
@@ -50,3 +54,12 @@ TLetterInk whiteInRows(const X11PlayerWindow& window, const std::vector<uint32_t
 // The camera's left edge in the demo's room, from where the closed door
 // shows in the frame's row 250; -1 when it does not show whole.
 int roomScrollOf(const X11PlayerWindow& window, const std::vector<uint32_t>& frame);
+
+// The camera's left edge once it has stood for a second; -1 when it does
+// not come to rest.  A slow machine's long frames carry the camera past
+// where a script stops it, and a person walking near the edge moves it.
+int cameraAtRest(X11PlayerWindow& window);
+// Waits, the pointer resting, for the start action's tour to end: the bags
+// shown and the camera over at the lamp (a left edge of 320 or more).
+// Gives the camera's left edge, -1 when it does not show.
+int waitForTour(X11PlayerWindow& window);

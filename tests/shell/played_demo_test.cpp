@@ -56,7 +56,6 @@ constexpr int kFourthSlotX = 348, kFourthSlotY = 30;
 constexpr int kCrowbarInSlotX = 348, kCrowbarInSlotY = 30;
 constexpr int kMenuButtonX = 610, kMenuButtonY = 25;
 constexpr int kQuitX = 320, kQuitY = 360;
-constexpr int kRestX = 600, kRestY = 470;
 
 
 // Where in the room things are: the door, the crowbar lying on the floor,
@@ -134,39 +133,18 @@ class PlayedDemoTest : public testing::Test {
         milliseconds);
   }
 
-  // The camera's left edge once it has stood for a second; -1 when it does
-  // not come to rest.  A slow machine's long frames carry the camera past
-  // where a script stops it, and a person walking near the edge moves it.
-  int cameraAtRest(X11PlayerWindow& window) {
-    int stood = -1;
-    auto stoodSince = std::chrono::steady_clock::now();
-    const bool rested = waitForFrame(
-        window,
-        [&](const std::vector<uint32_t>& frame) {
-          const int now = roomScrollOf(window, frame);
-          if (now != stood) {
-            stood = now;
-            stoodSince = std::chrono::steady_clock::now();
-          }
-          return stood >= 0 && std::chrono::steady_clock::now() - stoodSince > std::chrono::seconds(1);
-        },
-        kStepMilliseconds);
-    return rested ? stood : -1;
-  }
-
   // Waits until the flickering lamp has shown two more frames: the window
   // has been drawn again since, so the player has taken the last click.  A
   // click acts where the mouse is when the player takes it, so the pointer
   // stays until then.
   bool waitForTwoLampFrames(X11PlayerWindow& window, int scroll) {
-    const int x = 809 - scroll;
-    constexpr int kY = 146;
-    uint32_t shown = window.pixel(window.capture(), x, kY);
+    const int x = kLampX - scroll;
+    uint32_t shown = window.pixel(window.capture(), x, kLampY);
     int changes = 0;
     return waitForFrame(
         window,
         [&](const std::vector<uint32_t>& frame) {
-          const uint32_t now = window.pixel(frame, x, kY);
+          const uint32_t now = window.pixel(frame, x, kLampY);
           if (!near(now, shown)) {
             shown = now;
             ++changes;
@@ -174,22 +152,6 @@ class PlayedDemoTest : public testing::Test {
           return changes >= 2;
         },
         kStepMilliseconds);
-  }
-
-  // Waits for the start action's tour to end: the bags shown and the
-  // camera over at the lamp.  Gives the camera's left edge.
-  int waitForTour(X11PlayerWindow& window) {
-    window.moveTo(kRestX, kRestY);
-    const uint32_t lookButton = pictureColour("pictures/look_selected.png", 1, 1);
-    int scroll = -1;
-    waitForFrame(
-        window,
-        [&](const std::vector<uint32_t>& frame) {
-          scroll = roomScrollOf(window, frame);
-          return scroll >= 320 && near(window.pixel(frame, 6 + 1, 6 + 1), lookButton);
-        },
-        kStartMilliseconds);
-    return scroll;
   }
 
   // The game played from the end of the tour until the hero has taken the
@@ -502,11 +464,10 @@ TEST_F(PlayedDemoTest, TheRoomsMusicPlaysAtItsPitchAndAClickOnTheLampIsAnsweredA
   // pointer resting near the window's edge may have scrolled it on), and a
   // click the player did not take is repeated, as a person would click
   // again.
-  ASSERT_TRUE(window.moveTo(809 - scroll, 146));
+  ASSERT_TRUE(window.moveTo(kLampX - scroll, kLampY));
   const int stood = cameraAtRest(window);
   ASSERT_GE(stood, 0) << "the camera did not come to rest";
-  const int lampX = 809 - stood;
-  constexpr int kLampY = 146;
+  const int lampX = kLampX - stood;
   // The voice's start found to 10 ms windows (25 periods of its tone),
   // once the file holds all of it and a quarter second of quiet after.
   constexpr size_t kShort = kDiskAudioRate / 100;

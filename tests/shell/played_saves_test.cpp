@@ -43,7 +43,6 @@ constexpr int kFirstAreaX = 140, kFirstAreaY = 140;
 constexpr int kSaveX = 140, kSaveY = 270;
 constexpr int kLoadX = 500, kLoadY = 270;
 constexpr int kQuitX = 320, kQuitY = 360;
-constexpr int kRestX = 600, kRestY = 470;
 // World points: the floor the hero is sent to, where it stands after the
 // start action's tour.
 constexpr int kWalkX = 760, kWalkY = 360;
@@ -117,18 +116,6 @@ class PlayedSavesTest : public testing::Test {
     }
     return count > 40;
   }
-  // The start action's tour is over once the bags are shown again and the
-  // camera is over at the lamp.
-  bool waitForTour(X11PlayerWindow& window) {
-    window.moveTo(kRestX, kRestY);
-    const uint32_t lookButton = pictureColour("pictures/look_selected.png", 1, 1);
-    return waitForFrame(
-        window,
-        [&](const std::vector<uint32_t>& frame) {
-          return roomScrollOf(window, frame) >= 320 && near(window.pixel(frame, 7, 7), lookButton, 6);
-        },
-        kStartMilliseconds);
-  }
   bool clickAt(X11PlayerWindow& window, int x, int y) { return window.moveTo(x, y) && window.click(1); }
   // A click that the player has taken where it was made: the cursor is
   // seen there first, and after the click it is seen a step further on
@@ -164,7 +151,7 @@ class PlayedSavesTest : public testing::Test {
     ASSERT_TRUE(player.started());
     ASSERT_TRUE(window.waitShown(kStartMilliseconds));
     ASSERT_TRUE(window.placeAt(kWindowPlaceX, 0));
-    ASSERT_TRUE(waitForTour(window)) << "the start action's tour did not end";
+    ASSERT_GE(waitForTour(window), 320) << "the start action's tour did not end";
     scroll = roomScrollOf(window, window.capture());
     ASSERT_GE(scroll, 0);
   }

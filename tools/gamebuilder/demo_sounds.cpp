@@ -114,7 +114,8 @@ void addDemoSounds(TGameBuilder& demo, const std::string& folder, const TDemoSou
   const TDataHandle part = demo.create(table::kActionParts, action, kElemActionActionParts, "SayWarmLine");
   const TDataHandle text = part.getLinkTarget(kElemActionPartLink);
   demo.document().setName(text, "SayWarmText");
-  const TDataHandle line = demo.setText(text, places.language, "The lamp is warm.");
+  // The line ends when its voice has: without the tag it would wait for a click.
+  const TDataHandle line = demo.setText(text, places.language, "The lamp is warm.<pa>");
   line.setPath(kElemTextLanguageSound, TFilePath(folder + kVoice, kPathPlain));
   demo.link(part, kElemActionPartAltLink, places.hero);
 }

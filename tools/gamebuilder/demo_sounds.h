@@ -19,10 +19,11 @@ std::string makeMidiTune(const std::vector<TMidiNote>& notes, int program);
 bool writeMidiTune(const std::string& path, const std::vector<TMidiNote>& notes, int program);
 
 // The demo's sounds: the room's music, a tune on an ocarina that opens with
-// a second of the A at 440 Hz, and the hero's voice, a short 2500 Hz tone.
+// a second of the A at 440 Hz, and the hero's voice, a 2500 Hz tone as long
+// as a short spoken line.
 constexpr int kDemoMusicHertz = 440;
 constexpr int kDemoVoiceHertz = 2500;
-constexpr int kDemoVoiceMilliseconds = 400;
+constexpr int kDemoVoiceMilliseconds = 1500;
 // Writes them into folder and appends their paths to written; false, with
 // the reason logged, when one cannot be written.
 bool writeDemoSounds(const std::string& folder, std::vector<std::string>& written);
@@ -34,5 +35,5 @@ struct TDemoSoundPlaces {
   TDataHandle language;
 };
 // The room plays the music; a left click on the object has the hero say a
-// line with its voice.
+// line with its voice, shown until the voice has ended.
 void addDemoSounds(TGameBuilder& demo, const std::string& folder, const TDemoSoundPlaces& places);
