@@ -76,10 +76,28 @@ std::vector<int> framesUpTo(int count) {
   return frames;
 }
 
-void expectFramesInOrder(const std::vector<int>& shown, int count) {
+void expectFramesFromFirstToLast(const std::vector<int>& shown, int count) {
   ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.front(), 0);
-  EXPECT_EQ(shown.back(), count - 1);
+  EXPECT_EQ(shown.front(), 0) << testing::PrintToString(shown);
+  EXPECT_EQ(shown.back(), count - 1) << testing::PrintToString(shown);
   EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << testing::PrintToString(shown);
+}
+
+std::chrono::milliseconds timedPlay(TMovie& movie, const std::string& path, bool scale) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(movie.PlayCutScene(path, 1, scale));
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+}
+
+void expectVideosLength(std::chrono::milliseconds played, int count, int framesPerSecond) {
+  const int length = count * 1000 / framesPerSecond;
+  // The last frame is drawn on the timer's tick count, one period before
+  // the end of its length.
+  EXPECT_GE(played.count(), length - 1000 / framesPerSecond);
+  EXPECT_LT(played.count(), length + 500) << "a video of " << length << " ms";
+}
+
+void expectFramesInOrder(const std::vector<int>& shown, int count) {
+  expectFramesFromFirstToLast(shown, count);
   EXPECT_GE(shown.size() * 4, static_cast<size_t>(count) * 3) << testing::PrintToString(shown);
 }

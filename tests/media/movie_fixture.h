@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,10 +48,19 @@ class MovieFixture : public FilesFixture {
 
 // 0..count-1.
 std::vector<int> framesUpTo(int count);
-// The frames a video of count frames showed: every frame is decoded and
-// drawn in order, and one drawn while the program's thread was busy for
-// more than a second may be drawn over before it is presented; so the
-// frames shown rise from the first to the last and miss at most a quarter
-// (a jump to the next key frame on each tick showed one frame of each key
-// frame's group, of an inter-frame file only the first).
+// The frames a video of count frames showed while the program's thread may
+// have been busy: the timer draws every frame in order, and one drawn over
+// before it was presented is lost; so the frames shown rise from the first
+// to the last.
+void expectFramesFromFirstToLast(const std::vector<int>& shown, int count);
+// How long playing the file took.
+std::chrono::milliseconds timedPlay(TMovie& movie, const std::string& path, bool scale = true);
+// A play of count frames at framesPerSecond took the video's length: never
+// less, and not much more on a busy machine (a picture that fell behind its
+// sound by a quarter of a second would fail).
+void expectVideosLength(std::chrono::milliseconds played, int count, int framesPerSecond);
+// As expectFramesFromFirstToLast, where the program's thread is not held
+// up: at most a quarter is missed (a jump to the next key frame on each
+// tick showed one frame of each key frame's group, of an inter-frame file
+// only the first).
 void expectFramesInOrder(const std::vector<int>& shown, int count);

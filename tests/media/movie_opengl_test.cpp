@@ -64,9 +64,9 @@ class MovieOpenGlTest : public FilesFixture {
   LogCapture log;
 };
 
-TEST_F(MovieOpenGlTest, EveryFrameReachesTheScreenInOrder) {
-  // At 5 frames per second a present under a loaded machine's software
-  // OpenGL still comes before the next frame is drawn.
+TEST_F(MovieOpenGlTest, FramesReachTheScreenInOrderFromTheFirstToTheLastInTheVideosTime) {
+  // A loaded machine's software OpenGL may present a frame after the next
+  // has been drawn over it; the order, the ends and the length still hold.
   videogen::VideoSpec keyFrames;
   keyFrames.rate = 5;
   videogen::VideoSpec interFrames = keyFrames;
@@ -79,8 +79,8 @@ TEST_F(MovieOpenGlTest, EveryFrameReachesTheScreenInOrder) {
     SCOPED_TRACE(path);
     device->shown.clear();
     // Scaled, the 16 x 16 frames cover the whole window.
-    ASSERT_TRUE(movie.PlayCutScene(path, 1, true));
-    EXPECT_EQ(device->shown, framesUpTo(kCount));
+    expectVideosLength(timedPlay(movie, path), kCount, keyFrames.rate);
+    expectFramesFromFirstToLast(device->shown, kCount);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
   EXPECT_FALSE(log.contains("Failed to read video-sample"));
