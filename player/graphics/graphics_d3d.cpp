@@ -262,6 +262,7 @@ void TGraphicsD3D::releaseUnmanagedResources() {
 bool TGraphicsD3D::cleanup() {
   logPrintf("TGraphicsD3D::cleanup()\n");
   if (mInScene) endScene();
+  endVideo();
   if (mDirect3D) {
     releaseAllTexturePages();
     releaseUnmanagedResources();
