@@ -47,7 +47,7 @@ bool TGraphicsD3D::beginVideo(TVideoFrameTarget*& target, const TVideoFrameForma
 }
 
 void TGraphicsD3D::presentVideoFrame() {
-  if (!mVideo || !mDevice || mInScene) return;
+  if (!mVideo || !mVideo->surface || !mDevice || mInScene) return;
   const TVideoRecord& video = *mVideo;
   D3DLOCKED_RECT locked;
   if (HResult r = video.surface->LockRect(&locked, nullptr, 0); failed(r)) {
