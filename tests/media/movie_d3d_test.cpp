@@ -3,15 +3,10 @@
 // through the device.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "player/graphics/graphics_d3d.h"
 #include "player/graphics/renderer_kind.h"
 #include "player/graphics/sprite.h"
-#include "player/platform/display.h"
 #include "player/platform/filter_graph.h"
-#include "player/platform/message_queue.h"
-#include "tests/graphics/device_window.h"
 #include "tests/media/movie_fixture.h"
 #include "tests/platform/video_fixtures.h"
 #include "tools/videogen/video_writer.h"
@@ -21,34 +16,23 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-class MovieD3DTest : public FilesFixture {
+class MovieD3DTest : public RealWindowMovieFixture {
  protected:
   void SetUp() override {
-    FilesFixture::SetUp();
-    if (!platform::startVideo()) {
-      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
-      GTEST_SKIP() << "no display";
-    }
-    platform::resetMessageQueueForTests();
+    RealWindowMovieFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     gRendererKind = kRendererDirect3D;
-    // The graph's source filter refuses every file: the low-level way plays.
     graph = std::make_shared<platform::FilterGraphScript>();
     platform::setFilterGraphProvider({graph, {}});
-    device = std::make_unique<TGraphicsD3D>();
-    gGraphicsDevice = device.get();
-    ASSERT_TRUE(openDeviceWindow(*device, kWidth, kHeight, kWidth, kHeight, window));
-    movie.setWindow(window);
+    openWindow(std::make_unique<TGraphicsD3D>(), kWidth, kHeight);
     // What the window shows, read back from the device's front buffer after
     // each present.
     movie.shownColour = [this](const platform::FrameSurface&) { return windowPixel(kWidth / 2, kHeight / 2); };
   }
   void TearDown() override {
-    closeDeviceWindow(device, window);
+    RealWindowMovieFixture::TearDown();
     platform::resetFilterGraphProvider();
     gRendererKind = kRendererOpenGL;
-    platform::resetMessageQueueForTests();
-    platform::stopVideo();
-    FilesFixture::TearDown();
   }
 
   uint32_t windowPixel(int x, int y) {
@@ -62,11 +46,8 @@ class MovieD3DTest : public FilesFixture {
     return uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
   }
 
+  // Each play's source filter is made to fail, so the low-level way plays.
   std::shared_ptr<platform::FilterGraphScript> graph;
-  std::unique_ptr<TGraphicsD3D> device;
-  platform::WindowHandle window = nullptr;
-  RecordingMovie movie;
-  LogCapture log;
 };
 
 TEST_F(MovieD3DTest, WhenTheGraphCannotPlayAFileTheLowLevelWayShowsItsFramesInTheWindow) {

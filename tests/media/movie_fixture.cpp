@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
 #include "player/graphics/graphics.h"
 #include "player/graphics/software_device.h"
+#include "player/platform/display.h"
 #include "player/platform/message_queue.h"
 #include "player/platform/null_window.h"
+#include "tests/graphics/device_window.h"
 #include "tools/videogen/video_writer.h"
 
 namespace {
@@ -67,6 +70,29 @@ void MovieFixture::TearDown() {
   resetGraphicsDevicesForTests();
   platform::destroyWindow(window);
   platform::resetMessageQueueForTests();
+  FilesFixture::TearDown();
+}
+
+void RealWindowMovieFixture::SetUp() {
+  FilesFixture::SetUp();
+  if (!platform::startVideo()) {
+    if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+    GTEST_SKIP() << "no display";
+  }
+  platform::resetMessageQueueForTests();
+}
+
+void RealWindowMovieFixture::openWindow(std::unique_ptr<TGraphics> made, int width, int height) {
+  device = std::move(made);
+  gGraphicsDevice = device.get();
+  ASSERT_TRUE(openDeviceWindow(*device, width, height, width, height, window));
+  movie.setWindow(window);
+}
+
+void RealWindowMovieFixture::TearDown() {
+  closeDeviceWindow(device, window);
+  platform::resetMessageQueueForTests();
+  platform::stopVideo();
   FilesFixture::TearDown();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,25 @@ class MovieFixture : public FilesFixture {
   void TearDown() override;
 
   platform::NullWindow* window = nullptr;
+  RecordingMovie movie;
+  LogCapture log;
+};
+
+class TGraphics;
+
+// A movie on a real window (under the test's X server) with a device the
+// test makes; skipped without a display.
+class RealWindowMovieFixture : public FilesFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Makes the device the current one and opens a width x height window
+  // with it, for a game picture of that size; the movie plays in it.
+  void openWindow(std::unique_ptr<TGraphics> made, int width, int height);
+
+  std::unique_ptr<TGraphics> device;
+  platform::WindowHandle window = nullptr;
   RecordingMovie movie;
   LogCapture log;
 };
