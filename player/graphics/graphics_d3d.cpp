@@ -262,6 +262,9 @@ void TGraphicsD3D::releaseUnmanagedResources() {
 bool TGraphicsD3D::cleanup() {
   logPrintf("TGraphicsD3D::cleanup()\n");
   if (mInScene) endScene();
+  // A cleanup while a video plays (a reset that failed) keeps the frame
+  // memory the movie draws into until endVideo; only the device's surface goes.
+  if (mVideo) releaseOnce(mVideo->surface);
   if (mDirect3D) {
     releaseAllTexturePages();
     releaseUnmanagedResources();

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "player/graphics/graphics.h"
 #include "player/graphics/graphics_d3d_render_state.h"
@@ -36,9 +38,9 @@ class TGraphicsD3D : public TGraphics {
   ~TGraphicsD3D() override;
 
   void applyColorKey(TImageBuffer&, const TColorWord*) override {}
-  void presentVideoFrame() override {}
-  bool beginVideo(TVideoFrameTarget*&, const TVideoFrameFormat&, bool) override { return true; }
-  void endVideo() override {}
+  void presentVideoFrame() override;
+  bool beginVideo(TVideoFrameTarget*& target, const TVideoFrameFormat& format, bool scale) override;
+  void endVideo() override;
   bool initialize(int width, int height, bool fullscreen, platform::WindowHandle focusWindow,
                   platform::WindowHandle deviceWindow, const TRect* viewport) override;
   bool setViewport(const TRect&) override { return false; }
@@ -89,6 +91,18 @@ class TGraphicsD3D : public TGraphics {
   TD3DRenderState particleState;
 
  private:
+  // The low-level video's frame memory, the surface it is copied into and
+  // where the frame goes on the back buffer.
+  struct TVideoRecord {
+    TVideoFrameTarget target;
+    std::vector<uint8_t> pixels;
+    platform::Direct3DSurface* surface = nullptr;
+    platform::D3DRECT destination{};
+    TVideoRecord() = default;
+    TVideoRecord(const TVideoRecord&) = delete;
+    TVideoRecord& operator=(const TVideoRecord&) = delete;
+    ~TVideoRecord();
+  };
   enum TBuffer { kSpriteBuffer, kPointBuffer, kQuadBuffer, kBlendedBuffer, kLineBuffer, kBufferCount };
 
   bool failInitialize();
@@ -134,6 +148,8 @@ class TGraphicsD3D : public TGraphics {
   int mMinFilter = 0;
   int mMagFilter = 1;
   platform::PresentPacer mPacer;
+  // Between beginVideo and endVideo.
+  std::unique_ptr<TVideoRecord> mVideo;
 };
 
 // Bits per pixel of a back-buffer format; -1 for one the device cannot use.

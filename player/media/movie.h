@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -84,12 +83,10 @@ class TMovie {
   platform::FrameSurface mVideoSurface;
   std::vector<uint8_t> mWindowPicture;
   platform::FrameRect mDestRect;
-  // The frame slot: the timer thread draws into the surface, the program's
-  // thread presents it; a drawn frame is presented before the next is drawn
-  // over it, unless the program's thread is held up for longer than
-  // a second.
+  // The frame slot: the timer thread draws into the surface every period,
+  // the program's thread presents the frame drawn last; the lock keeps a
+  // draw and a present apart.
   std::mutex mFrameLock;
-  std::condition_variable mFramePresented;
   int mDrawnSample = -1;
   int mPresentedSample = -1;
   std::unique_ptr<platform::PeriodicTimer> mTimer;

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <chrono>
 
 #include "player/files/log.h"
 #include "player/graphics/graphics.h"
@@ -20,11 +19,6 @@ namespace {
 constexpr int kBitmapInfoHeaderSize = 40;
 constexpr int kWaveFormatExSize = 18;
 constexpr int kWaveBufferCount = 4;
-// How long the timer waits for the frame it drew last to be presented
-// before it draws the next over it: a frame late on a busy machine is still
-// shown, and a program's thread that stopped presenting cannot stop the
-// video.
-constexpr auto kPresentWait = std::chrono::milliseconds(1000);
 
 }  // namespace
 
@@ -86,6 +80,9 @@ bool TMovie::PlayLowLevel(const std::string& path, int mode, bool scale) {
   mDone = false;
   mCancelled = false;
 
+  // The cleared frame goes to the window first: a device's first present,
+  // which may take several periods, is over before the timer draws frames.
+  presentDrawnFrame(false);
   mTimer = std::make_unique<platform::PeriodicTimer>();
   if (mTimer->start(period, [this] { nextVideoFrame(); })) {
     gMoviePlaying = 1;
@@ -137,15 +134,16 @@ void TMovie::presentDrawnFrame(bool onlyNew) {
     framePresented(mDrawnSample, mVideoSurface);
     mPresentedSample = mDrawnSample;
   }
-  mFramePresented.notify_all();
 }
 
 void TMovie::nextVideoFrame() {
   if (mResumeAudio.exchange(false) && mWaveOut) mWaveOut->restart();
   const platform::VideoStreamInfo& info = mVideoStream->video();
   if (mCurrentFrame) {
-    std::unique_lock<std::mutex> lock(mFrameLock);
-    mFramePresented.wait_for(lock, kPresentWait, [this] { return mPresentedSample == mDrawnSample; });
+    // The timer never waits for a present: a frame the program's thread has
+    // not shown yet is drawn over, so a busy thread loses frames but the
+    // picture keeps to its sound.
+    std::lock_guard<std::mutex> lock(mFrameLock);
     platform::copyVideoFrame(mCurrentFrame, info.width, info.height, mVideoSurface, mDestRect);
     mDrawnSample = mVideoSample;
   } else {

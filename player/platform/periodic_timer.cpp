@@ -34,10 +34,9 @@ void PeriodicTimer::loop(std::chrono::milliseconds period) {
       if (mWake.wait_until(lock, next, [this] { return mKilled; })) return;
     }
     mCallback();
+    // Ticks a stall has held up follow at once, so that the count of ticks
+    // keeps to the time passed, as a video's frames must keep to its sound.
     next += period;
-    // After a long stall the ticks that were missed are not made up in a burst.
-    const auto now = std::chrono::steady_clock::now();
-    if (next < now) next = now;
   }
 }
 

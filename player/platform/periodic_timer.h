@@ -8,7 +8,8 @@
 
 // A periodic timer on a thread of its own, as a multimedia timer: the
 // callback runs every period, measured from the start so that late ticks
-// do not make the timer drift.  The callback may kill the timer itself;
+// do not make the timer drift; ticks missed while a callback was held up
+// are run back to back.  The callback may kill the timer itself;
 // the thread is joined by the destructor (never from the callback).
 namespace platform {
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,12 +47,40 @@ class MovieFixture : public FilesFixture {
   LogCapture log;
 };
 
+class TGraphics;
+
+// A movie on a real window (under the test's X server) with a device the
+// test makes; skipped without a display.
+class RealWindowMovieFixture : public FilesFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Makes the device the current one and opens a width x height window
+  // with it, for a game picture of that size; the movie plays in it.
+  void openWindow(std::unique_ptr<TGraphics> made, int width, int height);
+
+  std::unique_ptr<TGraphics> device;
+  platform::WindowHandle window = nullptr;
+  RecordingMovie movie;
+  LogCapture log;
+};
+
 // 0..count-1.
 std::vector<int> framesUpTo(int count);
-// The frames a video of count frames showed: every frame is decoded and
-// drawn in order, and one drawn while the program's thread was busy for
-// more than a second may be drawn over before it is presented; so the
-// frames shown rise from the first to the last and miss at most a quarter
-// (a jump to the next key frame on each tick showed one frame of each key
-// frame's group, of an inter-frame file only the first).
+// The frames a video of count frames showed while the program's thread may
+// have been busy: the timer draws every frame in order, and one drawn over
+// before it was presented is lost; so the frames shown rise from the first
+// to the last.
+void expectFramesFromFirstToLast(const std::vector<int>& shown, int count);
+// How long playing the file took.
+std::chrono::milliseconds timedPlay(TMovie& movie, const std::string& path, bool scale = true);
+// A play of count frames at framesPerSecond took the video's length: never
+// less, and not much more on a busy machine (a picture that fell behind its
+// sound by a quarter of a second would fail).
+void expectVideosLength(std::chrono::milliseconds played, int count, int framesPerSecond);
+// As expectFramesFromFirstToLast, where the program's thread is not held
+// up: at most a quarter is missed (a jump to the next key frame on each
+// tick showed one frame of each key frame's group, of an inter-frame file
+// only the first).
 void expectFramesInOrder(const std::vector<int>& shown, int count);

@@ -100,21 +100,38 @@ TEST_F(MovieFixture, EveryFrameIsShownInOrderAlsoWhenOnlyTheFirstIsAKeyFrame) {
   EXPECT_TRUE(log.contains("  Unable to open audio-stream from '" + folder.file("silent.avi") + "'\n"));
 }
 
-TEST_F(MovieFixture, AFrameIsStillShownWhenTheProgramsThreadIsHeldUpForSeveralFrames) {
-  // The program's thread stops for five frames of the 25 fps video in a
-  // message it handles, as on a machine busy with other work: the frames
-  // drawn meanwhile wait for their present instead of being drawn over.
+TEST_F(MovieFixture, AProgramThreadHeldUpInItsMessagesLosesFramesButTheVideoKeepsItsLength) {
+  // The program's thread spends its time in a message it handles, as on a
+  // machine busy with other work: the timer goes on drawing every period,
+  // so frames drawn meanwhile are lost, in order, and the picture still
+  // ends with its sound.
   const std::string path = video_fixtures::silent(folder.path());
   constexpr uint32_t kSlowMessage = platform::kMessageApp + 7;
-  movie.onPresent = [&](int sample) {
-    if (sample == 3) window->inject(kSlowMessage, 0, 0);
+  const struct {
+    const char* name;
+    int frame;  // whose first present the message follows; -1 every frame's
+    int milliseconds;
+  } cases[] = {
+      {"for five frames once", 3, 200},
+      {"for two frames after each frame", -1, 80},
   };
-  movie.onMessage = [](uint32_t message) {
-    if (message == kSlowMessage) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  };
-  ASSERT_TRUE(movie.PlayCutScene(path, 1, true));
-  EXPECT_EQ(movie.shown, framesUpTo(video_fixtures::kFrames));
-  EXPECT_EQ(gMoviePlaying, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    movie.shown.clear();
+    int last = -1;
+    movie.onPresent = [&](int sample) {
+      if (sample < 0 || sample == last) return;
+      last = sample;
+      if (c.frame < 0 || sample == c.frame) window->inject(kSlowMessage, 0, 0);
+    };
+    movie.onMessage = [&](uint32_t message) {
+      if (message == kSlowMessage) std::this_thread::sleep_for(std::chrono::milliseconds(c.milliseconds));
+    };
+    expectVideosLength(timedPlay(movie, path), video_fixtures::kFrames, 25);
+    expectFramesFromFirstToLast(movie.shown, video_fixtures::kFrames);
+    EXPECT_EQ(gMoviePlaying, 0);
+    platform::resetMessageQueueForTests();
+  }
 }
 
 TEST_F(MovieFixture, AVideoInsideAMountedArchiveIsCopiedOutAndPlays) {

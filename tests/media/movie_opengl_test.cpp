@@ -1,13 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "player/graphics/graphics_opengl.h"
-#include "player/platform/display.h"
 #include "player/platform/gl.h"
-#include "player/platform/message_queue.h"
-#include "player/platform/window.h"
-#include "tests/graphics/device_window.h"
 #include "tests/media/movie_fixture.h"
 #include "tests/platform/video_fixtures.h"
 #include "tools/videogen/video_writer.h"
@@ -34,39 +28,22 @@ class ReadingOpenGl : public TGraphicsOpenGL {
   std::vector<int> shown;
 };
 
-class MovieOpenGlTest : public FilesFixture {
+class MovieOpenGlTest : public RealWindowMovieFixture {
  protected:
   void SetUp() override {
-    FilesFixture::SetUp();
-    if (!platform::startVideo()) {
-      if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
-      GTEST_SKIP() << "no display";
-    }
-    platform::resetMessageQueueForTests();
-    device = std::make_unique<ReadingOpenGl>();
-    gGraphicsDevice = device.get();
-    ASSERT_TRUE(openDeviceWindow(*device, kGameWidth, kGameHeight, kGameWidth, kGameHeight, window));
-    movie.setWindow(window);
-  }
-  void TearDown() override {
-    if (device) device->cleanup();
-    device.reset();
-    resetGraphicsDevicesForTests();
-    if (window) platform::destroyWindow(window);
-    platform::resetMessageQueueForTests();
-    platform::stopVideo();
-    FilesFixture::TearDown();
+    RealWindowMovieFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto made = std::make_unique<ReadingOpenGl>();
+    reading = made.get();
+    openWindow(std::move(made), kGameWidth, kGameHeight);
   }
 
-  std::unique_ptr<ReadingOpenGl> device;
-  platform::WindowHandle window = nullptr;
-  RecordingMovie movie;
-  LogCapture log;
+  ReadingOpenGl* reading = nullptr;
 };
 
-TEST_F(MovieOpenGlTest, EveryFrameReachesTheScreenInOrder) {
-  // At 5 frames per second a present under a loaded machine's software
-  // OpenGL still comes before the next frame is drawn.
+TEST_F(MovieOpenGlTest, FramesReachTheScreenInOrderFromTheFirstToTheLastInTheVideosTime) {
+  // A loaded machine's software OpenGL may present a frame after the next
+  // has been drawn over it; the order, the ends and the length still hold.
   videogen::VideoSpec keyFrames;
   keyFrames.rate = 5;
   videogen::VideoSpec interFrames = keyFrames;
@@ -77,10 +54,10 @@ TEST_F(MovieOpenGlTest, EveryFrameReachesTheScreenInOrder) {
   for (const std::string& path : {video_fixtures::write(folder.file("key.avi"), keyFrames, kCount),
                                   video_fixtures::write(folder.file("inter.avi"), interFrames, kCount)}) {
     SCOPED_TRACE(path);
-    device->shown.clear();
+    reading->shown.clear();
     // Scaled, the 16 x 16 frames cover the whole window.
-    ASSERT_TRUE(movie.PlayCutScene(path, 1, true));
-    EXPECT_EQ(device->shown, framesUpTo(kCount));
+    expectVideosLength(timedPlay(movie, path), kCount, keyFrames.rate);
+    expectFramesFromFirstToLast(reading->shown, kCount);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
   EXPECT_FALSE(log.contains("Failed to read video-sample"));

@@ -203,6 +203,58 @@ TEST_F(MovieVmr9Test, AnUnscaledVideoIsCentredAtItsSize) {
   EXPECT_EQ(frontPixel(40, 31), kBlack);
 }
 
+TEST_F(MovieVmr9Test, TheDeviceShowsLowLevelFramesFittedOrCentredAndKeepsTheirMemoryThroughAFailedReset) {
+  // The low-level way's frames on the Direct3D device: what the movie
+  // draws into the device's memory reaches the front buffer.
+  ASSERT_TRUE(open());
+  const uint32_t colour = FakeVideo::frameColour(2);
+  const auto draw = [&](TVideoFrameTarget& target) {
+    for (int y = 0; y < target.height; ++y)
+      for (int x = 0; x < target.width; ++x) {
+        uint8_t* p = target.pixels + static_cast<size_t>(y) * target.stride + static_cast<size_t>(x) * 4;
+        const uint32_t c = y == 0 ? kWhite : colour;
+        p[0] = static_cast<uint8_t>(c);
+        p[1] = static_cast<uint8_t>(c >> 8);
+        p[2] = static_cast<uint8_t>(c >> 16);
+        p[3] = 0;
+      }
+  };
+  const struct {
+    bool scale;
+    int left, top, right, bottom;  // where the 16 x 16 frame shows in 64 x 48
+  } cases[] = {{true, 8, 0, 55, 47}, {false, 24, 16, 39, 31}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale ? "scaled" : "at its size");
+    TVideoFrameTarget* target = nullptr;
+    ASSERT_TRUE(device->beginVideo(target, TVideoFrameFormat{16, 16, 32, false}, c.scale));
+    ASSERT_NE(target, nullptr);
+    ASSERT_FALSE(target->bottomUp);
+    draw(*target);
+    device->presentVideoFrame();
+    EXPECT_EQ(frontPixel((c.left + c.right) / 2, c.top), kWhite) << "upright: the top row on top";
+    EXPECT_EQ(frontPixel(c.left, c.bottom), colour);
+    EXPECT_EQ(frontPixel(c.right, (c.top + c.bottom) / 2), colour);
+    EXPECT_EQ(frontPixel(c.left - 1, c.bottom), kBlack);
+    EXPECT_EQ(frontPixel(c.right + 1, c.bottom), kBlack);
+    device->endVideo();
+  }
+
+  // A reset that fails cleans the device up while the movie still draws:
+  // the frame memory stays until the video ends, and presents do nothing.
+  TVideoFrameTarget* target = nullptr;
+  ASSERT_TRUE(device->beginVideo(target, TVideoFrameFormat{16, 16, 32, false}, true));
+  device->getDirect3DDevice()->injectDeviceLoss();
+  script->results["GetRenderTarget"] = {D3DERR_INVALIDCALL};
+  // The present that meets the loss, one while the display is not given
+  // back, and the one that resets.
+  for (int i = 0; i < 3; ++i) device->presentVideoFrame();
+  EXPECT_TRUE(log->contains("  GetRenderTarget failed\n"));
+  EXPECT_EQ(device->getDirect3DDevice(), nullptr);
+  draw(*target);
+  device->presentVideoFrame();
+  device->endVideo();
+}
+
 // A windowed device whose window grew after it was made: its back buffer
 // stays 64 x 48 while the client area is 96 x 72.
 class MovieGdiTest : public MovieVmr9Test {

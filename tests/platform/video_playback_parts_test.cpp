@@ -123,6 +123,36 @@ TEST(PeriodicTimerTest, TicksUntilItsCallbackKillsIt) {
   EXPECT_EQ(ticks, 3);
 }
 
+TEST(PeriodicTimerTest, TicksAStalledCallbackHeldUpFollowAtOnceSoTheCountKeepsToTheTime) {
+  // 10 ms ticks whose first stalls for half a second: the 60th tick comes
+  // at about 600 ms, not 500 ms after the stall, and none comes early.
+  using Clock = std::chrono::steady_clock;
+  constexpr int kPeriod = 10;
+  constexpr int kTicks = 60;
+  platform::ManualResetEvent killed;
+  std::vector<Clock::duration> ticks;
+  const Clock::time_point start = Clock::now();
+  {
+    platform::PeriodicTimer timer;
+    ASSERT_TRUE(timer.start(kPeriod, [&] {
+      ticks.push_back(Clock::now() - start);
+      if (ticks.size() == 1) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      if (ticks.size() == kTicks) {
+        timer.kill();
+        killed.set();
+      }
+    }));
+    ASSERT_TRUE(killed.wait(10000));
+  }
+  ASSERT_EQ(ticks.size(), static_cast<size_t>(kTicks));
+  for (size_t i = 0; i < ticks.size(); ++i) {
+    EXPECT_GE(ticks[i], std::chrono::milliseconds(kPeriod * static_cast<int>(i + 1))) << "tick " << i + 1;
+  }
+  // A generous margin for a loaded machine, well below the 1.1 s of a timer
+  // that starts its count afresh after the stall.
+  EXPECT_LT(ticks.back(), std::chrono::milliseconds(kPeriod * kTicks + 250));
+}
+
 TEST(ManualResetEventTest, StaysSignalledUntilResetAndWakesAWaiter) {
   platform::ManualResetEvent event;
   EXPECT_FALSE(event.wait(10));

@@ -81,32 +81,37 @@ TEST(PlayedIntroTest, TheIntroPlaysWhenTheGameStartsAndAKeyOrAClickSkipsIt) {
 }
 
 // On a machine without sound no audio driver opens a device, and the intro
-// still plays through to its end at its own pace before the room follows.
+// still plays through to its end at its own pace before the room follows,
+// on either device.
 TEST(PlayedSilentIntroTest, WithoutAnAudioDeviceTheIntroPlaysToItsEndBeforeTheRoom) {
   if (!std::getenv("DISPLAY")) {
     if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
     GTEST_SKIP() << "no display";
   }
-  TempFolder folder;
-  copyDemoGame(folder.file("demo"));
-  // A driver that does not exist: SDL opens no device at all.
-  PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"),
-                       {"SDL_AUDIODRIVER=no-such-driver"});
-  ASSERT_TRUE(player.started());
-  X11PlayerWindow window(player.pid(), kTitle);
-  ASSERT_TRUE(window.waitShown(kStartMilliseconds));
-  ASSERT_TRUE(window.placeAt(kWindowPlaceX, kWindowPlaceY));
-  ASSERT_TRUE(window.moveTo(kIntroX, kIntroY));
-  // The titles in their order, each shown for a second: the video runs on
-  // the clock of its sound although nothing is heard.
-  for (const int title : {1, 3}) {
-    EXPECT_TRUE(waitForPixel(window, kIntroX, kIntroY, kDemoIntroColours[title], 24, kStartMilliseconds))
-        << "the intro's title " << title << " is not shown";
+  for (const char* renderer : {"-gl", "-d3d"}) {
+    SCOPED_TRACE(renderer);
+    TempFolder folder;
+    copyDemoGame(folder.file("demo"));
+    // A driver that does not exist: SDL opens no device at all.
+    PlayerProcess player(QUELP_PROGRAM, {renderer, "-w", "demo.qdt"}, folder.file("demo"),
+                         {"SDL_AUDIODRIVER=no-such-driver"});
+    ASSERT_TRUE(player.started());
+    X11PlayerWindow window(player.pid(), kTitle);
+    ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+    ASSERT_TRUE(window.placeAt(kWindowPlaceX, kWindowPlaceY));
+    ASSERT_TRUE(window.moveTo(kIntroX, kIntroY));
+    // The titles in their order, each shown for a second: the video runs on
+    // the clock of its sound although nothing is heard.
+    for (const int title : {1, 3}) {
+      EXPECT_TRUE(waitForPixel(window, kIntroX, kIntroY, kDemoIntroColours[title], 24, kStartMilliseconds))
+          << "the intro's title " << title << " is not shown";
+    }
+    // Nothing skips it: the room follows once the intro has ended.
+    EXPECT_TRUE(waitForPixel(window, kCrateX, kCrateY, kCrateFront, 12, kStepMilliseconds))
+        << "no room after the intro";
+    closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
+    EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
   }
-  // Nothing skips it: the room follows once the intro has ended.
-  EXPECT_TRUE(waitForPixel(window, kCrateX, kCrateY, kCrateFront, 12, kStepMilliseconds)) << "no room after the intro";
-  closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
-  EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
 }
 
 }  // namespace
