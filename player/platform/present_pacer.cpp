@@ -18,12 +18,19 @@ PresentPacer::PresentPacer()
 PresentPacer::PresentPacer(Now now, WaitUntil waitUntil) : now_(std::move(now)), waitUntil_(std::move(waitUntil)) {}
 
 void PresentPacer::presented(WindowHandle window) {
-  presented(requestedSwapInterval() * refreshPeriod(refreshRate(window)));
+  presented(requestedSwapInterval() * refreshPeriod(refreshRate(window)), lastSwapWait());
 }
 
-void PresentPacer::presented(Clock::duration period) {
+void PresentPacer::presented(Clock::duration period, Clock::duration swapWait) {
   const Clock::time_point now = now_();
-  if (period > Clock::duration::zero() && last_) {
+  // A swap that waited for more than an eighth of the period was held by a
+  // driver with vertical sync, at the display's rate whatever rate was
+  // assumed here.  One such swap alone may be a busy machine's stall (an X
+  // server not scheduled in time), so it takes two in a row.
+  const bool swapWaited = swapWait > period / 8;
+  const bool driverKeepsPace = swapWaited && lastSwapWaited_;
+  lastSwapWaited_ = swapWaited;
+  if (period > Clock::duration::zero() && last_ && !driverKeepsPace) {
     const Clock::time_point deadline = *last_ + period;
     // A driver that waits for the display hands frames back about a period
     // apart, a little sooner now and then, and a display's rate as SDL

@@ -27,10 +27,31 @@ struct PacedPresents {
                        now = when + late;
                      }};
 
-  // A frame drawn in `drawing`, then presented with the period.
-  void frame(Clock::duration drawing, Clock::duration period = kPeriod) {
+  // A frame drawn in `drawing`, then presented with the period after a
+  // swap that waited `swapWait` of that time.
+  void frame(Clock::duration drawing, Clock::duration period = kPeriod,
+             Clock::duration swapWait = Clock::duration::zero()) {
     now += drawing;
-    pacer.presented(period);
+    pacer.presented(period, swapWait);
+  }
+};
+
+// A driver with vertical sync on a display of `hertz`: each swap waits for
+// the display's next refresh.  The presents are paced as for a display of
+// `assumedHertz` (0: SDL does not know the rate).
+struct SyncedDriver {
+  PacedPresents presents;
+  Clock::duration refresh;
+  Clock::duration assumed;
+  SyncedDriver(int hertz, int assumedHertz)
+      : refresh(platform::refreshPeriod(hertz)), assumed(platform::refreshPeriod(assumedHertz)) {}
+
+  // A frame drawn in `drawing`, its swap back at the refresh after that.
+  void frame(Clock::duration drawing) {
+    const Clock::time_point drawn = presents.now + drawing;
+    const Clock::time_point shown = Clock::time_point{} + ((drawn.time_since_epoch() / refresh) + 1) * refresh;
+    presents.now = shown;
+    presents.pacer.presented(assumed, shown - drawn);
   }
 };
 
@@ -50,7 +71,11 @@ TEST(PresentPacerTest, OnlyFramesClearlySoonerThanTheirPeriodAreHeld) {
     Clock::duration drawing;  // from one present's return to the next present's
     Clock::duration period;
     bool held;
+    // How long the two frames' swaps kept the program waiting.
+    Clock::duration firstSwapWait = Clock::duration::zero();
+    Clock::duration swapWait = Clock::duration::zero();
   };
+  const Clock::duration unknownRate = platform::refreshPeriod(0);
   const Case cases[] = {
       {"swapped at once", microseconds(500), kPeriod, true},
       {"drawn in half a period", kPeriod / 2, kPeriod, true},
@@ -62,12 +87,22 @@ TEST(PresentPacerTest, OnlyFramesClearlySoonerThanTheirPeriodAreHeld) {
       {"drawing took longer than a period", kPeriod + milliseconds(4), kPeriod, false},
       {"two refreshes asked for", kPeriod, 2 * kPeriod, true},
       {"no interval asked for", microseconds(500), Clock::duration::zero(), false},
+      // A 144 Hz display with vertical sync whose rate SDL does not know.
+      {"swaps waited for a faster display", platform::refreshPeriod(144), unknownRate, false, milliseconds(6),
+       milliseconds(6)},
+      {"swaps waited for a display at twice the rate", platform::refreshPeriod(120), unknownRate, false,
+       milliseconds(3), milliseconds(3)},
+      // A busy machine's X server, late once.
+      {"one swap stalled", milliseconds(5), unknownRate, true, Clock::duration::zero(), milliseconds(4)},
+      {"the swap before stalled", milliseconds(5), unknownRate, true, milliseconds(4), Clock::duration::zero()},
+      {"swaps waited less than an eighth of the period", milliseconds(3), kPeriod, true, kPeriod / 9,
+       kPeriod / 9},
   };
   for (const Case& c : cases) {
     PacedPresents p;
-    p.frame(milliseconds(1), c.period);
+    p.frame(milliseconds(1), c.period, c.firstSwapWait);
     const Clock::time_point first = p.now;
-    p.frame(c.drawing, c.period);
+    p.frame(c.drawing, c.period, c.swapWait);
     if (c.held) {
       ASSERT_EQ(p.deadlines.size(), 1u) << c.name;
       EXPECT_EQ(p.deadlines[0], first + c.period) << c.name;
@@ -75,6 +110,35 @@ TEST(PresentPacerTest, OnlyFramesClearlySoonerThanTheirPeriodAreHeld) {
       EXPECT_TRUE(p.deadlines.empty()) << c.name;
     }
   }
+}
+
+TEST(PresentPacerTest, ADriverWithVerticalSyncKeepsItsDisplaysRateThoughTheRateIsNotKnown) {
+  struct Case {
+    int hertz;
+    int assumedHertz;
+  };
+  for (const Case c : {Case{144, 0}, Case{240, 0}, Case{120, 0}, Case{75, 0}, Case{144, 60}, Case{60, 0}}) {
+    SyncedDriver driver(c.hertz, c.assumedHertz);
+    driver.frame(microseconds(300));
+    const Clock::time_point first = driver.presents.now;
+    constexpr int kFrames = 30;
+    for (int i = 0; i < kFrames; ++i) driver.frame(microseconds(300));
+    EXPECT_TRUE(driver.presents.deadlines.empty()) << c.hertz << " Hz, " << driver.presents.deadlines.size() << " held";
+    EXPECT_EQ(driver.presents.now - first, kFrames * driver.refresh) << c.hertz << " Hz";
+  }
+}
+
+TEST(PresentPacerTest, FramesAreHeldAgainOnceTheSwapsNoLongerWait) {
+  SyncedDriver driver(144, 0);
+  for (int i = 0; i < 5; ++i) driver.frame(microseconds(300));
+  ASSERT_TRUE(driver.presents.deadlines.empty());
+  // The window moved to a display whose driver hands swaps back at once.
+  const Clock::time_point last = driver.presents.now;
+  driver.presents.frame(milliseconds(1), driver.assumed);
+  ASSERT_EQ(driver.presents.deadlines.size(), 1u);
+  EXPECT_EQ(driver.presents.deadlines[0], last + driver.assumed);
+  driver.presents.frame(milliseconds(1), driver.assumed);
+  EXPECT_EQ(driver.presents.deadlines.size(), 2u);
 }
 
 TEST(PresentPacerTest, TheFirstPresentNeverWaits) {
