@@ -31,7 +31,7 @@ class PresentPacer {
   // waiting for `swapWait`.  One that comes back clearly sooner waits for
   // that time; one that took about the period or longer (the driver waited
   // for the display, or drawing took that long) does not.  Nor does one
-  // whose swap, like the one before it, waited more than a small part of
+  // whose swap, like most of the last few, waited more than a small part of
   // the period: that driver keeps the display's own pace, which may be
   // faster than the period assumed for a display of unknown rate.
   void presented(Clock::duration period, Clock::duration swapWait);
@@ -42,7 +42,9 @@ class PresentPacer {
   // When the last present counts as shown: the deadline it waited for, or
   // the time it came back without waiting.
   std::optional<Clock::time_point> last_;
-  bool lastSwapWaited_ = false;
+  // Whether the swaps of the last presents waited for the display, the
+  // last one in the lowest bit.
+  unsigned waitedSwaps_ = 0;
 };
 
 // One refresh of a display of this rate; that of 60 Hz for a rate of 0 or

@@ -79,10 +79,12 @@ class PresentPaceTest : public ::testing::TestWithParam<bool> {
     return platform::refreshPeriod(platform::refreshRate(window));
   }
 
-  // kFrames frames of a still scene after a first one.
-  Timed stillFrames() {
-    EXPECT_TRUE(device->beginScene());
-    EXPECT_TRUE(device->endScene());
+  // kFrames frames of a still scene after `before` others.
+  Timed stillFrames(int before = 1) {
+    for (int i = 0; i < before; ++i) {
+      EXPECT_TRUE(device->beginScene());
+      EXPECT_TRUE(device->endScene());
+    }
     const auto start = Clock::now();
     const Seconds startProcessor = processorTime();
     for (int i = 0; i < kFrames; ++i) {
@@ -116,10 +118,13 @@ TEST_P(PresentPaceTest, ADriverThatWaitsForAFasterDisplayOfUnknownRateKeepsItsPa
   const auto refresh = std::chrono::duration_cast<Clock::duration>(Seconds(1.0 / 144));
   const Clock::time_point epoch = Clock::now();
   gDriverAfterSwap = [=] { std::this_thread::sleep_until(epoch + ((Clock::now() - epoch) / refresh + 1) * refresh); };
-  const Timed t = stillFrames();
+  // The device learns from the first frames that its driver waits.
+  const Timed t = stillFrames(60);
   // 30 refreshes of 144 Hz are 0.21 s; held to 60 Hz they would take at
-  // least 0.5 s.
-  EXPECT_LE(t.wall.count(), kFrames * period.count() * 0.75)
+  // least 0.5 s.  The bound is 75 frames a second: a machine too busy to
+  // draw at 144 Hz misses refreshes, and a pacer holding frames never
+  // shows more than 60.
+  EXPECT_LE(t.wall.count(), kFrames * period.count() * 0.8)
       << "held to " << 1.0 / period.count() << " Hz, at " << kFrames / t.wall.count() << " frames a second";
 }
 

@@ -87,11 +87,6 @@ TEST(PresentPacerTest, OnlyFramesClearlySoonerThanTheirPeriodAreHeld) {
       {"drawing took longer than a period", kPeriod + milliseconds(4), kPeriod, false},
       {"two refreshes asked for", kPeriod, 2 * kPeriod, true},
       {"no interval asked for", microseconds(500), Clock::duration::zero(), false},
-      // A 144 Hz display with vertical sync whose rate SDL does not know.
-      {"swaps waited for a faster display", platform::refreshPeriod(144), unknownRate, false, milliseconds(6),
-       milliseconds(6)},
-      {"swaps waited for a display at twice the rate", platform::refreshPeriod(120), unknownRate, false,
-       milliseconds(3), milliseconds(3)},
       // A busy machine's X server, late once.
       {"one swap stalled", milliseconds(5), unknownRate, true, Clock::duration::zero(), milliseconds(4)},
       {"the swap before stalled", milliseconds(5), unknownRate, true, milliseconds(4), Clock::duration::zero()},
@@ -117,28 +112,49 @@ TEST(PresentPacerTest, ADriverWithVerticalSyncKeepsItsDisplaysRateThoughTheRateI
     int hertz;
     int assumedHertz;
   };
-  for (const Case c : {Case{144, 0}, Case{240, 0}, Case{120, 0}, Case{75, 0}, Case{144, 60}, Case{60, 0}}) {
-    SyncedDriver driver(c.hertz, c.assumedHertz);
-    driver.frame(microseconds(300));
-    const Clock::time_point first = driver.presents.now;
-    constexpr int kFrames = 30;
-    for (int i = 0; i < kFrames; ++i) driver.frame(microseconds(300));
-    EXPECT_TRUE(driver.presents.deadlines.empty()) << c.hertz << " Hz, " << driver.presents.deadlines.size() << " held";
-    EXPECT_EQ(driver.presents.now - first, kFrames * driver.refresh) << c.hertz << " Hz";
+  const Case cases[] = {{144, 0}, {240, 0}, {120, 0}, {75, 0}, {144, 60}, {60, 0}};
+  for (const Case c : cases) {
+    // A frame drawn in next to no time, and one that takes a fifth of a
+    // 144 Hz refresh: after a held frame the swap then waits less.
+    for (const Clock::duration drawing : {Clock::duration(microseconds(300)), Clock::duration(microseconds(1400))}) {
+      SyncedDriver driver(c.hertz, c.assumedHertz);
+      // The pacer learns from the first frames that the swaps wait; until
+      // then it holds them.
+      for (int i = 0; i < 60; ++i) driver.frame(drawing);
+      const size_t learning = driver.presents.deadlines.size();
+      const Clock::time_point start = driver.presents.now;
+      constexpr int kFrames = 30;
+      for (int i = 0; i < kFrames; ++i) driver.frame(drawing);
+      EXPECT_EQ(driver.presents.deadlines.size(), learning) << c.hertz << " Hz, drawn in " << drawing.count();
+      EXPECT_EQ(driver.presents.now - start, kFrames * driver.refresh) << c.hertz << " Hz, drawn in " << drawing.count();
+    }
+  }
+}
+
+TEST(PresentPacerTest, AFewSwapsInARowStalledByABusyMachineAreHeld) {
+  PacedPresents p;
+  p.frame(milliseconds(1));
+  for (int stalled = 1; stalled <= 3; ++stalled) {
+    const Clock::time_point last = p.now;
+    p.frame(milliseconds(5), kPeriod, milliseconds(4));
+    ASSERT_EQ(p.deadlines.size(), static_cast<size_t>(stalled)) << stalled << " stalled in a row";
+    EXPECT_EQ(p.deadlines.back(), last + kPeriod) << stalled << " stalled in a row";
   }
 }
 
 TEST(PresentPacerTest, FramesAreHeldAgainOnceTheSwapsNoLongerWait) {
   SyncedDriver driver(144, 0);
-  for (int i = 0; i < 5; ++i) driver.frame(microseconds(300));
-  ASSERT_TRUE(driver.presents.deadlines.empty());
+  for (int i = 0; i < 60; ++i) driver.frame(microseconds(300));
+  const size_t learning = driver.presents.deadlines.size();
+  driver.frame(microseconds(300));
+  ASSERT_EQ(driver.presents.deadlines.size(), learning);
   // The window moved to a display whose driver hands swaps back at once.
   const Clock::time_point last = driver.presents.now;
   driver.presents.frame(milliseconds(1), driver.assumed);
-  ASSERT_EQ(driver.presents.deadlines.size(), 1u);
-  EXPECT_EQ(driver.presents.deadlines[0], last + driver.assumed);
+  ASSERT_EQ(driver.presents.deadlines.size(), learning + 1);
+  EXPECT_EQ(driver.presents.deadlines.back(), last + driver.assumed);
   driver.presents.frame(milliseconds(1), driver.assumed);
-  EXPECT_EQ(driver.presents.deadlines.size(), 2u);
+  EXPECT_EQ(driver.presents.deadlines.size(), learning + 2);
 }
 
 TEST(PresentPacerTest, TheFirstPresentNeverWaits) {
