@@ -114,19 +114,25 @@ TEST(PresentPacerTest, ADriverWithVerticalSyncKeepsItsDisplaysRateThoughTheRateI
   };
   const Case cases[] = {{144, 0}, {240, 0}, {120, 0}, {75, 0}, {144, 60}, {60, 0}};
   for (const Case c : cases) {
-    // A frame drawn in next to no time, and one that takes a fifth of a
-    // 144 Hz refresh: after a held frame the swap then waits less.
-    for (const Clock::duration drawing : {Clock::duration(microseconds(300)), Clock::duration(microseconds(1400))}) {
-      SyncedDriver driver(c.hertz, c.assumedHertz);
-      // The pacer learns from the first frames that the swaps wait; until
-      // then it holds them.
-      for (int i = 0; i < 60; ++i) driver.frame(drawing);
-      const size_t learning = driver.presents.deadlines.size();
-      const Clock::time_point start = driver.presents.now;
-      constexpr int kFrames = 30;
-      for (int i = 0; i < kFrames; ++i) driver.frame(drawing);
-      EXPECT_EQ(driver.presents.deadlines.size(), learning) << c.hertz << " Hz, drawn in " << drawing.count();
-      EXPECT_EQ(driver.presents.now - start, kFrames * driver.refresh) << c.hertz << " Hz, drawn in " << drawing.count();
+    // Frames drawn in next to no time or in a seventh of a 144 Hz refresh,
+    // waits that end on time or late: after a held frame the swap may find
+    // the refresh near, so the swaps that wait come in short runs.
+    for (const Clock::duration drawing : {Clock::duration(microseconds(300)), Clock::duration(milliseconds(1))}) {
+      for (const Clock::duration late : {Clock::duration::zero(), Clock::duration(microseconds(500))}) {
+        SyncedDriver driver(c.hertz, c.assumedHertz);
+        driver.presents.late = late;
+        // The pacer learns from the first frames that the swaps wait; until
+        // then it holds them.
+        for (int i = 0; i < 60; ++i) driver.frame(drawing);
+        const size_t learning = driver.presents.deadlines.size();
+        const Clock::time_point start = driver.presents.now;
+        constexpr int kFrames = 30;
+        for (int i = 0; i < kFrames; ++i) driver.frame(drawing);
+        const std::string name = std::to_string(c.hertz) + " Hz, drawn in " + std::to_string(drawing.count()) +
+                                 " ns, waits " + std::to_string(late.count()) + " ns late";
+        EXPECT_EQ(driver.presents.deadlines.size(), learning) << name;
+        EXPECT_EQ(driver.presents.now - start, kFrames * driver.refresh) << name;
+      }
     }
   }
 }
