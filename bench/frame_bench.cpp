@@ -4,13 +4,15 @@
 // message pump) on the OpenGL device and on the Direct3D device drawing
 // decoded PNG pictures,
 // against a bare SDL2 + OpenGL program drawing the same quads from the
-// same textures in immediate mode.  Both sides swap without waiting for
-// the display refresh.  Prints the ratio device / bare at the end.
-#include <GL/gl.h>
+// same pixels as a plain program would: one texture, one vertex buffer,
+// one draw call.  Both sides swap without waiting for the display refresh,
+// on the same driver.  Prints the ratio device / bare at the end.
+#include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -42,9 +44,17 @@ constexpr int kSide = 64;
 
 std::string gFolder;
 std::vector<std::string> gPictures;
-// The swap intervals the driver reports after each side asked for 0.
+// The swap intervals the driver reports after each side asked for 0, and
+// the driver (renderer) each side draws with.
 int gDeviceSwapInterval = -1;
 int gBareSwapInterval = -1;
+std::string gDeviceRenderer = "none";
+std::string gBareRenderer = "none";
+
+std::string currentRenderer() {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "unknown";
+}
 
 // Sprite i's top-left corner, spread over the whole window.
 int spriteX(int i) { return (i * 37) % (kWindowWidth - kSide); }
@@ -124,6 +134,7 @@ class TDeviceScene {
     // the driver does not; with 0 both sides run unbound by the refresh.
     platform::setSwapInterval(0);
     gDeviceSwapInterval = SDL_GL_GetSwapInterval();
+    gDeviceRenderer = currentRenderer();
     for (int i = 0; i < kSpriteCount; ++i) {
       TNamedSprite description(gPictures[static_cast<size_t>(i)]);
       description.getMotiv().setPosition(TPoint(spriteX(i), spriteY(i)), 100);
@@ -159,8 +170,10 @@ class TDeviceScene {
   bool mReady = false;
 };
 
-// What a small program would write by hand: its own SDL window and
-// context, one texture per sprite, glClear, immediate-mode quads, swap.
+// What a plain, well-written program would write by hand: its own SDL
+// window and context with the device's pixel format, every picture in one
+// texture, every quad in one vertex buffer, and a frame of glClear, one
+// draw call and the swap.
 class TBareScene {
  public:
   TBareScene() {
@@ -174,9 +187,10 @@ class TBareScene {
                                SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!mWindow) return;
     mContext = SDL_GL_CreateContext(mWindow);
-    if (!mContext) return;
+    if (!mContext || glewInit() != GLEW_OK || !GLEW_VERSION_1_5) return;
     SDL_GL_SetSwapInterval(0);
     gBareSwapInterval = SDL_GL_GetSwapInterval();
+    gBareRenderer = currentRenderer();
     glViewport(0, 0, kWindowWidth, kWindowHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -184,63 +198,94 @@ class TBareScene {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);
-    glShadeModel(GL_FLAT);  // as the device; smooth shading costs Mesa more
     glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0, 0, 0, 0);
-    mTextures.resize(kSpriteCount);
-    glGenTextures(kSpriteCount, mTextures.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (int i = 0; i < kSpriteCount; ++i) {
-      glBindTexture(GL_TEXTURE_2D, mTextures[static_cast<size_t>(i)]);
-      // The device's default filters: linear shrinking, nearest enlarging.
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, picturePixels(i).data());
-    }
+    uploadPictures();
+    uploadQuads();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
     frame();
+    mReady = glGetError() == GL_NO_ERROR;
   }
   ~TBareScene() {
     if (mContext) {
-      glDeleteTextures(kSpriteCount, mTextures.data());
+      glDeleteBuffers(1, &mBuffer);
+      glDeleteTextures(1, &mTexture);
       SDL_GL_DeleteContext(mContext);
     }
     if (mWindow) SDL_DestroyWindow(mWindow);
   }
-  bool ready() const { return mContext != nullptr; }
+  bool ready() const { return mReady; }
   void frame() {
     glClear(GL_COLOR_BUFFER_BIT);
-    glColor4ub(255, 255, 255, 255);
+    glDrawArrays(GL_TRIANGLES, 0, kSpriteCount * kVerticesPerQuad);
+    SDL_GL_SwapWindow(mWindow);
+  }
+
+ private:
+  // The pictures side by side, kColumns to a row.
+  static constexpr int kColumns = 16;
+  static constexpr int kRows = (kSpriteCount + kColumns - 1) / kColumns;
+  static constexpr int kVerticesPerQuad = 6;  // two triangles
+
+  void uploadPictures() {
+    const int width = kColumns * kSide;
+    std::vector<uint8_t> atlas(static_cast<size_t>(width) * kRows * kSide * 4);
+    for (int i = 0; i < kSpriteCount; ++i) {
+      const std::vector<uint8_t> picture = picturePixels(i);
+      for (int y = 0; y < kSide; ++y) {
+        const size_t row = static_cast<size_t>((i / kColumns) * kSide + y) * width + (i % kColumns) * kSide;
+        std::copy_n(&picture[static_cast<size_t>(y) * kSide * 4], kSide * 4, &atlas[row * 4]);
+      }
+    }
+    glGenTextures(1, &mTexture);
+    glBindTexture(GL_TEXTURE_2D, mTexture);
+    // The device's default filters: linear shrinking, nearest enlarging.
+    // Drawn at their size, the pictures take whole texels of their own.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, kRows * kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.data());
+  }
+
+  // x, y, u, v of every quad's two triangles.
+  void uploadQuads() {
+    std::vector<float> vertices;
     for (int i = 0; i < kSpriteCount; ++i) {
       const float x0 = static_cast<float>(spriteX(i));
       const float y0 = static_cast<float>(spriteY(i));
       const float x1 = x0 + kSide;
       const float y1 = y0 + kSide;
-      glBindTexture(GL_TEXTURE_2D, mTextures[static_cast<size_t>(i)]);
-      glBegin(GL_QUADS);
-      glTexCoord2f(0, 0);
-      glVertex2f(x0, y0);
-      glTexCoord2f(1, 0);
-      glVertex2f(x1, y0);
-      glTexCoord2f(1, 1);
-      glVertex2f(x1, y1);
-      glTexCoord2f(0, 1);
-      glVertex2f(x0, y1);
-      glEnd();
+      const float u0 = static_cast<float>(i % kColumns) / kColumns;
+      const float v0 = static_cast<float>(i / kColumns) / kRows;
+      const float u1 = u0 + 1.0f / kColumns;
+      const float v1 = v0 + 1.0f / kRows;
+      for (const float value : {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1,  //
+                                x0, y0, u0, v0, x1, y1, u1, v1, x0, y1, u0, v1})
+        vertices.push_back(value);
     }
-    SDL_GL_SwapWindow(mWindow);
+    glGenBuffers(1, &mBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    constexpr GLsizei kStride = 4 * sizeof(float);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, kStride, nullptr);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, kStride, reinterpret_cast<const void*>(2 * sizeof(float)));
   }
 
- private:
   SDL_Window* mWindow = nullptr;
   SDL_GLContext mContext = nullptr;
-  std::vector<GLuint> mTextures;
+  GLuint mTexture = 0;
+  GLuint mBuffer = 0;
+  bool mReady = false;
 };
 
 template <class TScene>
@@ -276,6 +321,7 @@ int main(int argc, char** argv) {
   std::printf("swap interval set to 0 on both sides, so the display refresh does not decide "
               "(the driver reports %d for the device, %d for the bare program)\n",
               gDeviceSwapInterval, gBareSwapInterval);
+  std::printf("driver: %s for the device, %s for the bare program\n", gDeviceRenderer.c_str(), gBareRenderer.c_str());
   const double ratio = reporter.ratio("BM_DeviceFrame", "BM_BareFrame");
   if (ratio > 0) std::printf("ratio device/bare frame: %.3f (goal: at most 1.5)\n", ratio);
   const double direct3D = reporter.ratio("BM_Direct3DFrame", "BM_DeviceFrame");

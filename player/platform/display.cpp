@@ -62,7 +62,7 @@ int displayIndexAt(int x, int y) {
 }
 
 int refreshRate(WindowHandle window) {
-  constexpr int kUnknown = 60;
+  constexpr int kUnknown = 0;
   const auto* real = isWindow(window) ? dynamic_cast<const SdlWindow*>(window) : nullptr;
   if (!real) return kUnknown;
   const int display = SDL_GetWindowDisplayIndex(real->sdlWindow());

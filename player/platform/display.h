@@ -25,7 +25,7 @@ bool currentDisplayMode(DisplayMode& mode, int x = 0, int y = 0);
 int displayIndexAt(int x, int y);
 
 // The refresh rate of the display the window is on, in hertz, as SDL
-// reports it; 60 when SDL does not know it or the window is not on the
+// reports it; 0 when SDL does not know it or the window is not on the
 // display.
 int refreshRate(WindowHandle window);
 

@@ -2,6 +2,9 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
 
 #include "player/platform/sdl_window.h"
 
@@ -16,9 +19,16 @@ namespace {
 // The context of ours made current on this thread last.  SDL may have made
 // another one current since (a program's own), so it is checked before use.
 thread_local GlContext* tCurrent = nullptr;
+thread_local std::chrono::nanoseconds tLastSwapWait{};
 
 GlContext* currentGlContext() {
   return tCurrent && SDL_GL_GetCurrentContext() == tCurrent->context ? tCurrent : nullptr;
+}
+
+std::chrono::nanoseconds processorTime() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 
 SDL_Window* sdlWindowOf(WindowHandle window) {
@@ -73,8 +83,17 @@ int requestedSwapInterval() {
 }
 
 void swapBuffers(WindowHandle window) {
-  if (SDL_Window* sdl = sdlWindowOf(window)) SDL_GL_SwapWindow(sdl);
+  tLastSwapWait = {};
+  SDL_Window* sdl = sdlWindowOf(window);
+  if (!sdl) return;
+  const auto called = std::chrono::steady_clock::now();
+  const std::chrono::nanoseconds processorBefore = processorTime();
+  SDL_GL_SwapWindow(sdl);
+  const std::chrono::nanoseconds processor = processorTime() - processorBefore;
+  tLastSwapWait = std::max(std::chrono::nanoseconds::zero(), std::chrono::steady_clock::now() - called - processor);
 }
+
+std::chrono::nanoseconds lastSwapWait() { return tLastSwapWait; }
 
 std::string glErrorText() { return SDL_GetError(); }
 

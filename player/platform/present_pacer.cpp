@@ -1,5 +1,6 @@
 #include "player/platform/present_pacer.h"
 
+#include <bit>
 #include <thread>
 #include <utility>
 
@@ -10,6 +11,10 @@ namespace platform {
 
 namespace {
 constexpr int kUnknownRefreshRate = 60;
+// Of the last eight presents' swaps, five waited: a loaded machine's
+// stalls were seen three in a row.
+constexpr unsigned kRecentSwaps = 0xFF;
+constexpr int kSyncedSwaps = 5;
 }  // namespace
 
 PresentPacer::PresentPacer()
@@ -18,12 +23,22 @@ PresentPacer::PresentPacer()
 PresentPacer::PresentPacer(Now now, WaitUntil waitUntil) : now_(std::move(now)), waitUntil_(std::move(waitUntil)) {}
 
 void PresentPacer::presented(WindowHandle window) {
-  presented(requestedSwapInterval() * refreshPeriod(refreshRate(window)));
+  presented(requestedSwapInterval() * refreshPeriod(refreshRate(window)), lastSwapWait());
 }
 
-void PresentPacer::presented(Clock::duration period) {
+void PresentPacer::presented(Clock::duration period, Clock::duration swapWait) {
   const Clock::time_point now = now_();
-  if (period > Clock::duration::zero() && last_) {
+  // A swap that waited for more than an eighth of the period was held by a
+  // driver with vertical sync, at the display's rate whatever rate was
+  // assumed here.  A busy machine's X server, not scheduled in time, stalls
+  // a swap now and then too, a few in a row at worst, and frames it hands
+  // back early must still be held; a synced driver's swaps wait nearly
+  // every time, though after a held frame the refresh may come soon.  So a
+  // present is not held when its swap waited and most of the last few did.
+  const bool swapWaited = swapWait > period / 8;
+  waitedSwaps_ = ((waitedSwaps_ << 1) | (swapWaited ? 1u : 0u)) & kRecentSwaps;
+  const bool driverKeepsPace = swapWaited && std::popcount(waitedSwaps_) >= kSyncedSwaps;
+  if (period > Clock::duration::zero() && last_ && !driverKeepsPace) {
     const Clock::time_point deadline = *last_ + period;
     // A driver that waits for the display hands frames back about a period
     // apart, a little sooner now and then, and a display's rate as SDL

@@ -23,13 +23,18 @@ class PresentPacer {
   PresentPacer(Now now, WaitUntil waitUntil);
 
   // Right after a swap on the window: keeps the swap interval asked for on
-  // the current context, in refresh periods of the window's display.
+  // the current context, in refresh periods of the window's display, where
+  // the swap did not wait for the display (lastSwapWait).
   void presented(WindowHandle window);
   // Right after a present that should come at least `period` after the one
-  // before (zero: presents are not held).  One that comes back clearly
-  // sooner waits for that time; one that took about the period or longer
-  // (the driver waited for the display, or drawing took that long) does not.
-  void presented(Clock::duration period);
+  // before (zero: presents are not held), whose swap kept the program
+  // waiting for `swapWait`.  One that comes back clearly sooner waits for
+  // that time; one that took about the period or longer (the driver waited
+  // for the display, or drawing took that long) does not.  Nor does one
+  // whose swap, like most of the last few, waited more than a small part of
+  // the period: that driver keeps the display's own pace, which may be
+  // faster than the period assumed for a display of unknown rate.
+  void presented(Clock::duration period, Clock::duration swapWait);
 
  private:
   Now now_;
@@ -37,10 +42,14 @@ class PresentPacer {
   // When the last present counts as shown: the deadline it waited for, or
   // the time it came back without waiting.
   std::optional<Clock::time_point> last_;
+  // Whether the swaps of the last presents waited for the display, the
+  // last one in the lowest bit.
+  unsigned waitedSwaps_ = 0;
 };
 
 // One refresh of a display of this rate; that of 60 Hz for a rate of 0 or
-// less (not known).
+// less (not known).  A driver that waits for such a display keeps its own
+// pace all the same (PresentPacer::presented).
 PresentPacer::Clock::duration refreshPeriod(int hertz);
 
 }  // namespace platform

@@ -1,12 +1,16 @@
 // Both devices' presents in a real window under an X server that gives no
 // vertical sync (Xvfb): a still scene is shown at the display's refresh,
-// and the waiting costs no processor time.
+// and the waiting costs no processor time.  A driver of the test's own
+// (SDL_GL_SwapWindow below) stands in for one with vertical sync.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "player/graphics/current_view.h"
 #include "player/graphics/graphics_d3d.h"
@@ -16,15 +20,38 @@
 #include "player/platform/window.h"
 #include "tests/graphics/device_window.h"
 
+struct SDL_Window;
+
+namespace {
+// What the driver does after each real swap; nothing unless a test says.
+std::function<void()> gDriverAfterSwap;
+}  // namespace
+
+// Both devices swap through SDL's entry point, which this program's own
+// definition takes the place of; it calls SDL's.
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
+  static const auto sdlSwap = reinterpret_cast<void (*)(SDL_Window*)>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+  sdlSwap(window);
+  if (gDriverAfterSwap) gDriverAfterSwap();
+}
+
 namespace {
 
 using Seconds = std::chrono::duration<double>;
+using Clock = std::chrono::steady_clock;
 
 Seconds processorTime() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return Seconds(static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
 }
+
+constexpr int kFrames = 30;
+
+struct Timed {
+  Seconds wall;
+  Seconds processor;
+};
 
 class PresentPaceTest : public ::testing::TestWithParam<bool> {
  protected:
@@ -41,8 +68,30 @@ class PresentPaceTest : public ::testing::TestWithParam<bool> {
     gCurrentView = wholeWindowView(64, 48);
   }
   void TearDown() override {
+    gDriverAfterSwap = nullptr;
     closeDeviceWindow(device, window);
     platform::stopVideo();
+  }
+
+  // The refresh the device paces to, for the display's rate as SDL gives it.
+  Seconds openWindow() {
+    if (!openDeviceWindow(*device, 64, 48, 64, 48, window)) return Seconds::zero();
+    return platform::refreshPeriod(platform::refreshRate(window));
+  }
+
+  // kFrames frames of a still scene after `before` others.
+  Timed stillFrames(int before = 1) {
+    for (int i = 0; i < before; ++i) {
+      EXPECT_TRUE(device->beginScene());
+      EXPECT_TRUE(device->endScene());
+    }
+    const auto start = Clock::now();
+    const Seconds startProcessor = processorTime();
+    for (int i = 0; i < kFrames; ++i) {
+      EXPECT_TRUE(device->beginScene());
+      EXPECT_TRUE(device->endScene());
+    }
+    return {Clock::now() - start, processorTime() - startProcessor};
   }
 
   std::unique_ptr<TGraphics> device;
@@ -50,23 +99,50 @@ class PresentPaceTest : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(PresentPaceTest, FramesOfAStillSceneTakeARefreshEachAndLittleProcessorTime) {
-  ASSERT_TRUE(openDeviceWindow(*device, 64, 48, 64, 48, window));
-  const Seconds period = platform::refreshPeriod(platform::refreshRate(window));
-  constexpr int kFrames = 30;
-  ASSERT_TRUE(device->beginScene());
-  ASSERT_TRUE(device->endScene());
-  const auto start = std::chrono::steady_clock::now();
-  const Seconds startProcessor = processorTime();
-  for (int i = 0; i < kFrames; ++i) {
-    ASSERT_TRUE(device->beginScene());
-    ASSERT_TRUE(device->endScene());
-  }
-  const Seconds wall = std::chrono::steady_clock::now() - start;
-  const Seconds processor = processorTime() - startProcessor;
+  const Seconds period = openWindow();
+  ASSERT_GT(period.count(), 0);
+  const Timed t = stillFrames();
   // A frame that came back as soon as drawn has waited for the refresh
-  // after the one before it, so the frames take at least their periods.
-  EXPECT_GE(wall.count(), kFrames * period.count() * 0.99) << "at " << 1.0 / period.count() << " Hz";
-  EXPECT_LT(processor.count(), wall.count() / 2) << "the frames waited by spinning";
+  // after the one before it, so the frames take at least their periods;
+  // and no more than about that, with room for a busy machine.
+  EXPECT_GE(t.wall.count(), kFrames * period.count() * 0.99) << "at " << 1.0 / period.count() << " Hz";
+  EXPECT_LE(t.wall.count(), kFrames * period.count() * 1.5) << "at " << 1.0 / period.count() << " Hz";
+  EXPECT_LT(t.processor.count(), t.wall.count() / 2) << "the frames waited by spinning";
+}
+
+TEST_P(PresentPaceTest, ADriverThatWaitsForAFasterDisplayOfUnknownRateKeepsItsPace) {
+  const Seconds period = openWindow();
+  ASSERT_GT(period.count(), 0);
+  // Vertical sync on a 144 Hz display: each swap is back at its next
+  // refresh.  Xvfb gives no rate, and the device assumes one of 60 Hz.
+  const auto refresh = std::chrono::duration_cast<Clock::duration>(Seconds(1.0 / 144));
+  const Clock::time_point epoch = Clock::now();
+  gDriverAfterSwap = [=] { std::this_thread::sleep_until(epoch + ((Clock::now() - epoch) / refresh + 1) * refresh); };
+  // The device learns from the first frames that its driver waits.
+  const Timed t = stillFrames(60);
+  // 30 refreshes of 144 Hz are 0.21 s; held to 60 Hz they would take at
+  // least 0.5 s.  The bound is 75 frames a second: a machine too busy to
+  // draw at 144 Hz misses refreshes, and a pacer holding frames never
+  // shows more than 60.
+  EXPECT_LE(t.wall.count(), kFrames * period.count() * 0.8)
+      << "held to " << 1.0 / period.count() << " Hz, at " << kFrames / t.wall.count() << " frames a second";
+}
+
+TEST_P(PresentPaceTest, ASwapThatDrawsOnTheProcessorIsNoWaitForTheDisplay) {
+  const Seconds period = openWindow();
+  ASSERT_GT(period.count(), 0);
+  // A software driver drawing a large frame in the swap: busy for a quarter
+  // of a refresh, and no vertical sync.
+  gDriverAfterSwap = [=] {
+    const Seconds until = processorTime() + period / 4;
+    while (processorTime() < until) {
+    }
+  };
+  const Timed t = stillFrames();
+  // Such frames are held to the refresh (the bound leaves room for a busy
+  // machine, whose stalls look like waits); unheld they take a quarter.
+  EXPECT_GE(t.wall.count(), kFrames * period.count() * 0.6)
+      << "at " << kFrames / t.wall.count() << " frames a second";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, PresentPaceTest, ::testing::Values(false, true),

@@ -27,10 +27,31 @@ struct PacedPresents {
                        now = when + late;
                      }};
 
-  // A frame drawn in `drawing`, then presented with the period.
-  void frame(Clock::duration drawing, Clock::duration period = kPeriod) {
+  // A frame drawn in `drawing`, then presented with the period after a
+  // swap that waited `swapWait` of that time.
+  void frame(Clock::duration drawing, Clock::duration period = kPeriod,
+             Clock::duration swapWait = Clock::duration::zero()) {
     now += drawing;
-    pacer.presented(period);
+    pacer.presented(period, swapWait);
+  }
+};
+
+// A driver with vertical sync on a display of `hertz`: each swap waits for
+// the display's next refresh.  The presents are paced as for a display of
+// `assumedHertz` (0: SDL does not know the rate).
+struct SyncedDriver {
+  PacedPresents presents;
+  Clock::duration refresh;
+  Clock::duration assumed;
+  SyncedDriver(int hertz, int assumedHertz)
+      : refresh(platform::refreshPeriod(hertz)), assumed(platform::refreshPeriod(assumedHertz)) {}
+
+  // A frame drawn in `drawing`, its swap back at the refresh after that.
+  void frame(Clock::duration drawing) {
+    const Clock::time_point drawn = presents.now + drawing;
+    const Clock::time_point shown = Clock::time_point{} + ((drawn.time_since_epoch() / refresh) + 1) * refresh;
+    presents.now = shown;
+    presents.pacer.presented(assumed, shown - drawn);
   }
 };
 
@@ -50,7 +71,11 @@ TEST(PresentPacerTest, OnlyFramesClearlySoonerThanTheirPeriodAreHeld) {
     Clock::duration drawing;  // from one present's return to the next present's
     Clock::duration period;
     bool held;
+    // How long the two frames' swaps kept the program waiting.
+    Clock::duration firstSwapWait = Clock::duration::zero();
+    Clock::duration swapWait = Clock::duration::zero();
   };
+  const Clock::duration unknownRate = platform::refreshPeriod(0);
   const Case cases[] = {
       {"swapped at once", microseconds(500), kPeriod, true},
       {"drawn in half a period", kPeriod / 2, kPeriod, true},
@@ -62,12 +87,17 @@ TEST(PresentPacerTest, OnlyFramesClearlySoonerThanTheirPeriodAreHeld) {
       {"drawing took longer than a period", kPeriod + milliseconds(4), kPeriod, false},
       {"two refreshes asked for", kPeriod, 2 * kPeriod, true},
       {"no interval asked for", microseconds(500), Clock::duration::zero(), false},
+      // A busy machine's X server, late once.
+      {"one swap stalled", milliseconds(5), unknownRate, true, Clock::duration::zero(), milliseconds(4)},
+      {"the swap before stalled", milliseconds(5), unknownRate, true, milliseconds(4), Clock::duration::zero()},
+      {"swaps waited less than an eighth of the period", milliseconds(3), kPeriod, true, kPeriod / 9,
+       kPeriod / 9},
   };
   for (const Case& c : cases) {
     PacedPresents p;
-    p.frame(milliseconds(1), c.period);
+    p.frame(milliseconds(1), c.period, c.firstSwapWait);
     const Clock::time_point first = p.now;
-    p.frame(c.drawing, c.period);
+    p.frame(c.drawing, c.period, c.swapWait);
     if (c.held) {
       ASSERT_EQ(p.deadlines.size(), 1u) << c.name;
       EXPECT_EQ(p.deadlines[0], first + c.period) << c.name;
@@ -75,6 +105,62 @@ TEST(PresentPacerTest, OnlyFramesClearlySoonerThanTheirPeriodAreHeld) {
       EXPECT_TRUE(p.deadlines.empty()) << c.name;
     }
   }
+}
+
+TEST(PresentPacerTest, ADriverWithVerticalSyncKeepsItsDisplaysRateThoughTheRateIsNotKnown) {
+  struct Case {
+    int hertz;
+    int assumedHertz;
+  };
+  const Case cases[] = {{144, 0}, {240, 0}, {120, 0}, {75, 0}, {144, 60}, {60, 0}};
+  for (const Case c : cases) {
+    // Frames drawn in next to no time or in a seventh of a 144 Hz refresh,
+    // waits that end on time or late: after a held frame the swap may find
+    // the refresh near, so the swaps that wait come in short runs.
+    for (const Clock::duration drawing : {Clock::duration(microseconds(300)), Clock::duration(milliseconds(1))}) {
+      for (const Clock::duration late : {Clock::duration::zero(), Clock::duration(microseconds(500))}) {
+        SyncedDriver driver(c.hertz, c.assumedHertz);
+        driver.presents.late = late;
+        // The pacer learns from the first frames that the swaps wait; until
+        // then it holds them.
+        for (int i = 0; i < 60; ++i) driver.frame(drawing);
+        const size_t learning = driver.presents.deadlines.size();
+        const Clock::time_point start = driver.presents.now;
+        constexpr int kFrames = 30;
+        for (int i = 0; i < kFrames; ++i) driver.frame(drawing);
+        const std::string name = std::to_string(c.hertz) + " Hz, drawn in " + std::to_string(drawing.count()) +
+                                 " ns, waits " + std::to_string(late.count()) + " ns late";
+        EXPECT_EQ(driver.presents.deadlines.size(), learning) << name;
+        EXPECT_EQ(driver.presents.now - start, kFrames * driver.refresh) << name;
+      }
+    }
+  }
+}
+
+TEST(PresentPacerTest, AFewSwapsInARowStalledByABusyMachineAreHeld) {
+  PacedPresents p;
+  p.frame(milliseconds(1));
+  for (int stalled = 1; stalled <= 3; ++stalled) {
+    const Clock::time_point last = p.now;
+    p.frame(milliseconds(5), kPeriod, milliseconds(4));
+    ASSERT_EQ(p.deadlines.size(), static_cast<size_t>(stalled)) << stalled << " stalled in a row";
+    EXPECT_EQ(p.deadlines.back(), last + kPeriod) << stalled << " stalled in a row";
+  }
+}
+
+TEST(PresentPacerTest, FramesAreHeldAgainOnceTheSwapsNoLongerWait) {
+  SyncedDriver driver(144, 0);
+  for (int i = 0; i < 60; ++i) driver.frame(microseconds(300));
+  const size_t learning = driver.presents.deadlines.size();
+  driver.frame(microseconds(300));
+  ASSERT_EQ(driver.presents.deadlines.size(), learning);
+  // The window moved to a display whose driver hands swaps back at once.
+  const Clock::time_point last = driver.presents.now;
+  driver.presents.frame(milliseconds(1), driver.assumed);
+  ASSERT_EQ(driver.presents.deadlines.size(), learning + 1);
+  EXPECT_EQ(driver.presents.deadlines.back(), last + driver.assumed);
+  driver.presents.frame(milliseconds(1), driver.assumed);
+  EXPECT_EQ(driver.presents.deadlines.size(), learning + 2);
 }
 
 TEST(PresentPacerTest, TheFirstPresentNeverWaits) {
