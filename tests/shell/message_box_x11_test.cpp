@@ -59,6 +59,7 @@ TEST_F(MessageBoxX11Test, EachBoxShowsItsTextAndItsKeyEndsItWithTheAnswer) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     const std::string title = c.title;
+    testing::internal::CaptureStderr();
     // The box waits for its answer; the test answers it as a person does.
     std::future<int> shown = std::async(std::launch::async, [&]() -> int {
       if (c.question) return static_cast<int>(platform::askQuestion(title, "Switch to 640 x 480?"));
@@ -77,6 +78,11 @@ TEST_F(MessageBoxX11Test, EachBoxShowsItsTextAndItsKeyEndsItWithTheAnswer) {
       std::_Exit(1);
     }
     EXPECT_EQ(shown.get(), c.answer);
+    // Its text is on the terminal too, whatever the box shows.
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_NE(terminal.find(title + ": " + (c.question ? "Switch to 640 x 480?" : "Error loading game c:/games/b\xC3\xA4r.qdt")),
+              std::string::npos)
+        << terminal;
   }
 }
 
