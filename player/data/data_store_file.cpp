@@ -3,6 +3,7 @@
 #include "player/data/data_store.h"
 #include "player/files/log.h"
 #include "player/files/xml_file.h"
+#include "player/files/xml_names.h"
 
 namespace {
 
@@ -48,7 +49,13 @@ void TDataStore::clearContent() {
 }
 
 bool TDataStore::readHeader(TXMLFile& stream, int rootId, int& version) {
-  if (!stream.beginElement(rootId)) return false;
+  if (!stream.beginElement(rootId)) {
+    // The stream reports nothing at the end of the file (it closes itself
+    // on the errors it reports): a file that ends before its document
+    // would fail without a reason.
+    if (stream.eof() && stream.isOpen()) logLine("XML Error: the file ends before its element " + GetXMLName(rootId));
+    return false;
+  }
   version = stream.getAttribute(kXMLversion, TXMLValue(-1)).intValue;
   mReadVersion = version;
   stream.setVersions(version, mWriteVersion);

@@ -203,6 +203,8 @@ TEST_F(AdventureDocument, DamagedGameFilesFailWithTheirMessage) {
        "expected QuillardenAdventure"},
       {"truncated", [](const std::string& t) { return t.substr(0, t.find("<Objects")); },
        "Problem reading from table 6 Objects"},
+      {"only the declaration", [](const std::string& t) { return t.substr(0, t.find("<QuillardenAdventure")); },
+       "XML Error: the file ends before its element QuillardenAdventure"},
   };
   for (const Damage& damage : cases) {
     SCOPED_TRACE(damage.what);
