@@ -15,6 +15,20 @@ TPoint bagTextPosition(const TRect& textRect, int textWidth) {
   return TPoint(textRect.left + ((textRect.right - textRect.left + 1) >> 1) - (textWidth >> 1), textRect.top);
 }
 
+namespace {
+
+// Where the background shows in the bag's own coordinates: its cut's size
+// at its position, within the view the cut's size makes.  The cut itself
+// says where the picture lies in its file, which is not where it is drawn.
+TRect drawnBackgroundRect(const TMotiv& background) {
+  const TPoint& at = background.getPosition();
+  const int right = std::min(at.x + background.getScaledWidth(), background.getWidth()) - 1;
+  const int bottom = std::min(at.y + background.getScaledHeight(), background.getHeight()) - 1;
+  return TRect(std::max(at.x, 0), std::max(at.y, 0), right, bottom);
+}
+
+}  // namespace
+
 TBag::TBag() = default;
 
 // Quietly: a bag goes with its person, when no element should hear of a
@@ -55,14 +69,15 @@ void TBag::load(const TDataHandle& bag) {
   mRecord = bag;
   mBackground.freeImage();
   mBackground.setNamedSprite(bag.getNamedSprite(kElemBagSprite));
-  mRect = mBackground.getMotiv().getRect();
+  const TMotiv& background = mBackground.getMotiv();
+  setSize(background.getWidth(), background.getHeight());
+  mRect = drawnBackgroundRect(background);
   // A border of an earlier record is no border of this one.
   mBorder.clear();
   mInnerPoint = TPoint(-1, -1);
   std::vector<TPoint> border;
   bag.getPointList(kElemBagBorder, border);
   buildPolygonBorder(border, mRect, mBorder, mInnerPoint);
-  setSize(mBackground.getMotiv().getWidth(), mBackground.getMotiv().getHeight());
 
   TDataList buttons;
   bag.getLinks(kElemBagButtons, kSortByOrder, buttons);

@@ -94,6 +94,12 @@ void TPerson::showFrame(TSprite& frame, const TPoint& foot) {
   mSprite = &frame;
 }
 
+void TPerson::keepFrameInDirection() {
+  if (!mFrames.isValid(mDirectionIndex)) return;
+  const int frames = static_cast<int>(mFrames.at(mDirectionIndex).frames.size());
+  if (frames > 0 && mFrameIndex >= frames) mFrameIndex = 0;
+}
+
 void TPerson::draw() {
   if (mFrames.isValid(mDirectionIndex)) {
     TWalkDirection& direction = mFrames.at(mDirectionIndex);

@@ -167,6 +167,10 @@ class TPerson : public TCharacter {
   int effectiveScale() const;
   // The frame becomes the shown sprite with its foot at the position.
   void showFrame(TSprite& frame, const TPoint& foot);
+  // A walk frame index past the current direction's walk frames (another
+  // outfit's, or another direction's) starts them again at the first, so
+  // that a walking person always shows a frame.
+  void keepFrameInDirection();
   bool onCurrentScreen() const;
   // The angle of the current direction, or fallback without one.
   int currentAngle(int fallback) const;

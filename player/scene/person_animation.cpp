@@ -21,6 +21,7 @@ void TPerson::setOutfit(const TDataHandle& outfit) {
   if (onCurrentScreen()) preloadStandingAnimations();
   mSpeed = static_cast<float>(outfit.getInt(kElemOutfitPersonSpeed));
   setDirection(angle);
+  keepFrameInDirection();
   haltAnimation(true, true);
 }
 

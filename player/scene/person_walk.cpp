@@ -124,6 +124,7 @@ void TPerson::stopWalking(bool playStanding) {
 void TPerson::setDirection(int angle) {
   const int before = mDirectionIndex;
   mDirectionIndex = findDirectionIndex(angle, kWalkDirections);
+  keepFrameInDirection();
   if (mDirectionIndex == before) return;
   if (mAnimationMode == kAnimationModeRandom) {
     haltAnimation(true, false);

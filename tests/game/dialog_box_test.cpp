@@ -304,6 +304,33 @@ TEST_F(DialogScrollTest, AButtonCountsOnlyWhileItCanScroll) {
   EXPECT_EQ(env.device().countOf("drawSprite"), 1);
 }
 
+TEST_F(DialogScrollTest, AButtonCutFromASheetIsHitWhereItIsDrawnNotWhereTheCutLiesInTheSheet) {
+  // The down button is the sheet's lower right quarter, shown at its place.
+  const std::string sheet = picture("buttons.png", 40, 60, 0x000000, 0xFFFFFF);
+  for (const bool mirrored : {false, true}) {
+    TNamedSprite down = wholePicture(sheet, 40, 60, TPoint(300, 340));
+    down.setRect(TRect(20, 40, 39, 59));
+    down.setMirrored(mirrored);
+    heroRecord.setNamedSprite(kElemPersonDialogActiveScrollDown, down);
+    heroRecord.setNamedSprite(kElemPersonDialogInActiveScrollDown, down);
+    box.close();
+    box.open(talk);
+    env.device().clearCalls();
+    box.draw();
+    const std::vector<TRecordedCall> draws = env.device().callsNamed("drawSprite");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(rectText(draws[0].destination), "300,340,319,359") << "mirrored " << mirrored;
+    for (const TPoint& on : {TPoint(300, 340), TPoint(319, 359)}) {
+      box.hover(on);
+      EXPECT_TRUE(box.isScrollDownHovered()) << on.x << "," << on.y << " mirrored " << mirrored;
+    }
+    for (const TPoint& off : {TPoint(320, 350), TPoint(310, 360), TPoint(330, 390)}) {
+      box.hover(off);
+      EXPECT_FALSE(box.isScrollDownHovered()) << off.x << "," << off.y << " mirrored " << mirrored;
+    }
+  }
+}
+
 TEST_F(DialogBoxTest, TheLineUnderTheMouseIsDrawnInTheActiveFont) {
   heroRecord.setRect(kElemPersonDialogArea, TRect(100, 300, 299, 359));
   const TDataHandle talk = dialog("Talk");

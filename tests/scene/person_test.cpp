@@ -194,6 +194,8 @@ TEST_F(PersonTest, AKeyedCutOfASheetIsHitWhereItsSquareIsDrawnAndNotAround) {
     entry.handle.setNamedSprite(kElemAnimationStandingSprite, keyed);
     entry.handle.setPoint(kElemAnimationCenter, TPoint(10, 24));
   }
+  // Facing left the person shows the pictures of its way right mirrored.
+  controller->getAdventure().setLink(walks.entries()[2].handle, kElemAnimationMirror, walks.entries()[0].handle);
   TPerson* hero = makeHero();
   drawnRects(hero);
   ASSERT_EQ(hero->getSpriteRect(), TRect(90, 276, 109, 299));
@@ -201,6 +203,16 @@ TEST_F(PersonTest, AKeyedCutOfASheetIsHitWhereItsSquareIsDrawnAndNotAround) {
   EXPECT_TRUE(hero->containsPoint(TPoint(105, 295)));
   EXPECT_FALSE(hero->containsPoint(TPoint(108, 280)));
   EXPECT_FALSE(hero->containsPoint(TPoint(95, 298)));
+
+  // Mirrored, the foot is measured from the cut's other side, which puts
+  // the cut in the same place, and the square shows at its right.
+  hero->setDirection(180);
+  EXPECT_EQ(drawnRects(hero), std::vector<TRect>{TRect(90, 276, 109, 299)});
+  ASSERT_EQ(hero->getSpriteRect(), TRect(90, 276, 109, 299));
+  EXPECT_TRUE(hero->containsPoint(TPoint(108, 280)));
+  EXPECT_TRUE(hero->containsPoint(TPoint(95, 280)));
+  EXPECT_FALSE(hero->containsPoint(TPoint(92, 280)));
+  EXPECT_FALSE(hero->containsPoint(TPoint(100, 298)));
 }
 
 TEST_F(PersonTest, TheWayPointsScaleThePersonsFramesItsStepsAndAtLeastOnePercent) {
