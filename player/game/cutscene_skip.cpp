@@ -53,6 +53,8 @@ void stopCutsceneAnimations(const TRunningAction& running) {
 
 }  // namespace
 
+const TCutsceneSkipRecord* runningCutsceneSkip() { return gRunningSkip; }
+
 void TGameController::endCutsceneOfReplacedGame() {
   mCutsceneRunning = 0;
   if (gRunningSkip) gRunningSkip->gameReplaced = true;

@@ -177,6 +177,10 @@ void TInteractionState::restoreDestination() {
   mDestination.command = root.getLink(kElemGameDestinationCommand);
   mDestination.item = root.getLink(kElemGameDestinationItem);
   mDestination.itemPicked = root.getBool(kElemGameDestinationItemPicked);
+  // The save holds no kind: a controller that has replayed no walk yet
+  // would replay the walk it loads as no interaction at all, and the
+  // object is never taken or used.  A walk is started by a click.
+  if (mDestination.kind == kInteractionNone) mDestination.kind = kInteractionLeftClick;
   const TDataHandle& saved = root.getLink(kElemGameSavedObject);
   // An empty record would find an element without one (a savegame area).
   mSaved = saved.isEmpty() ? nullptr : mGame->findElement(saved);

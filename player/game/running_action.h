@@ -130,6 +130,9 @@ void restoreActions();
 // Escape during a cutscene: the action that began it runs to the
 // cutscene's end without waiting, and the game jumps to where it leads.
 void skipCutscene();
+// The record of the skip running now, null outside a skip: a save made by
+// the skipped part holds the person and screen the skip ends with.
+const TCutsceneSkipRecord* runningCutsceneSkip();
 
 // The controller's click kinds (0 left, 1 right, 3 double, 4 long press)
 // as interaction kinds (1 to 4); 0 for anything else.

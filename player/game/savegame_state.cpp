@@ -29,14 +29,23 @@ int brightnessPercent(float brightness) {
 
 void TGameController::saveState() {
   const TDataHandle& root = mAdventure.getRoot();
-  const TDataHandle captionScreen = mCurrentPerson ? mCurrentPerson->getScreen() : TDataHandle();
+  // A skipped cutscene notes its changes of person and screen for its end:
+  // saved inside the skip, the game holds them as if played through.
+  const TCutsceneSkipRecord* skip = runningCutsceneSkip();
+  const TPerson* person = skip ? findPerson(skip->person) : mCurrentPerson;
+  const TDataHandle captionScreen = person ? person->getScreen() : TDataHandle();
   root.setString(kElemSaveGameName, makeSaveGameName(captionScreen));
   noteSavegameStep("SaveGameName", nameOf(captionScreen));
-  root.setLink(kElemGameCurrentPerson, mCurrentPerson ? mCurrentPerson->getRecord() : TDataHandle());
-  noteSavegameStep("GameCurrentPerson", mCurrentPerson ? nameOf(mCurrentPerson->getRecord()) : "none");
+  root.setLink(kElemGameCurrentPerson, person ? person->getRecord() : TDataHandle());
+  noteSavegameStep("GameCurrentPerson", person ? nameOf(person->getRecord()) : "none");
   TDataHandle screen;
   TPoint scroll;
   mScreen.getSceneBehindMenu(screen, scroll);
+  if (skip && !skip->screen.isEmpty() && skip->screen != screen) {
+    // Not entered yet: it gets the scroll of a screen entered afresh.
+    screen = skip->screen;
+    scroll = TPoint(-1, -1);
+  }
   root.setLink(kElemGameCurrentScreen, screen);
   root.setPoint(kElemGameCurrentScreenScrollPos, scroll);
   noteSavegameStep("GameCurrentScreen", nameOf(screen));
@@ -91,6 +100,9 @@ void TGameController::restoreState() {
   mDialogBox.open(root.getLinkTarget(kElemGameDialog));
   noteSavegameStep("dialog", nameOf(mDialogBox.getDialog()));
   mCurrentText.loadState(root.getLinkTarget(kElemGameCurrentText), this);
+  // As a line that starts speaking: the cursor goes, so that a click cuts
+  // the line short; it comes back when the line ends.
+  if (mCurrentText.isRunning()) mCursorLayer->setVisible(false);
   noteSavegameStep("current text", nameOf(mCurrentText.getText()));
   TDataList background;
   root.getLinkList(kElemGameBackgroundTexts, background);

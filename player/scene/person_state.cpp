@@ -3,8 +3,6 @@
 
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
-#include "player/data/data_value.h"
-#include "player/data/link.h"
 #include "player/game/game_controller.h"
 #include "player/game/pause_clock.h"
 #include "player/game/running_animation.h"
@@ -101,12 +99,12 @@ void TPerson::loadState() {
   mFadeDuration = r.getInt(kElemPersonTimeToDestAlpha);
   mFadeClock.restart();
   removeAllItems();
-  // In the order they were carried, as the bag showed them: the list as
-  // it was saved, not sorted.
-  if (const t_links* items = r.getData(kElemPersonItems).peek<t_links>()) {
-    for (const t_link& item : *items) {
-      if (!item.getTarget().isEmpty()) addItem(item.getTarget());
-    }
+  // Sorted by name, as games made for the engine expect their bags after
+  // a load; the save file keeps the order they were carried in.
+  TDataList items;
+  r.getLinks(kElemPersonItems, kSortByName, items);
+  for (const TDataListEntry& entry : items.entries()) {
+    if (!entry.handle.isEmpty()) addItem(entry.handle);
   }
   mInterfaceBag.selectCommand(r.getLinkTarget(kElemPersonActiveCommand));
   mActiveBag->setFirstShownItem(r.getInt(kElemPersonItemsScrollPos));

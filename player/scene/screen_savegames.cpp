@@ -1,4 +1,6 @@
 // The pages of savegame areas on menu screens.
+#include <algorithm>
+
 #include "player/data/game_element_ids.h"
 #include "player/game/game_controller.h"
 #include "player/game/savegame_files.h"
@@ -6,9 +8,21 @@
 #include "player/scene/screen.h"
 
 void TScreen::buildSavegameAreas() {
+  // The choice follows its save game: after a delete the same index would
+  // name the save that moved up into its place, and a save would write over
+  // it.  A choice past the last area (a new save game) stays past it.
+  const int areas = static_cast<int>(mSavegameAreas.size());
+  const int chosenSlot = mSelectedArea >= 0 && mSelectedArea < areas
+                             ? mSavegameAreas[static_cast<size_t>(mSelectedArea)]->getSlot()
+                             : -1;
   mSavegameAreas.clear();
   std::vector<int> slots;
-  if (!listSavegameSlots(slots)) return;
+  const bool any = listSavegameSlots(slots);
+  if (chosenSlot >= 0) {
+    const auto kept = std::find(slots.begin(), slots.end(), chosenSlot);
+    mSelectedArea = kept == slots.end() ? -1 : static_cast<int>(kept - slots.begin());
+  }
+  if (!any) return;
   const int count = static_cast<int>(slots.size());
   // A page past the save games left goes back a step.
   if (mFirstShownArea > 0 && mFirstShownArea >= count) {

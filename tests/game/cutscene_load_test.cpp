@@ -29,14 +29,6 @@ class CutsceneLoadTest : public SavedGameTest {
     LogCapture log;
     ASSERT_TRUE(game->saveGame(kSlot)) << log.all();
   }
-  // An Action of the game with the parts; keyed to a key when key is not 0.
-  TDataHandle script(const std::vector<TScriptPart>& parts, int key = 0) {
-    TDataHandle action =
-        game->getAdventure().createObject(table::kActions, game->getAdventure().getRoot(), kElemGameActions);
-    if (key != 0) action.setInt(kElemActionExecutionType, key);
-    for (const TScriptPart& part : parts) addScriptPart(game->getAdventure(), action, part);
-    return action;
-  }
   TScriptPart setGold(int gold) { return {cmd::kSetValue, named(table::kValues, "Gold"), 0, {}, gold}; }
   int gold() { return named(table::kValues, "Gold").getInt(kElemValueInt); }
 };
@@ -78,6 +70,59 @@ TEST_F(CutsceneLoadTest, ACutsceneThatLoadsEndsInTheLoadedGameSkippedOrPlayedThr
     EXPECT_EQ(game->getScreen().getRecord().getName(), "Hall");
     EXPECT_EQ(hero().getScreen().getName(), "Hall");
     EXPECT_FALSE(game->isCutsceneRunning());
+  }
+}
+
+// A bookmark saved by a cutscene after it changed the screen holds what
+// the cutscene changed, played through or skipped: a skip notes the
+// changes for its end, and the bookmark is saved before that.
+TEST_F(CutsceneLoadTest, ABookmarkSavedInsideACutsceneHoldsItsScreenSkippedOrPlayedThrough) {
+  constexpr int kObjectScreen = 10;
+  constexpr int kPersonScreen = 54;
+  constexpr int kSaveBookmark = 64;
+  const struct Case {
+    const char* name;
+    int command;
+    bool heroInTheCellar;  // before the cutscene
+    const char* heroScreen;  // in the bookmark
+  } cases[] = {
+      {"a screen", kChangeScreen, false, "Hall"},
+      {"an object's screen", kObjectScreen, false, "Cellar"},
+      {"a person's screen", kPersonScreen, true, "Cellar"},
+  };
+  for (const Case& c : cases) {
+    for (const bool skipped : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (skipped ? ", skipped" : ", played through"));
+      ASSERT_NO_FATAL_FAILURE(openGame());
+      const TDataHandle hall = named(table::kScreens, "Hall");
+      const TDataHandle cellar = named(table::kScreens, "Cellar");
+      TDataHandle stairs = game->getAdventure().createObject(table::kObjects, cellar, kElemScreenObjects);
+      stairs.setPoint(kElemObjectPosition, TPoint(200, 420));
+      if (c.heroInTheCellar) hero().placeOnScreen(cellar, TPoint(150, 420), -1);
+      TScriptPart change = {kChangeScreen, cellar};
+      if (c.command == kObjectScreen) change = {kObjectScreen, stairs, 0, hero().getRecord()};
+      if (c.command == kPersonScreen) change = {kPersonScreen, hero().getRecord()};
+      startAction(script({{cmd::kBeginCutscene}, {cmd::kPause, {}, 5000}, change, {kSaveBookmark, {}, kSlot},
+                          {cmd::kEndCutscene}}));
+      frame();
+      ASSERT_TRUE(game->isCutsceneRunning());
+      if (skipped) {
+        game->onKeyUp(kKeyEscape);
+      } else {
+        GameTestEnvironment::advance(5000);
+      }
+      frame();
+      ASSERT_FALSE(game->isCutsceneRunning());
+      ASSERT_EQ(game->getScreen().getRecord(), cellar);
+
+      // Back in the hall, the bookmark brings the cellar back.
+      hero().placeOnScreen(hall, TPoint(320, 400), -1);
+      game->getScreen().changeScreen(hall, false, false, true);
+      LogCapture log;
+      ASSERT_TRUE(game->loadGame(kSlot)) << log.all();
+      EXPECT_EQ(game->getScreen().getRecord().getName(), "Cellar");
+      EXPECT_EQ(hero().getScreen().getName(), c.heroScreen);
+    }
   }
 }
 

@@ -100,7 +100,7 @@ TEST_F(SavegameFreshControllerTest, EverythingThePlayerSawIsBackInAFreshControll
   EXPECT_EQ(hero().getRecord().getName(), "Hero");
   EXPECT_EQ(hero().getPosition(), TPoint(150, 420));
   EXPECT_EQ(hero().getOutfit().getName(), "Apron");
-  EXPECT_EQ(carried(), (std::vector<std::string>{"Key", "Coin"}));
+  EXPECT_EQ(carried(), (std::vector<std::string>{"Coin", "Key"}));  // by name
   // The action waits on with the 250 ms it had waited.
   ASSERT_EQ(gRunningActions.size(), 1u);
   EXPECT_EQ(gRunningActions.front()->getAction().getName(), "Waiting");
@@ -213,6 +213,49 @@ TEST_F(SavegameFreshControllerTest, AConversationAndHiddenBagsAndCursorStayAsThe
     // Drawn, the frame shows the cursor only where the game showed it.
     game->renderFrame();
     EXPECT_EQ(game->getCursorLayer()->isVisible(), !c.hidden);
+  }
+}
+
+// A line the hero speaks, without a pause tag, waits for the player; the
+// load brings it back as a line that has just started: the cursor is away,
+// a click or the skip key cuts it short, and then the script that waited
+// on it goes on, the cursor comes back and key actions run again.
+TEST_F(SavegameFreshControllerTest, ASpokenLineBroughtBackByALoadIsCutShortAsItWasBeforeTheSave) {
+  constexpr int kEnter = 13;
+  constexpr int kSpace = 32;
+  for (const bool byClick : {true, false}) {
+    SCOPED_TRACE(byClick ? "a click" : "the skip key");
+    ASSERT_NO_FATAL_FAILURE(openGame());
+    mouseInTheMiddle();
+    startAction(named(table::kActions, "Greeting"));
+    frame();
+    ASSERT_TRUE(game->isTextRunning(named(table::kTexts, "Hello")));
+    ASSERT_FALSE(game->getCursorLayer()->isVisible());
+
+    ASSERT_NO_FATAL_FAILURE(saveAndLoadInAFreshController());
+    ASSERT_TRUE(game->isTextRunning(named(table::kTexts, "Hello")));
+    frame();
+    EXPECT_FALSE(game->getCursorLayer()->isVisible());
+    // A key action waits while the line runs, as before the save.
+    game->onKeyUp(kSpace);
+    frame();
+    EXPECT_EQ(named(table::kValues, "Gold").getInt(kElemValueInt), 5);
+    // The line is waited on for good until it is cut short.
+    for (int more = 0; more < 25; ++more) frame();
+    ASSERT_TRUE(game->isTextRunning(named(table::kTexts, "Hello")));
+    if (byClick) {
+      game->onMouseClick(320, 240, 0);
+    } else {
+      game->onKeyUp(kEnter);
+    }
+    frame();
+    frame();
+    EXPECT_FALSE(game->isTextRunning(named(table::kTexts, "Hello")));
+    EXPECT_EQ(named(table::kValues, "Gold").getInt(kElemValueInt), 6);
+    EXPECT_TRUE(game->getCursorLayer()->isVisible());
+    game->onKeyUp(kSpace);
+    frame();
+    EXPECT_EQ(named(table::kValues, "Gold").getInt(kElemValueInt), 9);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/game/savegame_game_fixture.h"
 
+
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/composed_directory.h"
@@ -16,9 +17,18 @@
 #include "tools/gamebuilder/game_builder.h"
 #include "tools/gamebuilder/gradient_picture.h"
 
+TDataHandle namedIn(TGameBuilder& builder, int tableId, const std::string& name) {
+  TDataList objects;
+  builder.document().getObjects(tableId, objects, false);
+  for (const TDataListEntry& entry : objects.entries()) {
+    if (entry.handle.getName() == name) return entry.handle;
+  }
+  return TDataHandle();
+}
+
 namespace {
 
-std::string writeGame(const TempFolder& folder) {
+std::string writeGame(const TempFolder& folder, const SavedGameTest::GameExtras& extras) {
   TGameBuilder builder;
   const TDataHandle& game = builder.game();
   game.setPoint(kElemWindowResolution, TPoint(640, 480));
@@ -74,13 +84,26 @@ std::string writeGame(const TempFolder& folder) {
   const TDataHandle pause = builder.create(table::kActionParts, waiting, kElemActionActionParts, "Wait");
   pause.setInt(kElemActionPartCommand, 30);
   pause.setInt(kElemActionPartInt, 1000);
+
+  // The hero says "Hello", then Gold becomes 6; Enter skips a line, Space
+  // makes Gold 9.
+  const TDataHandle greeting = builder.create(table::kActions, game, kElemGameActions, "Greeting");
+  addScriptPart(builder.document(), greeting, {23, namedIn(builder, table::kTexts, "Hello"), 0, hero});
+  addScriptPart(builder.document(), greeting, {cmd::kSetValue, namedIn(builder, table::kValues, "Gold"), 0, {}, 6});
+  const TDataHandle skipLine = builder.create(table::kActions, game, kElemGameActions, "SkipLine");
+  skipLine.setInt(kElemActionExecutionType, 13);
+  addScriptPart(builder.document(), skipLine, {107});
+  const TDataHandle chime = builder.create(table::kActions, game, kElemGameActions, "Chime");
+  chime.setInt(kElemActionExecutionType, 32);
+  addScriptPart(builder.document(), chime, {cmd::kSetValue, namedIn(builder, table::kValues, "Gold"), 0, {}, 9});
+  if (extras) extras(builder);
   EXPECT_TRUE(builder.writeGameData(folder.file("game.qdt")));
   return folder.file("game.qdt");
 }
 
 }  // namespace
 
-SavedGameTest::SavedGameTest() : gameFile(writeGame(folder)) { setTempPath(temp.path()); }
+SavedGameTest::SavedGameTest(const GameExtras& extras) : gameFile(writeGame(folder, extras)) { setTempPath(temp.path()); }
 
 std::string SavedGameTest::entryOf(const std::string& archive, const std::string& name) {
   TComposedDirectory mounted;
@@ -135,6 +158,20 @@ std::vector<std::string> SavedGameTest::carried() {
   std::vector<std::string> names;
   for (const TItem* item : hero().getActiveBag()->getItems()) names.push_back(item->getRecord().getName());
   return names;
+}
+
+void SavedGameTest::frame() {
+  GameTestEnvironment::advance(40);
+  game->update();
+  game->renderFrame();
+}
+
+TDataHandle SavedGameTest::script(const std::vector<TScriptPart>& parts, int key) {
+  TDataHandle action =
+      game->getAdventure().createObject(table::kActions, game->getAdventure().getRoot(), kElemGameActions);
+  if (key != 0) action.setInt(kElemActionExecutionType, key);
+  for (const TScriptPart& part : parts) addScriptPart(game->getAdventure(), action, part);
+  return action;
 }
 
 void SavedGameTest::advance(uint32_t milliseconds) {

@@ -8,10 +8,13 @@
 // Value "Gold" (5) and the Condition "DoorOpen"; "Waiting" waits a second;
 // the hero can say "Hello" and the game has a line "Aside"; the hero's
 // Dialog "Chat" has one choice, "Bye"; "Tower" is a scrolling screen of
-// 1280 x 960.
+// 1280 x 960.  The Action "Greeting" has the hero say "Hello" and then
+// sets Gold to 6; the key actions "SkipLine" (Enter) skips a line and
+// "Chime" (Space) sets Gold to 9.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +24,21 @@
 #include "player/game/window_state.h"
 #include "player/scene/person.h"
 #include "tests/game/game_test_support.h"
+#include "tests/game/script_fixture.h"
 #include "tests/support/temp_folder.h"
 
+class TGameBuilder;
+
+// The object of the table with that name in the game being built.
+TDataHandle namedIn(TGameBuilder& builder, int tableId, const std::string& name);
+
 class SavedGameTest : public testing::Test {
+ public:
+  // What a test adds to the game before it is written.
+  using GameExtras = std::function<void(TGameBuilder&)>;
+
  protected:
-  SavedGameTest();
+  explicit SavedGameTest(const GameExtras& extras = {});
   ~SavedGameTest() override;
 
   // A controller made afresh for the game file, on its first screen.
@@ -36,6 +49,11 @@ class SavedGameTest : public testing::Test {
   TPerson& hero() { return *game->getCurrentPerson(); }
   // The names of the items in the hero's active bag.
   std::vector<std::string> carried();
+  // One frame of 40 ms through the controller: updated and drawn.
+  void frame();
+  // A new Action of the game with the parts; keyed to a key when key is
+  // not 0 (the key actions are built when a controller opens the game).
+  TDataHandle script(const std::vector<TScriptPart>& parts, int key = 0);
   // The clock moved on, then the animations and actions ticked.
   static void advance(uint32_t milliseconds);
   // The bytes of the entry of a save archive; empty when there is none.

@@ -147,24 +147,30 @@ TEST_F(SavegameSameControllerTest, LineBreaksOfARunningTextComeBackAsLineBreaks)
   EXPECT_EQ(spoken.getLines(), (std::vector<std::string>{"Down", "below"}));
 }
 
-TEST_F(SavegameSameControllerTest, TheBagComesBackInTheOrderItWasIn) {
+// A load adds the items back sorted by name, whatever order they were
+// carried in; the save file keeps the carried order.
+TEST_F(SavegameSameControllerTest, TheBagComesBackSortedByNameWhateverOrderItWasCarriedIn) {
   const TDataHandle hall = named(table::kScreens, "Hall");
   make(table::kObjects, hall, kElemScreenObjects, "Apple");
   make(table::kObjects, hall, kElemScreenObjects, "Gem");
-  const std::vector<std::vector<std::string>> bags = {
-      {"Key", "Apple", "Gem"},
-      {"Key", "Apple", "Gem", "Coin"},
-      {"Gem", "Coin", "Apple", "Key"},
-      {"Coin"},
-      {},
+  const struct {
+    std::vector<std::string> bag;
+    std::vector<std::string> loaded;
+  } cases[] = {
+      {{"Key", "Apple", "Gem"}, {"Apple", "Gem", "Key"}},
+      {{"Key", "Apple", "Gem", "Coin"}, {"Apple", "Coin", "Gem", "Key"}},
+      {{"Gem", "Coin", "Apple", "Key"}, {"Apple", "Coin", "Gem", "Key"}},
+      {{"Apple", "Coin"}, {"Apple", "Coin"}},
+      {{"Coin"}, {"Coin"}},
+      {{}, {}},
   };
-  for (const std::vector<std::string>& bag : bags) {
+  for (const auto& [bag, loaded] : cases) {
     SCOPED_TRACE(testing::PrintToString(bag));
     hero().removeAllItems();
     for (const std::string& name : bag) hero().addItem(named(table::kObjects, name));
     ASSERT_EQ(carried(), bag);
     ASSERT_NO_FATAL_FAILURE(saveAndLoadHere());
-    EXPECT_EQ(carried(), bag);
+    EXPECT_EQ(carried(), loaded);
   }
 }
 

@@ -640,9 +640,9 @@ TEST_F(PersonTest, TheSavedStateComesBackAndDamagedIndexesBecomeNone) {
   EXPECT_EQ(hero->getFollowTarget(), buddy);
   EXPECT_FLOAT_EQ(hero->getAlpha(), 0.5f);
   ASSERT_EQ(hero->getItems().size(), 2u);
-  // In the order they were carried, not by name.
-  EXPECT_EQ(hero->getItems()[0]->getRecord(), key);
-  EXPECT_EQ(hero->getItems()[1]->getRecord(), coin);
+  // By name, not in the order they were carried.
+  EXPECT_EQ(hero->getItems()[0]->getRecord(), coin);
+  EXPECT_EQ(hero->getItems()[1]->getRecord(), key);
   EXPECT_EQ(hero->getInterfaceBag().getActiveCommand(), use);
   EXPECT_FALSE(hero->isInventoryShown());
 
