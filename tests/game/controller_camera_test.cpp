@@ -81,6 +81,33 @@ TEST_F(CameraTest, TheCameraStartsWhenThePersonNearsAnEdgeAndStopsWhenThePersonI
   }
 }
 
+TEST_F(CameraTest, TheCameraFollowingAPersonPastTheScrollableAreaRestsAtTheAreasEdge) {
+  const struct {
+    TRect limits;
+    TPoint person;
+    TPointF from;
+    int horizontal, vertical;  // the follow states of the first frame
+    TPointF rest;
+  } cases[] = {
+      {TRect(0, 0, 900, 800), TPoint(1150, 200), TPointF(0, 0), 2, 0, TPointF(300, 0)},
+      {TRect(300, 0, 1200, 800), TPoint(350, 200), TPointF(600, 0), 1, 0, TPointF(300, 0)},
+      {TRect(0, 0, 1200, 500), TPoint(300, 395), TPointF(0, 0), 0, 4, TPointF(0, 100)},
+      {TRect(0, 200, 1200, 800), TPoint(300, 210), TPointF(0, 300), 0, 3, TPointF(0, 200)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.person.x) + "," + std::to_string(c.person.y));
+    controller->getScreen().setScrollLimits(c.limits.left, c.limits.top, c.limits.right, c.limits.bottom);
+    scrollTo(c.from.x, c.from.y);
+    hero->setPosition(c.person);
+    GameTestEnvironment::advance(100);
+    controller->update();
+    EXPECT_EQ(controller->getHorizontalFollow(), c.horizontal);
+    EXPECT_EQ(controller->getVerticalFollow(), c.vertical);
+    EXPECT_GE(followUntilResting(), 0);
+    EXPECT_EQ(scroll(), c.rest);
+  }
+}
+
 TEST_F(CameraTest, TheCameraFollowsAPersonInItsStandingAnimationByWhereTheFrameIsDrawn) {
   // A 40 x 80 frame with its foot at (20, 75): standing at (560, 200), the
   // person is seen from x 540 to 579, within the right margin of 100.
