@@ -1,6 +1,8 @@
 // The camera: a scroll target reached over some frames, or the followed
 // person kept away from the view's edges.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "player/data/game_element_ids.h"
 #include "player/game/action_part_commands.h"
@@ -191,8 +193,14 @@ void TGameController::applyScrollTarget() {
 
 void TGameController::setScrollTarget(const TPoint& point, bool centred) {
   mScrollTargetPending = 1;
-  mScrollTargetX = centred ? point.x - mScreen.getViewWidth() / 2 : point.x;
-  mScrollTargetY = centred ? point.y - mScreen.getViewHeight() / 2 : point.y;
+  // An object's position may be any integer: the corner of a view centred
+  // on one near the least integer is held at it.
+  const auto corner = [centred](int at, int view) {
+    if (!centred) return at;
+    return static_cast<int>(std::max<int64_t>(int64_t{at} - view / 2, std::numeric_limits<int>::min()));
+  };
+  mScrollTargetX = corner(point.x, mScreen.getViewWidth());
+  mScrollTargetY = corner(point.y, mScreen.getViewHeight());
 }
 
 void TGameController::setFollowPerson(TPerson* person) { mFollowedPerson = person; }

@@ -3,6 +3,7 @@
 // element under the mouse.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,6 +219,22 @@ TEST_F(CameraTest, AScrollTargetBeyondTheWorldClearsItselfInTheFrameTheCameraRea
   EXPECT_TRUE(controller->isScrollTargetPending());
   scrollFrame(100);
   EXPECT_FALSE(controller->isScrollTargetPending());
+}
+
+TEST_F(CameraTest, ATargetCentredOnAPointAtTheEndsOfTheIntegersIsHeldThere) {
+  const struct {
+    TPoint point;
+    TPoint target;
+  } cases[] = {
+      {TPoint(INT_MIN, INT_MIN), TPoint(INT_MIN, INT_MIN)},
+      {TPoint(INT_MIN + 299, INT_MIN + 200), TPoint(INT_MIN, INT_MIN)},
+      {TPoint(INT_MIN + 301, INT_MIN + 201), TPoint(INT_MIN + 1, INT_MIN + 1)},
+      {TPoint(INT_MAX, INT_MAX), TPoint(INT_MAX - 300, INT_MAX - 200)},
+  };
+  for (const auto& c : cases) {
+    controller->setScrollTarget(c.point, true);
+    EXPECT_EQ(controller->getScrollTarget(), c.target) << c.point.x << "," << c.point.y;
+  }
 }
 
 TEST_F(CameraTest, WithoutASpeedTheCameraIsAtItsTargetAtOnce) {

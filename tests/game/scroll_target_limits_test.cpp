@@ -22,7 +22,6 @@ namespace {
 constexpr int kScrollColumns = 126;
 constexpr int kScrollRows = 127;
 constexpr int kScrollToPoint = 49;
-constexpr int kChangeScreen = 46;
 constexpr int kSaveBookmark = 64;
 constexpr int kBookmark = 7;
 
