@@ -1,5 +1,9 @@
 // The camera: a scroll target reached over some frames, or the followed
 // person kept away from the view's edges.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "player/data/game_element_ids.h"
 #include "player/game/action_part_commands.h"
 #include "player/game/game_controller.h"
@@ -25,11 +29,27 @@ TRect followedRect(const TPerson& person) {
   return TRect(at.x, at.y, at.x, at.y);
 }
 
+// Where the view may lie on one axis: from the scroll limits' near edge to
+// their far edge, inside the world.  The clamping setters keep the camera
+// there, so a target or a person beyond it is reached at its edge.
+struct TScrollRange {
+  float nearEdge;
+  float farEdge;
+};
+
+TScrollRange columnsOf(const TRect& limits, int worldWidth) {
+  return {static_cast<float>(std::max(limits.left, 0)), static_cast<float>(std::min(limits.right, worldWidth))};
+}
+
+TScrollRange rowsOf(const TRect& limits, int worldHeight) {
+  return {static_cast<float>(std::max(limits.top, 0)), static_cast<float>(std::min(limits.bottom, worldHeight))};
+}
+
 // One axis of the camera following a person.
 struct TFollowAxis {
   float scroll;
   float view;
-  float world;
+  TScrollRange range;
   float margin;
   float half;  // of the view
   float nearEdge;  // the person's left or top
@@ -40,10 +60,10 @@ struct TFollowAxis {
 // The follow state of one axis after this frame: idle (0), moving back
 // (back) or on (on); nearFirst tests the near edge first when idle.  A
 // moving camera's new scroll position goes into scrollTo.  It stops when
-// the person is centred or the world ends.
+// the person is centred or the scrollable area ends.
 int followAxis(const TFollowAxis& axis, int state, int back, int on, bool nearFirst, float step, float& scrollTo) {
-  const bool canGoOn = axis.world > axis.view + axis.scroll;
-  const bool canGoBack = axis.scroll > 0.0f;
+  const bool canGoOn = axis.range.farEdge > axis.view + axis.scroll;
+  const bool canGoBack = axis.scroll > axis.range.nearEdge;
   if (state == 0) {
     const bool nearOn = canGoOn && axis.farEdge + axis.margin - axis.scroll > axis.view;
     const bool nearBack = canGoBack && axis.nearEdge - axis.margin - axis.scroll < 0.0f;
@@ -106,18 +126,22 @@ void TGameController::moveTowardsScrollTarget(float step) {
   const TPointF scroll = mScreen.getScrollPositionF();
   const float targetX = static_cast<float>(mScrollTargetX);
   const float targetY = static_cast<float>(mScrollTargetY);
+  // A target past the scrollable area is given up once the camera stands
+  // at the area's edge.
+  const TScrollRange columns = columnsOf(mScreen.getScrollLimits(), worldWidth);
+  const TScrollRange rows = rowsOf(mScreen.getScrollLimits(), worldHeight);
   bool moving = false;
-  if (static_cast<float>(worldWidth) > viewWidth + scroll.x && targetX > scroll.x) {
+  if (columns.farEdge > viewWidth + scroll.x && targetX > scroll.x) {
     mScreen.setScrollX(scroll.x + step);
     moving = targetX > mScreen.getScrollPositionF().x;
-  } else if (scroll.x > 0.0f && targetX < scroll.x) {
+  } else if (scroll.x > columns.nearEdge && targetX < scroll.x) {
     mScreen.setScrollX(scroll.x - step);
     moving = targetX < mScreen.getScrollPositionF().x;
   }
-  if (static_cast<float>(worldHeight) > viewHeight + scroll.y && targetY > scroll.y) {
+  if (rows.farEdge > viewHeight + scroll.y && targetY > scroll.y) {
     mScreen.setScrollY(scroll.y + step);
     moving = moving || targetY > mScreen.getScrollPositionF().y;
-  } else if (scroll.y > 0.0f && targetY < scroll.y) {
+  } else if (scroll.y > rows.nearEdge && targetY < scroll.y) {
     mScreen.setScrollY(scroll.y - step);
     moving = moving || targetY < mScreen.getScrollPositionF().y;
   }
@@ -139,7 +163,7 @@ void TGameController::followPerson(float step) {
   // width (a sixteenth of its height) of an edge.
   const TFollowAxis horizontal{scroll.x,
                                static_cast<float>(viewWidth),
-                               static_cast<float>(worldWidth),
+                               columnsOf(mScreen.getScrollLimits(), worldWidth),
                                static_cast<float>(viewWidth / 6),
                                static_cast<float>(viewWidth / 2),
                                static_cast<float>(rect.left),
@@ -147,7 +171,7 @@ void TGameController::followPerson(float step) {
                                static_cast<float>((rect.left + rect.right) / 2)};
   const TFollowAxis vertical{scroll.y,
                              static_cast<float>(viewHeight),
-                             static_cast<float>(worldHeight),
+                             rowsOf(mScreen.getScrollLimits(), worldHeight),
                              static_cast<float>(floorDivide(viewHeight, 16)),
                              static_cast<float>(viewHeight / 2),
                              static_cast<float>(rect.top),
@@ -169,8 +193,14 @@ void TGameController::applyScrollTarget() {
 
 void TGameController::setScrollTarget(const TPoint& point, bool centred) {
   mScrollTargetPending = 1;
-  mScrollTargetX = centred ? point.x - mScreen.getViewWidth() / 2 : point.x;
-  mScrollTargetY = centred ? point.y - mScreen.getViewHeight() / 2 : point.y;
+  // An object's position may be any integer: the corner of a view centred
+  // on one near the least integer is held at it.
+  const auto corner = [centred](int at, int view) {
+    if (!centred) return at;
+    return static_cast<int>(std::max<int64_t>(int64_t{at} - view / 2, std::numeric_limits<int>::min()));
+  };
+  mScrollTargetX = corner(point.x, mScreen.getViewWidth());
+  mScrollTargetY = corner(point.y, mScreen.getViewHeight());
 }
 
 void TGameController::setFollowPerson(TPerson* person) { mFollowedPerson = person; }

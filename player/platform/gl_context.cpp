@@ -25,9 +25,13 @@ GlContext* currentGlContext() {
   return tCurrent && SDL_GL_GetCurrentContext() == tCurrent->context ? tCurrent : nullptr;
 }
 
+// The processor time of the calling thread: a driver that draws in the
+// swap (Mesa's software renderer) draws on it, while the player's other
+// threads (a video's decoder, the synthesiser) work on regardless of the
+// swap, and their time is no drawing of this one's.
 std::chrono::nanoseconds processorTime() {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
 }
 

@@ -31,10 +31,11 @@ bool setSwapInterval(int interval);
 int requestedSwapInterval();
 
 void swapBuffers(WindowHandle window);
-// How long the last swapBuffers on this thread kept the process waiting:
-// the swap's time less the processor time all of the process's threads
-// spent meanwhile.  A driver that holds the swap for the display's refresh
-// waits; a software driver drawing the frame in the swap does not.
+// How long the last swapBuffers on this thread kept it waiting: the swap's
+// time less the processor time this thread spent meanwhile.  A driver that
+// holds the swap for the display's refresh waits, whatever the process's
+// other threads do; a software driver drawing the frame in the swap on this
+// thread does not.
 std::chrono::nanoseconds lastSwapWait();
 
 // SDL's text for the last failure.

@@ -1,5 +1,7 @@
 #include "player/scene/direction_choice.h"
 
+#include <cstdint>
+
 namespace {
 
 // The run of equal angles starting at first, entered animIndex entries
@@ -25,11 +27,14 @@ int chooseDirectionIndex(const std::vector<int>& angles, int angle, int animInde
   const int last = static_cast<int>(angles.size()) - 1;
   int above = 0;
   while (above <= last && angles[above] <= angle) ++above;
-  const int first = angles.front();
-  const int lastAngle = angles[last];
+  // The distances are taken in 64 bits: a script may turn a person by any
+  // integer, and the angles of a table may be any too.
+  const int64_t first = angles.front();
+  const int64_t lastAngle = angles[last];
+  const int64_t wanted = angle;
   if (above > last) {
     // At or above every angle: the last one, or the first one around the circle.
-    if (angle - lastAngle < first - angle + 360) {
+    if (wanted - lastAngle < first - wanted + 360) {
       const int runLength = last - runStartEndingAt(angles, last) + 1;
       return n < runLength ? last - n : last;
     }
@@ -37,11 +42,11 @@ int chooseDirectionIndex(const std::vector<int>& angles, int angle, int animInde
   }
   if (above == 0) {
     // Below every angle: the first one, or the last one around the circle.
-    if (first - angle < angle - lastAngle + 360) return pickRunFromStart(angles, 0, n);
+    if (first - wanted < wanted - lastAngle + 360) return pickRunFromStart(angles, 0, n);
     return pickRunFromStart(angles, runStartEndingAt(angles, last), n);
   }
-  const int previous = angles[above - 1];
-  if (angles[above] - angle < angle - previous) return pickRunFromStart(angles, above, n);
+  const int64_t previous = angles[above - 1];
+  if (angles[above] - wanted < wanted - previous) return pickRunFromStart(angles, above, n);
   return pickRunFromStart(angles, runStartEndingAt(angles, above - 1), n);
 }
 

@@ -54,10 +54,6 @@ void TMSavegameArea::readCaption() {
       saved.loadSavegame(savegameDataEntryName(mSlot), gameFilePath(), nullptr, "", true)) {
     mCaption = saved.getRoot().getString(kElemSaveGameName);
   }
-  int width = 0;
-  int height = 0;
-  mFontList->measureText(mCaption, width, height);
-  mCaptionOffset = width / 2 - mThumbnailWidth / 2;
 }
 
 bool TMSavegameArea::loadThumbnail() {
@@ -100,10 +96,21 @@ void TMSavegameArea::draw() {
     }
   }
   if (mThumbnail.hasImage()) mThumbnail.draw(1.0f, 0xFFFFFFFFu);
-  if (mFontList && !mCaption.empty()) mFontList->drawText(mCaption, mCaptionPosition.x, mCaptionPosition.y, 1.0f);
+  if (mFontList && !mCaption.empty()) {
+    // Measured in the font it is drawn in, which the screen selects for the
+    // captions just before: the font current when the area was filled is
+    // another one (the speech font, or a conversation's).
+    int width = 0;
+    int height = 0;
+    mFontList->measureText(mCaption, width, height);
+    mCaptionOffset = width / 2 - mThumbnailWidth / 2;
+    mCaptionPosition = TPoint(mPlacedAt.left - mCaptionOffset, mPlacedAt.bottom);
+    mFontList->drawText(mCaption, mCaptionPosition.x, mCaptionPosition.y, 1.0f);
+  }
 }
 
 void TMSavegameArea::placeAt(const TRect& rect) {
+  mPlacedAt = rect;
   mThumbnail.getMotiv().setPosition(TPoint(rect.left, rect.top), -1);
   mCaptionPosition = TPoint(rect.left - mCaptionOffset, rect.bottom);
 }

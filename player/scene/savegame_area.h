@@ -21,7 +21,8 @@ class TMSavegameArea : public TElement {
   void setActive(bool active) override;
   void draw() override;
 
-  // The thumbnail at the rectangle's top-left, the caption under it.
+  // The thumbnail at the rectangle's top-left, the caption centred under
+  // it (measured when drawn, in the font it is drawn in).
   void placeAt(const TRect& rect);
   // Packs the save-game file (and, unless a bookmark, the thumbnail) into
   // the archive; false with a log line when the snapshot or the write
@@ -55,6 +56,8 @@ class TMSavegameArea : public TElement {
 
   TSprite mThumbnail;
   std::string mCaption;
+  // Where the area was placed last; the caption goes under it.
+  TRect mPlacedAt;
   TPoint mCaptionPosition{-1, -1};
   int mCaptionOffset = 0;
   int mSlot = 0;

@@ -3,6 +3,7 @@
 // element under the mouse.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,33 @@ TEST_F(CameraTest, TheCameraStartsWhenThePersonNearsAnEdgeAndStopsWhenThePersonI
     EXPECT_EQ(controller->getVerticalFollow(), c.vertical) << c.person.x << "," << c.person.y;
     EXPECT_GE(followUntilResting(), 0);
     EXPECT_EQ(scroll(), c.rest) << c.person.x << "," << c.person.y;
+  }
+}
+
+TEST_F(CameraTest, TheCameraFollowingAPersonPastTheScrollableAreaRestsAtTheAreasEdge) {
+  const struct {
+    TRect limits;
+    TPoint person;
+    TPointF from;
+    int horizontal, vertical;  // the follow states of the first frame
+    TPointF rest;
+  } cases[] = {
+      {TRect(0, 0, 900, 800), TPoint(1150, 200), TPointF(0, 0), 2, 0, TPointF(300, 0)},
+      {TRect(300, 0, 1200, 800), TPoint(350, 200), TPointF(600, 0), 1, 0, TPointF(300, 0)},
+      {TRect(0, 0, 1200, 500), TPoint(300, 395), TPointF(0, 0), 0, 4, TPointF(0, 100)},
+      {TRect(0, 200, 1200, 800), TPoint(300, 210), TPointF(0, 300), 0, 3, TPointF(0, 200)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.person.x) + "," + std::to_string(c.person.y));
+    controller->getScreen().setScrollLimits(c.limits.left, c.limits.top, c.limits.right, c.limits.bottom);
+    scrollTo(c.from.x, c.from.y);
+    hero->setPosition(c.person);
+    GameTestEnvironment::advance(100);
+    controller->update();
+    EXPECT_EQ(controller->getHorizontalFollow(), c.horizontal);
+    EXPECT_EQ(controller->getVerticalFollow(), c.vertical);
+    EXPECT_GE(followUntilResting(), 0);
+    EXPECT_EQ(scroll(), c.rest);
   }
 }
 
@@ -191,6 +219,22 @@ TEST_F(CameraTest, AScrollTargetBeyondTheWorldClearsItselfInTheFrameTheCameraRea
   EXPECT_TRUE(controller->isScrollTargetPending());
   scrollFrame(100);
   EXPECT_FALSE(controller->isScrollTargetPending());
+}
+
+TEST_F(CameraTest, ATargetCentredOnAPointAtTheEndsOfTheIntegersIsHeldThere) {
+  const struct {
+    TPoint point;
+    TPoint target;
+  } cases[] = {
+      {TPoint(INT_MIN, INT_MIN), TPoint(INT_MIN, INT_MIN)},
+      {TPoint(INT_MIN + 299, INT_MIN + 200), TPoint(INT_MIN, INT_MIN)},
+      {TPoint(INT_MIN + 301, INT_MIN + 201), TPoint(INT_MIN + 1, INT_MIN + 1)},
+      {TPoint(INT_MAX, INT_MAX), TPoint(INT_MAX - 300, INT_MAX - 200)},
+  };
+  for (const auto& c : cases) {
+    controller->setScrollTarget(c.point, true);
+    EXPECT_EQ(controller->getScrollTarget(), c.target) << c.point.x << "," << c.point.y;
+  }
 }
 
 TEST_F(CameraTest, WithoutASpeedTheCameraIsAtItsTargetAtOnce) {

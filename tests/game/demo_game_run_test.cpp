@@ -17,6 +17,7 @@
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/files/composed_directory.h"
+#include "player/files/file_path.h"
 #include "player/files/random.h"
 #include "player/files/xml_file.h"
 #include "player/game/conditions.h"
@@ -35,7 +36,10 @@
 #include "player/scene/person.h"
 #include "player/scene/screen.h"
 #include "player/scene/way_geometry.h"
+#include "tests/support/demo_game_copy.h"
 #include "tests/support/recording_graphics.h"
+#include "tests/support/temp_folder.h"
+#include "tools/gamebuilder/demo_saves.h"
 #include "tools/gamebuilder/game_builder.h"
 
 namespace {
@@ -84,10 +88,10 @@ class DemoRunTest : public ::testing::Test, private TAdventureDefinitionsRegiste
   }
 
   // The demo opened in a windowed controller, on its first screen.
-  void enterDemo() {
+  void enterDemo(const std::string& folder = kDemo) {
     state.fullscreen = 0;
     game = new TGameController();
-    ASSERT_TRUE(game->openGame(&state, kDemo + "demo.qdt", false));
+    ASSERT_TRUE(game->openGame(&state, folder + "demo.qdt", false));
     ASSERT_TRUE(game->initialize(nullptr, ""));
     ASSERT_TRUE(game->playIntro(false));
     game->enterFirstScreen();
@@ -491,6 +495,65 @@ TEST_F(DemoRunTest, TheChosenSavegameAreaAloneShowsItsFrameLitAndTheMenuOpensWit
   ASSERT_NO_FATAL_FAILURE(openMenu());
   EXPECT_EQ(game->getScreen().getSelectedArea(), -1);
   EXPECT_EQ(litFrames(), std::vector<int>{});
+}
+
+// A save's caption, in the menu's caption font, is drawn centred under the
+// thumbnail of its area, inside the area's width: the caption is measured
+// with the font it is drawn in, though the speech font is the current one
+// when the areas are filled.
+TEST_F(DemoRunTest, ASavesCaptionIsDrawnCentredUnderItsThumbnail) {
+  TempFolder copy;
+  TempFolder temp;
+  copyDemoGame(copy.path());
+  setTempPath(temp.path());
+  ASSERT_NO_FATAL_FAILURE(enterDemo(copy.path()));
+  ASSERT_NO_FATAL_FAILURE(finishTour());
+  const TDataHandle menu = named(table::kScreens, "Menu");
+  const std::vector<TRect>& areas = demoSavegameAreas();
+  const TPoint middles[] = {TPoint(140, 140), TPoint(320, 140), TPoint(500, 140)};
+  ASSERT_EQ(areas.size(), std::size(middles));
+  clickAt(TPoint(610, 25));
+  ASSERT_TRUE(playUntil([&] { return game->getScreen().getRecord() == menu; }));
+  for (size_t k = 0; k < areas.size(); ++k) {
+    ASSERT_TRUE(areas[k].contains(middles[k]));
+    clickAt(middles[k]);
+    ASSERT_TRUE(playUntil([] { return gRunningActions.empty(); }, 10));
+    ASSERT_TRUE(game->saveGame(-1));
+  }
+  device.clearCalls();
+  game->renderFrame();
+  // The captions' letters: what is drawn into the strip under the areas'
+  // bottom row, from left to right; a gap wider than a few spaces starts
+  // the next area's caption.
+  std::vector<TRect> letters;
+  for (const TRecordedCall& call : device.callsNamed("drawSprite")) {
+    const TRect& to = call.destination;
+    if (to.top >= areas.front().bottom && to.top < areas.front().bottom + kDemoCaptionStrip) letters.push_back(to);
+  }
+  std::sort(letters.begin(), letters.end(), [](const TRect& a, const TRect& b) { return a.left < b.left; });
+  struct Extent {
+    int left, right, letters;
+  };
+  std::vector<Extent> captions;
+  for (const TRect& letter : letters) {
+    if (captions.empty() || letter.left > captions.back().right + 12) {
+      captions.push_back({letter.left, letter.right, 0});
+    }
+    captions.back().right = std::max(captions.back().right, letter.right);
+    ++captions.back().letters;
+  }
+  ASSERT_EQ(captions.size(), areas.size());
+  for (size_t k = 0; k < areas.size(); ++k) {
+    SCOPED_TRACE("area " + std::to_string(k));
+    const TRect& area = areas[k];
+    const Extent& caption = captions[k];
+    ASSERT_GT(caption.letters, 5);
+    EXPECT_GE(caption.left, area.left);
+    EXPECT_LE(caption.right, area.right);
+    EXPECT_NEAR((caption.left + caption.right) / 2.0, (area.left + area.right) / 2.0, 3.0)
+        << caption.left << " to " << caption.right;
+  }
+  setTempPath("c:/");
 }
 
 }  // namespace

@@ -1,16 +1,21 @@
 // Both devices' presents in a real window under an X server that gives no
 // vertical sync (Xvfb): a still scene is shown at the display's refresh,
 // and the waiting costs no processor time.  A driver of the test's own
-// (SDL_GL_SwapWindow below) stands in for one with vertical sync.
+// (SDL_GL_SwapWindow below) stands in for one with vertical sync.  Each
+// case runs alone and beside another thread of the process that keeps a
+// core busy, as a decoder or a synthesiser does.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <tuple>
 
 #include "player/graphics/current_view.h"
 #include "player/graphics/graphics_d3d.h"
@@ -40,9 +45,10 @@ namespace {
 using Seconds = std::chrono::duration<double>;
 using Clock = std::chrono::steady_clock;
 
+// The processor time of the thread that presents (the test's own).
 Seconds processorTime() {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return Seconds(static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
 }
 
@@ -53,14 +59,21 @@ struct Timed {
   Seconds processor;
 };
 
-class PresentPaceTest : public ::testing::TestWithParam<bool> {
+// The device (Direct3D or OpenGL) and whether another thread is busy.
+class PresentPaceTest : public ::testing::TestWithParam<std::tuple<bool, bool>> {
  protected:
   void SetUp() override {
     if (!platform::startVideo()) {
       if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
       GTEST_SKIP() << "no display";
     }
-    if (GetParam())
+    if (std::get<1>(GetParam())) {
+      busy = std::thread([this] {
+        while (!stopBusy.load(std::memory_order_relaxed)) {
+        }
+      });
+    }
+    if (std::get<0>(GetParam()))
       device = std::make_unique<TGraphicsD3D>();
     else
       device = std::make_unique<TGraphicsOpenGL>();
@@ -71,6 +84,8 @@ class PresentPaceTest : public ::testing::TestWithParam<bool> {
     gDriverAfterSwap = nullptr;
     closeDeviceWindow(device, window);
     platform::stopVideo();
+    stopBusy = true;
+    if (busy.joinable()) busy.join();
   }
 
   // The refresh the device paces to, for the display's rate as SDL gives it.
@@ -96,6 +111,8 @@ class PresentPaceTest : public ::testing::TestWithParam<bool> {
 
   std::unique_ptr<TGraphics> device;
   platform::WindowHandle window = nullptr;
+  std::thread busy;
+  std::atomic<bool> stopBusy{false};
 };
 
 TEST_P(PresentPaceTest, FramesOfAStillSceneTakeARefreshEachAndLittleProcessorTime) {
@@ -145,9 +162,10 @@ TEST_P(PresentPaceTest, ASwapThatDrawsOnTheProcessorIsNoWaitForTheDisplay) {
       << "at " << kFrames / t.wall.count() << " frames a second";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDevices, PresentPaceTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Direct3D" : "OpenGl";
+INSTANTIATE_TEST_SUITE_P(BothDevices, PresentPaceTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+                           return std::string(std::get<0>(info.param) ? "Direct3D" : "OpenGl") +
+                                  (std::get<1>(info.param) ? "BesideABusyThread" : "");
                          });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and the comment sets persons answer commands with.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,12 @@ TEST(DirectionChoice, NearestAngleAroundTheCircleAndTheStepsAsTheyStandForOtherO
       {{0, 270, 270}, 300, 0, 2},  // counted back from the last entry
       {{0, 270, 270}, 300, 1, 1},
       {{0, 270, 270}, 300, 2, 2},
+      // A script's angle, or a table's, at the ends of the integers.
+      {{0, 90, 180, 270}, INT_MIN, 0, 3},
+      {{0, 90, 180, 270}, INT_MAX, 0, 0},
+      {{INT_MIN, INT_MAX}, 0, 0, 1},
+      {{INT_MIN, 0}, INT_MAX, 0, 0},
+      {{-1, INT_MAX}, INT_MIN, 0, 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(chooseDirectionIndex(c.angles, c.angle, c.animIndex), c.expected)
