@@ -4,6 +4,7 @@
 #include "player/files/log.h"
 #include "player/platform/manual_reset_event.h"
 #include "player/platform/periodic_timer.h"
+#include "player/platform/sound_sync.h"
 #include "player/platform/video_source.h"
 
 int gMoviePlaying = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@ namespace platform {
 class AudioMixer;
 class ManualResetEvent;
 class PeriodicTimer;
+class SoundSync;
 class VideoSource;
 }  // namespace platform
 
@@ -113,6 +115,9 @@ class TMovie {
   std::atomic<int> mPendingBuffers{0};
   // Set when the last pending buffer has come back.
   std::unique_ptr<platform::ManualResetEvent> mAudioDrained;
+  // The picture's hold on the sound, on the timer's thread (while the sound plays).
+  std::unique_ptr<platform::SoundSync> mSoundSync;
+  std::chrono::steady_clock::time_point mLastTick{};
   std::atomic<bool> mResumeAudio{false};
 };
 

@@ -6,6 +6,7 @@
 #include "player/platform/manual_reset_event.h"
 #include "player/platform/message_queue.h"
 #include "player/platform/periodic_timer.h"
+#include "player/platform/sound_sync.h"
 #include "player/platform/video_source.h"
 #include "player/platform/window.h"
 
@@ -139,6 +140,15 @@ void TMovie::presentDrawnFrame(bool onlyNew) {
 void TMovie::nextVideoFrame() {
   if (mResumeAudio.exchange(false) && mWaveOut) mWaveOut->restart();
   const platform::VideoStreamInfo& info = mVideoStream->video();
+  // Ticks the timer catches up after the player stood still come close
+  // together and find the sound, which stood still too, behind: the picture
+  // waits for it.
+  const auto now = std::chrono::steady_clock::now();
+  const bool late = now - mLastTick < std::chrono::milliseconds(videoTimerPeriod(info.rate, info.scale)) / 2;
+  mLastTick = now;
+  if (!mCancelled && mSoundSync &&
+      mSoundSync->holdPicture(static_cast<double>(mVideoSample - info.start) * info.scale / info.rate, late, now))
+    return;
   if (mCurrentFrame) {
     // The timer never waits for a present: a frame the program's thread has
     // not shown yet is drawn over, so a busy thread loses frames but the
@@ -176,6 +186,8 @@ void TMovie::openAudio() {
     return;
   }
   mAudioDrained = std::make_unique<platform::ManualResetEvent>();
+  mSoundSync = std::make_unique<platform::SoundSync>([out = mWaveOut.get()] { return out->playedFrames(); },
+                                                     mMixer->rate());
   mLastBuffer = -1;
   mAudioEnded = false;
   mAudioPosition = audio.start;
@@ -249,6 +261,7 @@ void TMovie::closeAudio() {
   logPrintf("ok\n");
   mWaveOut->reset();
   mWaveOut->close();
+  mSoundSync.reset();
   mWaveOut.reset();
   mAudioDrained.reset();
   for (auto& buffer : mWaveBuffers) std::vector<int16_t>().swap(buffer);

@@ -10,6 +10,8 @@
 
 #include "player/platform/audio_mixer.h"
 #include "player/platform/message_queue.h"
+#include "player/platform/periodic_timer.h"
+#include "player/platform/sound_sync.h"
 
 namespace platform {
 
@@ -74,8 +76,11 @@ class VideoSound : public AudioSource {
     std::copy_n(samples_.begin(), given * 2, out);
     samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(given * 2));
     ended = finished_ && samples_.empty();
+    played_ += static_cast<int64_t>(given);
     return given;
   }
+  // Frames of the mixer's rate played so far (any thread).
+  int64_t played() const { return played_; }
   void rewind() override {}
   void setLooping(bool) override {}
 
@@ -125,6 +130,7 @@ class VideoSound : public AudioSource {
   mutable std::mutex lock_;
   std::deque<float> samples_;
   bool finished_ = false;
+  std::atomic<int64_t> played_{0};
 };
 
 }  // namespace
@@ -205,7 +211,7 @@ struct GraphStream {
   void decode() {
     using Clock = std::chrono::steady_clock;
     const double fps = framesPerSecond(video);
-    const Clock::time_point begun = Clock::now();
+    Clock::time_point begun = Clock::now();
     const auto at = [&](double seconds) {
       return begun + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     };
@@ -214,6 +220,8 @@ struct GraphStream {
     std::vector<int16_t> pcm;
     int64_t soundPosition = sound ? source->audio().start : 0;
     const double soundRate = sound ? std::max<uint32_t>(source->audio().samplesPerSecond, 1) : 1;
+    std::unique_ptr<SoundSync> sync;
+    if (sound) sync = std::make_unique<SoundSync>([s = sound] { return s->played(); }, mixer->rate());
     for (int32_t i = 0; i < video.length; ++i) {
       const uint8_t* frame = source->frame(video.start + i);
       if (frame) std::memcpy(pixels.data(), frame, frameBytes);
@@ -222,17 +230,31 @@ struct GraphStream {
         feedSound(soundPosition, source->audio().start + static_cast<int64_t>(((i + 1) / fps + 1.0) * soundRate),
                   pcm);
       std::unique_lock<std::mutex> held(lock);
-      if (!waitUntil(held, at(i / fps), [] { return false; })) return;
-      changed.wait(held, [&] { return stopping || !slotFull; });
-      if (stopping) return;
+      const Clock::time_point due = at(i / fps);
+      const Clock::time_point began = Clock::now();
+      if (!waitUntil(held, due, [] { return false; })) return;
+      begun += scheduleShiftAfterStall(began, due, Clock::now());
+      const bool late = Clock::now() - at(i / fps) > std::chrono::duration<double>(0.5 / fps);
+      if (sync && sync->holdPicture(i / fps, late)) {
+        // The sound stood still while the clock ran on: the picture waits
+        // for it and its times go on from here.
+        do {
+          if (!waitUntil(held, Clock::now() + std::chrono::milliseconds(5), [] { return false; })) return;
+        } while (sync->holdPicture(i / fps, true));
+        begun = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(i / fps));
+      }
       // A frame that cannot be decoded is skipped; the next one keeps its time.
       if (!frame) continue;
+      // A frame the main thread has not taken yet is late: it is replaced
+      // by this one, so a busy program loses frames, in order, and the
+      // picture keeps to the time of its sound.
+      const bool posted = slotFull;
       slotPixels.swap(pixels);
       pixels.resize(frameBytes);
       slotIndex = i;
       slotFull = true;
       held.unlock();
-      postMessage(nullptr, kMessageVideoFrame, 0, 0);
+      if (!posted) postMessage(nullptr, kMessageVideoFrame, 0, 0);
     }
     if (sound) {
       feedSound(soundPosition, source->audio().start + source->audio().length, pcm);

@@ -23,7 +23,10 @@
 // kMessageVideoFrame.  The main thread's play loop calls deliverFrames after
 // every message: the frame goes into an allocator surface and to the
 // presenter there, so the device is only used on the main thread.  Frames
-// keep their order and none is dropped: the thread waits for the slot.
+// keep their order; one still in the slot when the next is due is late and
+// is replaced, so the picture keeps to its sound's time however busy the
+// main thread is.  After the whole process stood still the time stamps
+// move on by the stall, as the sound, which stood still too, does.
 //
 // Every call's result can be scripted by its name for tests (see
 // FilterGraphScript); calls then fail as the real ones would.

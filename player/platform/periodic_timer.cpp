@@ -26,12 +26,15 @@ void PeriodicTimer::kill() {
 }
 
 void PeriodicTimer::loop(std::chrono::milliseconds period) {
-  auto next = std::chrono::steady_clock::now() + period;
+  using Clock = std::chrono::steady_clock;
+  auto next = Clock::now() + period;
   while (true) {
     {
       std::unique_lock<std::mutex> lock(mLock);
+      const Clock::time_point began = Clock::now();
       // The wait ends early only when the timer is killed.
       if (mWake.wait_until(lock, next, [this] { return mKilled; })) return;
+      next += scheduleShiftAfterStall(began, next, Clock::now());
     }
     mCallback();
     // Ticks a stall has held up follow at once, so that the count of ticks

@@ -1,6 +1,7 @@
 #include "player/platform/wave_output.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <list>
@@ -37,6 +38,7 @@ class BufferQueueSource : public AudioSource {
       std::memcpy(out + 2 * given, buffer.data() + 2 * mPosition, count * 2 * sizeof(float));
       given += count;
       mPosition += count;
+      mPlayed += count;
       if (mPosition == buffer.size() / 2) {
         mPosition = 0;
         mDone.splice(mDone.end(), mQueue, mQueue.begin());
@@ -47,6 +49,7 @@ class BufferQueueSource : public AudioSource {
   }
   void rewind() override {}
   void setLooping(bool) override {}
+  int64_t played() const { return mPlayed; }
 
   bool write(std::list<QueuedBuffer>& buffer) {
     std::lock_guard<std::mutex> lock(mLock);
@@ -91,6 +94,7 @@ class BufferQueueSource : public AudioSource {
   std::list<QueuedBuffer> mQueue;
   std::list<QueuedBuffer> mDone;
   size_t mPosition = 0;  // frames into the front buffer
+  std::atomic<int64_t> mPlayed{0};
   bool mClosing = false;
 };
 
@@ -130,6 +134,7 @@ class MixerWaveOutput : public WaveOutput {
     mResampler.push(stereo.data(), frames, queued.front().frames);
     return mSource->write(queued);
   }
+  int64_t playedFrames() const override { return mSource->played(); }
   void pause() override { mMixer->stop(mVoice); }
   void restart() override { mMixer->play(mVoice, false, false); }
   void reset() override {

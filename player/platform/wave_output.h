@@ -36,6 +36,8 @@ class WaveOutput {
   // Queues bytes of data as buffer number `buffer`; false when the output
   // is being closed or the buffer is empty.
   virtual bool write(int buffer, const int16_t* data, uint32_t bytes) = 0;
+  // Frames of the mixer's rate played so far (any thread).
+  virtual int64_t playedFrames() const = 0;
   virtual void pause() = 0;
   virtual void restart() = 0;
   // Stops and hands every queued buffer back.

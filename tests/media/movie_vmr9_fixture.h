@@ -18,7 +18,10 @@ struct FakeVideo {
   int width = 16;
   int height = 16;
   int frames = 6;
-  uint32_t rate = 100;  // frames per second with scale 1
+  // Frames per second with scale 1: slow enough for the program's thread to
+  // take each frame before the next is due, also on a busy machine (a late
+  // frame is dropped).
+  uint32_t rate = 25;
   uint32_t scale = 1;
   bool withAudio = false;
   uint32_t audioRate = 22050;

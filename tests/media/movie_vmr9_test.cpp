@@ -23,16 +23,25 @@ namespace {
 
 constexpr const char* kFailText = "  E_FAIL: An undetermined error occurred.\n";
 
-std::vector<uint32_t> coloursOf(const std::vector<int>& frames) {
-  std::vector<uint32_t> colours;
-  for (int frame : frames) colours.push_back(FakeVideo::frameColour(frame));
-  return colours;
-}
-
 std::vector<int> allFrames(int count) {
   std::vector<int> frames(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) frames[static_cast<size_t>(i)] = i;
   return frames;
+}
+
+// The frames the colours shown are of, in the order shown; a frame the
+// program's thread did not take before the next was due is dropped, so on a
+// busy machine some may be missing, but never the last.
+void expectFramesInOrderToTheLast(const std::vector<uint32_t>& shown, const std::vector<int>& frames) {
+  std::vector<int> numbers;
+  for (const uint32_t colour : shown) {
+    for (size_t k = 0; k < frames.size(); ++k)
+      if (FakeVideo::frameColour(frames[k]) == colour) numbers.push_back(static_cast<int>(k));
+  }
+  EXPECT_EQ(numbers.size(), shown.size()) << "only the video's frames are shown";
+  ASSERT_FALSE(numbers.empty());
+  EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+  EXPECT_EQ(numbers.back(), static_cast<int>(frames.size()) - 1) << "the last frame is shown";
 }
 
 // Index of the first message holding the text, or -1.
@@ -140,9 +149,10 @@ TEST_F(MovieVmr9Test, FramesArePresentedInOrderAndTheGraphIsListed) {
   };
   log->clear();
   EXPECT_TRUE(play());
-  EXPECT_EQ(shown, coloursOf(allFrames(video.frames)));
-  EXPECT_EQ(playingDuringFrames, video.frames);
+  expectFramesInOrderToTheLast(shown, allFrames(video.frames));
+  EXPECT_EQ(playingDuringFrames, static_cast<int>(shown.size()));
   EXPECT_EQ(gMoviePlaying, 0);
+  // Every frame is decoded, in order, also those dropped.
   EXPECT_EQ(*decoded, std::vector<int32_t>({0, 1, 2, 3, 4, 5}));
 
   const std::vector<std::string>& lines = log->messages();
@@ -153,8 +163,8 @@ TEST_F(MovieVmr9Test, FramesArePresentedInOrderAndTheGraphIsListed) {
                                               "Filter name: DirectSound-renderer\n", "Filter name: Source-filter\n",
                                               "Entering play-loop\n"}));
   EXPECT_EQ(lines[lines.size() - 2], "End of movie: EC_COMPLETE\n");
-  // One message per frame, the end of the stream and the graph's event.
-  EXPECT_EQ(lines.back(), "Movie ended after 8 loops\n");
+  // One message per frame shown, the end of the stream and the graph's event.
+  EXPECT_EQ(lines.back(), "Movie ended after " + std::to_string(shown.size() + 2) + " loops\n");
   EXPECT_TRUE(log->contains("Decoding video to default memory.\n"));
   EXPECT_FALSE(log->contains("GDI"));
   // Everything the playback made is released.
@@ -183,7 +193,7 @@ TEST_F(MovieVmr9Test, AFullscreenVideoClearsAndPresentsTheWholeBackBufferEveryFr
   EXPECT_EQ(script->linesStartingWith("Clear(").size(), static_cast<size_t>(video.frames));
   const std::vector<std::string> presents = script->linesStartingWith("Present");
   EXPECT_EQ(presents, std::vector<std::string>(static_cast<size_t>(video.frames), "Present"));
-  EXPECT_EQ(shown, coloursOf(allFrames(video.frames)));
+  expectFramesInOrderToTheLast(shown, allFrames(video.frames));
   // The bars beside the fitted picture are black.
   EXPECT_EQ(frontPixel(2, 24), kBlack);
   EXPECT_EQ(frontPixel(61, 24), kBlack);
@@ -308,7 +318,7 @@ TEST_F(MovieVmr9Test, AFrameThatCannotBeDecodedIsSkippedAndTheOthersKeepTheirOrd
   video.undecodableFrame = 2;
   watchFrames();
   EXPECT_TRUE(play());
-  EXPECT_EQ(shown, coloursOf({0, 1, 3, 4, 5}));
+  expectFramesInOrderToTheLast(shown, {0, 1, 3, 4, 5});
 }
 
 TEST_F(MovieVmr9Test, ABrokenFrameRateIsKeptBetweenOneAndAThousandFramesPerSecond) {
@@ -316,8 +326,9 @@ TEST_F(MovieVmr9Test, ABrokenFrameRateIsKeptBetweenOneAndAThousandFramesPerSecon
     uint32_t rate;
     uint32_t scale;
   };
-  // No rate (one frame a second), no scale (taken as 1), far too many.
-  const Rate rates[] = {{0, 1}, {100, 0}, {4000000000u, 1}};
+  // No rate (one frame a second), no scale (taken as 1), far too many (a
+  // thousand a second, so that the first may come too late to be shown).
+  const Rate rates[] = {{0, 1}, {25, 0}, {4000000000u, 1}};
   ASSERT_TRUE(open());
   video.frames = 2;
   for (const Rate& r : rates) {
@@ -328,7 +339,7 @@ TEST_F(MovieVmr9Test, ABrokenFrameRateIsKeptBetweenOneAndAThousandFramesPerSecon
     watchFrames();
     log->clear();
     EXPECT_TRUE(play());
-    EXPECT_EQ(shown, coloursOf({0, 1}));
+    expectFramesInOrderToTheLast(shown, {0, 1});
     EXPECT_TRUE(log->contains("End of movie: EC_COMPLETE\n"));
   }
 }
@@ -456,9 +467,11 @@ TEST_F(MovieVmr9Test, TheSoundPlaysThroughTheMixerAtItsRate) {
     movie.setMixer(&mixer);
     float loudest = 0.0f;
     size_t heard = 0;
-    std::vector<float> block(4096 * 2);
+    // Each present plays more than the whole sound, so that the sound is all
+    // heard however many frames a busy machine drops.
+    std::vector<float> block(16384 * 2);
     graphScript->afterPresent = [&](int) {
-      mixer.render(block.data(), 4096);
+      mixer.render(block.data(), 16384);
       for (size_t i = 0; i < block.size(); i += 2) {
         loudest = std::max(loudest, std::fabs(block[i]));
         EXPECT_FLOAT_EQ(block[i], block[i + 1]) << "both sides carry the sound";
@@ -468,8 +481,8 @@ TEST_F(MovieVmr9Test, TheSoundPlaysThroughTheMixerAtItsRate) {
     log->clear();
     EXPECT_TRUE(play());
     EXPECT_NEAR(loudest, 8000.0f / 32768.0f, 0.01f);
-    // The six frames' sound, 0.06 s, at the mixer's rate.
-    EXPECT_NEAR(static_cast<double>(heard), 0.06 * f.mixerRate, 3.0);
+    // The six frames' sound, 0.24 s, at the mixer's rate.
+    EXPECT_NEAR(static_cast<double>(heard), 0.24 * f.mixerRate, 3.0);
     EXPECT_FALSE(log->contains("Problem rendering"));
     EXPECT_EQ(mixer.playingCount(), 0);
     movie.setMixer(nullptr);
@@ -487,7 +500,7 @@ TEST_F(MovieVmr9Test, SoundWithoutAMixerIsAPartialRenderAndThePictureStillPlays)
                             "  VFW_S_PARTIAL_RENDER: Some of the streams in this movie are in an unsupported format.\n"),
             std::string::npos)
       << log->all();
-  EXPECT_EQ(shown, coloursOf(allFrames(video.frames)));
+  expectFramesInOrderToTheLast(shown, allFrames(video.frames));
 }
 
 TEST_F(MovieVmr9Test, EnumFiltersLogsWhatCannotBeRead) {
@@ -521,7 +534,7 @@ TEST_F(MovieVmr9Test, FramesComeInOrderOnTheOpenGlBackendInARealWindow) {
   video.frames = 5;
   watchFrames();
   EXPECT_TRUE(play());
-  EXPECT_EQ(shown, coloursOf(allFrames(video.frames)));
+  expectFramesInOrderToTheLast(shown, allFrames(video.frames));
   EXPECT_EQ(frontPixel(2, 24), kBlack);
 }
 

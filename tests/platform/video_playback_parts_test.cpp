@@ -153,6 +153,29 @@ TEST(PeriodicTimerTest, TicksAStalledCallbackHeldUpFollowAtOnceSoTheCountKeepsTo
   EXPECT_LT(ticks.back(), std::chrono::milliseconds(kPeriod * kTicks + 250));
 }
 
+TEST(PeriodicTimerTest, OnlyAWaitThatWokeLongAfterItsTimeMovesTheScheduleOn) {
+  // A thread that waited and woke far too late was not run at all: the
+  // process stood still, and its sound with it.  One that made itself late
+  // catches up.
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::time_point{} + 10s;
+  const struct {
+    const char* name;
+    std::chrono::milliseconds beganBefore, wokeAfter, shift;
+  } cases[] = {
+      {"on time", 40ms, 0ms, 0ms},
+      {"a busy machine's delay", 40ms, 100ms, 0ms},
+      {"at the limit", 40ms, platform::kProcessStallLimit, 0ms},
+      {"a stopped process", 40ms, 1000ms, 1000ms},
+      {"a callback that held itself up", -500ms, 1000ms, 0ms},
+      {"a wait that began at its time", 0ms, 1000ms, 0ms},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::scheduleShiftAfterStall(deadline - c.beganBefore, deadline, deadline + c.wokeAfter), c.shift)
+        << c.name;
+  }
+}
+
 TEST(ManualResetEventTest, StaysSignalledUntilResetAndWakesAWaiter) {
   platform::ManualResetEvent event;
   EXPECT_FALSE(event.wait(10));
