@@ -62,8 +62,20 @@ void TGraphicsD3D::clearTextureCache() {
 }
 
 bool TGraphicsD3D::failInitialize() {
+  if (!mFirstInit) return failReset();
   cleanup();
   logPrintf("  Device not created\n");
+  return false;
+}
+
+bool TGraphicsD3D::failReset() {
+  // A reset whose set-up fails leaves the device lost, not gone: its
+  // textures and a playing video's surface live on, and the next frame
+  // start tries the reset again.
+  releaseUnmanagedResources();
+  releaseOnce(mDefaultTarget);
+  mDeviceLost = true;
+  logPrintf("  Device still lost\n");
   return false;
 }
 
@@ -203,7 +215,7 @@ bool TGraphicsD3D::initialize(int width, int height, bool fullscreen, WindowHand
 
   if (firstInit || !resetFailed) {
     logPrintf("  (Re)Creating unmanaged resources\n");
-    if (!createUnmanagedResources()) return false;
+    if (!createUnmanagedResources()) return firstInit ? false : failReset();
     if (HResult r = mDevice->GetRenderTarget(0, &mDefaultTarget); failed(r)) {
       mDefaultTarget = nullptr;
       logPrintf("  GetRenderTarget failed\n");
@@ -223,6 +235,7 @@ bool TGraphicsD3D::initialize(int width, int height, bool fullscreen, WindowHand
     mDeviceLost = resetFailed;
     logPrintf(resetFailed ? "  Device still lost\n" : "  Device restored\n");
   }
+  restoreVideoSurface();
   updateWindowRect();
   return true;
 }
@@ -284,7 +297,13 @@ bool TGraphicsD3D::cleanup() {
 }
 
 bool TGraphicsD3D::checkDevice() {
-  if (mDeviceLost && mDevice && mDevice->TestCooperativeLevel() == D3DERR_DEVICENOTRESET) {
+  // A device whose reset went through but whose set-up then failed reports
+  // itself ready: it is reset again as well.
+  const auto resettable = [this] {
+    const HResult level = mDevice->TestCooperativeLevel();
+    return level == D3DERR_DEVICENOTRESET || level == D3D_OK;
+  };
+  if (mDeviceLost && mDevice && resettable()) {
     logPrintf("Direct3D: Trying to reset device\n");
     initialize(getWidth(), getHeight(), !mWindowed, nullptr, mWindow, nullptr);
   }

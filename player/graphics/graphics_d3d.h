@@ -98,6 +98,7 @@ class TGraphicsD3D : public TGraphics {
     std::vector<uint8_t> pixels;
     platform::Direct3DSurface* surface = nullptr;
     platform::D3DRECT destination{};
+    bool scale = false;
     TVideoRecord() = default;
     TVideoRecord(const TVideoRecord&) = delete;
     TVideoRecord& operator=(const TVideoRecord&) = delete;
@@ -106,6 +107,9 @@ class TGraphicsD3D : public TGraphics {
   enum TBuffer { kSpriteBuffer, kPointBuffer, kQuadBuffer, kBlendedBuffer, kLineBuffer, kBufferCount };
 
   bool failInitialize();
+  bool failReset();
+  bool makeVideoSurface(TVideoRecord& video);
+  void restoreVideoSurface();
   bool drawParticleRange(const TD3DParticleBatch& batch, const TTiledSprite* image, float tileAspect, int first,
                          int count);
   bool createUnmanagedResources();

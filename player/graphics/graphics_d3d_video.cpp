@@ -15,34 +15,42 @@ TGraphicsD3D::TVideoRecord::~TVideoRecord() { releaseOnce(surface); }
 bool TGraphicsD3D::beginVideo(TVideoFrameTarget*& target, const TVideoFrameFormat& format, bool scale) {
   endVideo();
   if (!mDevice || format.width <= 0 || format.height <= 0) return false;
-  const int width = mDevice->backBufferWidth();
-  const int height = mDevice->backBufferHeight();
-  if (width <= 0 || height <= 0) return false;
   auto video = std::make_unique<TVideoRecord>();
-  if (HResult r = mDevice->CreateOffscreenPlainSurface(static_cast<uint32_t>(format.width),
-                                                       static_cast<uint32_t>(format.height), D3DFMT_X8R8G8B8,
-                                                       D3DPOOL_SYSTEMMEM, &video->surface);
-      failed(r)) {
-    logPrintf("TGraphicsD3D::beginVideo() CreateOffscreenPlainSurface() failed\n");
-    logDirectXError(r);
-    video->surface = nullptr;
-    return false;
-  }
-  // Scaled, or too large for the back buffer, the frame is fitted keeping
-  // its aspect ratio; otherwise it is centred at its size.
-  Viewport place{width / 2 - format.width / 2, height / 2 - format.height / 2, format.width, format.height};
-  if (scale || format.width > width || format.height > height)
-    place = letterbox(width, height, format.width, format.height);
-  video->destination = {place.x, place.y, place.x + place.width, place.y + place.height};
+  video->scale = scale;
   // Top-down rows of four bytes, as the surface holds them.
   video->target.width = format.width;
   video->target.height = format.height;
   video->target.stride = format.width * 4;
   video->target.bottomUp = false;
+  if (!makeVideoSurface(*video)) return false;
   video->pixels.assign(static_cast<size_t>(video->target.stride) * format.height, 0);
   video->target.pixels = video->pixels.data();
   mVideo = std::move(video);
   target = &mVideo->target;
+  return true;
+}
+
+bool TGraphicsD3D::makeVideoSurface(TVideoRecord& video) {
+  const int width = mDevice->backBufferWidth();
+  const int height = mDevice->backBufferHeight();
+  const int frameWidth = video.target.width;
+  const int frameHeight = video.target.height;
+  if (width <= 0 || height <= 0) return false;
+  if (HResult r = mDevice->CreateOffscreenPlainSurface(static_cast<uint32_t>(frameWidth),
+                                                       static_cast<uint32_t>(frameHeight), D3DFMT_X8R8G8B8,
+                                                       D3DPOOL_SYSTEMMEM, &video.surface);
+      failed(r)) {
+    logPrintf("TGraphicsD3D::beginVideo() CreateOffscreenPlainSurface() failed\n");
+    logDirectXError(r);
+    video.surface = nullptr;
+    return false;
+  }
+  // Scaled, or too large for the back buffer, the frame is fitted keeping
+  // its aspect ratio; otherwise it is centred at its size.
+  Viewport place{width / 2 - frameWidth / 2, height / 2 - frameHeight / 2, frameWidth, frameHeight};
+  if (video.scale || frameWidth > width || frameHeight > height)
+    place = letterbox(width, height, frameWidth, frameHeight);
+  video.destination = {place.x, place.y, place.x + place.width, place.y + place.height};
   return true;
 }
 
@@ -75,3 +83,9 @@ void TGraphicsD3D::presentVideoFrame() {
 }
 
 void TGraphicsD3D::endVideo() { mVideo.reset(); }
+
+void TGraphicsD3D::restoreVideoSurface() {
+  // A device made anew while a video plays: the frames it draws on get a
+  // surface again, so the rest of the video shows.
+  if (mVideo && !mVideo->surface && mDevice) makeVideoSurface(*mVideo);
+}

@@ -31,14 +31,19 @@ TSceneObject::~TSceneObject() = default;
 bool TSceneObject::hitTestForCommand(const TPoint& world, const TUseMode& useMode) {
   if (!useMode.objects) return false;
   if (!mParallax || !mGame) return containsPoint(world);
+  const TPoint shift = parallaxShift();
+  return containsPoint(TPoint(world.x + shift.x, world.y + shift.y));
+}
+
+TPoint TSceneObject::parallaxShift() const {
   // The picture is drawn moved by the offset share of where the view's
   // corner lies: the scroll position plus the view's origin on the screen,
   // which a bag docked at the left or top edge pushes away from (0, 0).
+  if (!mGame) return TPoint(0, 0);
   const TScreen& screen = mGame->getScreen();
   const TPoint& scroll = screen.getScrollPosition();
   const TPoint& origin = screen.getOrigin();
-  return containsPoint(TPoint(world.x + mScrollOffsetX * (origin.x + scroll.x) / 100,
-                              world.y + mScrollOffsetY * (origin.y + scroll.y) / 100));
+  return TPoint(mScrollOffsetX * (origin.x + scroll.x) / 100, mScrollOffsetY * (origin.y + scroll.y) / 100);
 }
 
 bool TSceneObject::isWalkable() const { return mRecord.getBool(kElemObjectIsWalkable); }
@@ -64,6 +69,15 @@ void TSceneObject::draw() {
   mTint = brightnessTint(mGame ? mGame->getScreen().getBrightness() : 1.0f);
   TElement::draw();
   // The object's particles are drawn in its place in the draw order.
-  if (mActive && mHasParticles)
-    stepAndDrawParticles(mParticles, mParticleClock, mGame ? mGame->getScreen().getScrollPosition() : TPoint(0, 0));
+  // They move with the picture: the world point the screen shows at the
+  // window's corner, and the parallax shift.
+  if (mActive && mHasParticles) {
+    TPoint corner(0, 0);
+    if (mGame) {
+      const TPoint shift = parallaxShift();
+      corner = mGame->getScreen().toWorld(TPoint(0, 0));
+      corner = TPoint(corner.x + shift.x, corner.y + shift.y);
+    }
+    stepAndDrawParticles(mParticles, mParticleClock, corner);
+  }
 }

@@ -23,6 +23,10 @@ class TSceneObject : public TObjectElement {
   const TParticleContainer& getParticles() const { return mParticles; }
 
  private:
+  // How far the parallax moves the picture from where the scene's scroll
+  // alone puts it, in world pixels.
+  TPoint parallaxShift() const;
+
   TParticleContainer mParticles;
   TParticleStepClock mParticleClock;
   TGameController* mGame = nullptr;

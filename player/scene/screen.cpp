@@ -198,7 +198,7 @@ void TScreen::draw() {
   for (TElement* element : mDrawList) element->draw();
   drawSavegamePage();
   // The screen's particles are drawn over everything.
-  if (mHasParticles) stepAndDrawParticles(mParticles, mParticleClock, getScrollPosition());
+  if (mHasParticles) stepAndDrawParticles(mParticles, mParticleClock, toWorld(TPoint(0, 0)));
 }
 
 void TScreen::drawSavegamePage() {

@@ -152,27 +152,49 @@ TEST_F(D3DRecordingTest, ALostDeviceSkipsFramesThenIsResetAndKeepsItsTextures) {
 }
 
 TEST_F(D3DRecordingTest, AfterAFailedResetNothingIsDrawnUntilALaterResetSucceeds) {
-  ASSERT_TRUE(open());
-  TImageHandle sprite = uploadSolid(4, 4, 0xFF102030u);
-  device->getDirect3DDevice()->injectDeviceLoss();
-  ASSERT_TRUE(frame());
-  EXPECT_FALSE(device->beginScene());
-  script->results["Reset"] = {D3DERR_INVALIDCALL, D3DERR_INVALIDCALL, D3DERR_INVALIDCALL};
-  EXPECT_FALSE(device->beginScene());
-  EXPECT_TRUE(log->contains("  Reset failed\n  D3DERR_INVALIDCALL: Invalid call.\n"));
-  EXPECT_TRUE(log->contains("  Device still lost\n"));
-  EXPECT_FALSE(log->contains("Quads vertex-buffer created\n  Device still lost"));
-  EXPECT_TRUE(device->isLost());
-  EXPECT_FALSE(device->drawSprite(sprite, TRect(0, 0, 3, 3), TRect(0, 0, 3, 3), 1.0f, nullptr));
-  device->makeSnapshot();
-  EXPECT_TRUE(log->contains("ERROR: TGraphicsD3D::makeSnapshot() canceled. Device not ready.\n"));
+  // Whichever step of the reset fails, the device stays lost with its
+  // textures, and each later call that checks it tries the reset again.
+  const struct {
+    const char* call;
+    const char* line;
+  } cases[] = {
+      {"Reset", "  Reset failed\n  D3DERR_INVALIDCALL: Invalid call.\n"},
+      {"GetAdapterDisplayMode", "  ERROR: GetAdapterDisplayMode() failed\n  D3DERR_INVALIDCALL: Invalid call.\n"},
+      {"CreateVertexBuffer", "  (Re)Creating unmanaged resources\n  D3DERR_INVALIDCALL: Invalid call.\n"},
+      {"CreateIndexBuffer", "  Blended quads vertex-buffer created\n  D3DERR_INVALIDCALL: Invalid call.\n"},
+      {"GetRenderTarget", "  GetRenderTarget failed\n"},
+      {"SetRenderTarget", "  ERROR: Could not set default render-target\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    restart();
+    ASSERT_TRUE(open());
+    TImageHandle sprite = uploadSolid(4, 4, 0xFF102030u);
+    const auto* texture = firstTexture(sprite);
+    device->getDirect3DDevice()->injectDeviceLoss();
+    ASSERT_TRUE(frame());
+    EXPECT_FALSE(device->beginScene());
+    script->results[c.call] = {D3DERR_INVALIDCALL, D3DERR_INVALIDCALL, D3DERR_INVALIDCALL};
+    EXPECT_FALSE(device->beginScene());
+    EXPECT_TRUE(log->contains(c.line)) << log->all();
+    EXPECT_TRUE(log->contains("  Device still lost\n"));
+    EXPECT_FALSE(log->contains("  Device not created\n"));
+    EXPECT_FALSE(log->contains("Quads vertex-buffer created\n  Device still lost"));
+    EXPECT_TRUE(device->isLost());
+    EXPECT_NE(device->getDirect3DDevice(), nullptr);
+    EXPECT_FALSE(device->drawSprite(sprite, TRect(0, 0, 3, 3), TRect(0, 0, 3, 3), 1.0f, nullptr));
+    device->makeSnapshot();
+    EXPECT_TRUE(log->contains("ERROR: TGraphicsD3D::makeSnapshot() canceled. Device not ready.\n"));
 
-  EXPECT_TRUE(script->results["Reset"].empty()) << "each call tried the reset again";
-  EXPECT_TRUE(device->beginScene()) << "the next frame resets again";
-  EXPECT_TRUE(log->contains("  Device restored\n"));
-  EXPECT_TRUE(device->drawSprite(sprite, TRect(0, 0, 3, 3), TRect(0, 0, 3, 3), 1.0f, nullptr));
-  EXPECT_TRUE(device->endScene());
-  device->releaseSprite(sprite);
+    EXPECT_TRUE(script->results[c.call].empty()) << "each call tried the reset again";
+    EXPECT_TRUE(device->beginScene()) << "the next frame resets again";
+    EXPECT_TRUE(log->contains("  Device restored\n"));
+    EXPECT_TRUE(device->drawSprite(sprite, TRect(0, 0, 3, 3), TRect(0, 0, 3, 3), 1.0f, nullptr));
+    EXPECT_TRUE(device->endScene());
+    EXPECT_EQ(firstTexture(sprite), texture);
+    EXPECT_EQ(pixelOf(texture, 1, 1), 0xFF102030u) << "managed textures survive the failed reset";
+    device->releaseSprite(sprite);
+  }
 }
 
 TEST_F(D3DRecordingTest, PresentResultsDecideTheFrame) {

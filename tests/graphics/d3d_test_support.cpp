@@ -13,16 +13,6 @@ namespace {
 MessageResult quietProcedure(WindowHandle, uint32_t, WParam, LParam) { return 0; }
 }  // namespace
 
-std::vector<uint32_t> shownPixels(TGraphics& device, int width, int height) {
-  device.makeSnapshot();
-  TSprite shown;
-  device.getSnapshot(shown);
-  std::vector<uint32_t> pixels;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) pixels.push_back(argbAt(shown.getImageBuffer(), x, y) & 0xFFFFFF);
-  return pixels;
-}
-
 void D3DRecordingTest::SetUp() { restart(); }
 
 void D3DRecordingTest::TearDown() { stop(); }

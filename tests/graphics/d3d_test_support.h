@@ -8,11 +8,9 @@
 #include "player/graphics/graphics_d3d.h"
 #include "player/platform/d3d9like/d3d9like.h"
 #include "player/platform/window.h"
+#include "tests/graphics/image_files.h"
 #include "tests/support/log_capture.h"
 
-// The frame on the screen as the device's snapshot takes it, 0xRRGGBB, top
-// row first.
-std::vector<uint32_t> shownPixels(TGraphics& device, int width, int height);
 
 // The Direct3D device on the layer's memory backend with a journal, on a
 // null window of 640 x 480; the device's log is captured.

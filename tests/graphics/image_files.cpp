@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "player/graphics/graphics.h"
+#include "player/graphics/sprite.h"
 
 namespace {
 int channelsOf(int colorType) {
@@ -170,4 +171,14 @@ uint32_t argbAt(const TImageBuffer& image, int x, int y) {
   const uint32_t b = image.redFirst ? p[2] : p[0];
   const uint32_t a = image.bytesPerPixel == 4 ? p[3] : 255;
   return (a << 24) | (r << 16) | (static_cast<uint32_t>(p[1]) << 8) | b;
+}
+
+std::vector<uint32_t> shownPixels(TGraphics& device, int width, int height) {
+  device.makeSnapshot();
+  TSprite shown;
+  device.getSnapshot(shown);
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(argbAt(shown.getImageBuffer(), x, y) & 0xFFFFFF);
+  return pixels;
 }

@@ -48,3 +48,8 @@ void writeCmykJpegFile(const std::string& path, int width, int height, const std
 
 // A decoded image's pixel as 0xAARRGGBB (alpha 255 for 3-byte images).
 uint32_t argbAt(const TImageBuffer& image, int x, int y);
+
+class TGraphics;
+// The frame on the screen as the device's snapshot takes it, 0xRRGGBB, top
+// row first.
+std::vector<uint32_t> shownPixels(TGraphics& device, int width, int height);

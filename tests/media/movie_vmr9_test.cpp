@@ -249,8 +249,8 @@ TEST_F(MovieVmr9Test, TheDeviceShowsLowLevelFramesFittedOrCentredAndKeepsTheirMe
     device->endVideo();
   }
 
-  // A reset that fails cleans the device up while the movie still draws:
-  // the frame memory stays until the video ends, and presents do nothing.
+  // A reset that fails while the movie still draws leaves the device lost,
+  // not gone, and the frame memory stays until the video ends.
   TVideoFrameTarget* target = nullptr;
   ASSERT_TRUE(device->beginVideo(target, TVideoFrameFormat{16, 16, 32, false}, true));
   device->getDirect3DDevice()->injectDeviceLoss();
@@ -259,9 +259,74 @@ TEST_F(MovieVmr9Test, TheDeviceShowsLowLevelFramesFittedOrCentredAndKeepsTheirMe
   // back, and the one that resets.
   for (int i = 0; i < 3; ++i) device->presentVideoFrame();
   EXPECT_TRUE(log->contains("  GetRenderTarget failed\n"));
-  EXPECT_EQ(device->getDirect3DDevice(), nullptr);
+  EXPECT_NE(device->getDirect3DDevice(), nullptr);
   draw(*target);
   device->presentVideoFrame();
+  device->endVideo();
+}
+
+// Fills a low-level frame with one 0xRRGGBB colour, as the movie draws it.
+void fillFrame(TVideoFrameTarget& target, uint32_t colour) {
+  for (int y = 0; y < target.height; ++y)
+    for (int x = 0; x < target.width; ++x) {
+      uint8_t* p = target.pixels + static_cast<size_t>(y) * target.stride + static_cast<size_t>(x) * 4;
+      p[0] = static_cast<uint8_t>(colour);
+      p[1] = static_cast<uint8_t>(colour >> 8);
+      p[2] = static_cast<uint8_t>(colour >> 16);
+      p[3] = 0;
+    }
+}
+
+TEST_F(MovieVmr9Test, LowLevelFramesShowAgainOnceTheDeviceIsBackAfterAResetThatFailed) {
+  // In a real window: whichever step of the reset fails, the device comes
+  // back at a later frame start and the video's next frame reaches the
+  // front buffer.
+  ASSERT_TRUE(open(false, true));
+  const struct {
+    const char* name;
+    const char* call;
+  } cases[] = {
+      {"the reset itself", "Reset"},
+      {"reading the display mode", "GetAdapterDisplayMode"},
+      {"a vertex buffer", "CreateVertexBuffer"},
+      {"the index buffer", "CreateIndexBuffer"},
+      {"getting the render target", "GetRenderTarget"},
+      {"setting the render target", "SetRenderTarget"},
+  };
+  const uint32_t before = FakeVideo::frameColour(1);
+  const uint32_t after = FakeVideo::frameColour(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TVideoFrameTarget* target = nullptr;
+    ASSERT_TRUE(device->beginVideo(target, TVideoFrameFormat{16, 16, 32, false}, true));
+    fillFrame(*target, before);
+    device->presentVideoFrame();
+    ASSERT_EQ(frontPixel(32, 24), before);
+    device->getDirect3DDevice()->injectDeviceLoss();
+    script->results[c.call] = {D3DERR_INVALIDCALL};
+    // The present that meets the loss, one while the display is not given
+    // back, and the one whose reset fails.
+    for (int i = 0; i < 3; ++i) device->presentVideoFrame();
+    ASSERT_TRUE(script->results[c.call].empty()) << "the reset did not meet the failure";
+    EXPECT_TRUE(log->contains("  Device still lost\n"));
+    fillFrame(*target, after);
+    device->presentVideoFrame();
+    ASSERT_NE(device->getDirect3DDevice(), nullptr) << "the device is gone";
+    EXPECT_TRUE(log->contains("  Device restored\n"));
+    EXPECT_EQ(frontPixel(32, 24), after);
+    device->endVideo();
+    log->clear();
+  }
+
+  // A device cleaned up and made again while a video plays gives the video
+  // a surface again.
+  TVideoFrameTarget* target = nullptr;
+  ASSERT_TRUE(device->beginVideo(target, TVideoFrameFormat{16, 16, 32, false}, true));
+  device->cleanup();
+  ASSERT_TRUE(device->initialize(64, 48, false, window, window, nullptr));
+  fillFrame(*target, after);
+  device->presentVideoFrame();
+  EXPECT_EQ(frontPixel(32, 24), after);
   device->endVideo();
 }
 

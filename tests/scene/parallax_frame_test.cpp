@@ -8,19 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/game/game_controller.h"
 #include "player/game/interaction_state.h"
 #include "player/game/table_ids.h"
 #include "player/graphics/graphics.h"
 #include "player/graphics/renderer_kind.h"
-#include "player/graphics/sprite.h"
 #include "player/scene/screen.h"
 #include "player/shell/window_state.h"
 #include "tests/game/game_test_support.h"
 #include "tests/graphics/image_files.h"
 #include "tests/graphics/mesa_driver_pin.h"
+#include "tests/scene/both_devices_game.h"
 #include "tests/shell/gl_game_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/gradient_picture.h"
@@ -31,38 +30,8 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr uint32_t kNearColour = 0x20E040;
 
-TDataHandle named(TGameController& game, int tableId, const std::string& name) {
-  TDataList records;
-  game.getAdventure().getObjects(tableId, records, false);
-  for (const TDataListEntry& entry : records.entries()) {
-    if (entry.handle.getName() == name) return entry.handle;
-  }
-  return TDataHandle();
-}
-
-// The frame on the screen, as the device's snapshot takes it: 0xRRGGBB,
-// top row first.
-std::vector<uint32_t> shownFrame(TGraphics& device) {
-  device.makeSnapshot();
-  TSprite shown;
-  device.getSnapshot(shown);
-  std::vector<uint32_t> pixels;
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) pixels.push_back(argbAt(shown.getImageBuffer(), x, y) & 0xFFFFFF);
-  return pixels;
-}
-
-class ParallaxFrameTest : public GlGameTest, public testing::WithParamInterface<int> {
+class ParallaxFrameTest : public BothDevicesGameTest {
  protected:
-  TGraphics* makeDevice() override {
-    gRendererKind = GetParam();
-    return createGraphicsDevice();
-  }
-  void TearDown() override {
-    GlGameTest::TearDown();
-    gRendererKind = kRendererOpenGL;
-  }
-
   TempFolder folder;
 };
 
@@ -74,7 +43,7 @@ TEST_P(ParallaxFrameTest, AParallaxObjectIsFoundWhereItIsDrawnRightOfABagDockedA
 
   // A 40 x 40 picture at world (200, 250) in front of everything, moving at
   // half the scroll speed.
-  const TDataHandle room = named(game, table::kScreens, "Room");
+  const TDataHandle room = recordNamed(game, table::kScreens, "Room");
   ASSERT_FALSE(room.isEmpty());
   const TDataHandle near = game.getAdventure().createObject(table::kObjects, room, kElemScreenObjects);
   game.getAdventure().setName(near, "Near");
@@ -86,7 +55,7 @@ TEST_P(ParallaxFrameTest, AParallaxObjectIsFoundWhereItIsDrawnRightOfABagDockedA
   near.setInt(kElemScrollFactorX, 50);
   near.setInt(kElemScrollFactorY, 100);
   // The interface bag docks at the left edge, 100 pixels wide.
-  const TDataHandle bag = named(game, table::kBags, "HeroInterface");
+  const TDataHandle bag = recordNamed(game, table::kBags, "HeroInterface");
   ASSERT_FALSE(bag.isEmpty());
   bag.setInt(kElemBagDisplacement, 2);
   bag.setInt(kElemBagSize, 100);
@@ -102,7 +71,7 @@ TEST_P(ParallaxFrameTest, AParallaxObjectIsFoundWhereItIsDrawnRightOfABagDockedA
   scene.setScrollX(200.0f);
   ASSERT_EQ(scene.getScrollPosition(), TPoint(200, 0));
   game.renderFrame();
-  const std::vector<uint32_t> frame = shownFrame(*gGraphicsDevice);
+  const std::vector<uint32_t> frame = shownPixels(*gGraphicsDevice, kWidth, kHeight);
 
   // Where the picture shows along its middle row: the world from x 300 is
   // shown from the view's left edge, and the picture moves by half of that.
@@ -132,8 +101,6 @@ TEST_P(ParallaxFrameTest, AParallaxObjectIsFoundWhereItIsDrawnRightOfABagDockedA
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, ParallaxFrameTest, testing::Values(kRendererOpenGL, kRendererDirect3D),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return std::string(info.param == kRendererDirect3D ? "Direct3D" : "OpenGL");
-                         });
+                         deviceName);
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "tests/game/game_test_support.h"
 #include "tests/graphics/image_files.h"
 #include "tests/graphics/mesa_driver_pin.h"
+#include "tests/scene/both_devices_game.h"
 #include "tests/shell/gl_game_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/gradient_picture.h"
@@ -237,14 +238,6 @@ uint32_t testClock() { return gNow; }
 std::vector<std::string> gStarted;
 void noteStart(const TDataHandle& action) { gStarted.push_back(action.getName()); }
 
-TDataHandle recordNamed(TGameController& game, int tableId, const std::string& name) {
-  TDataList records;
-  game.getAdventure().getObjects(tableId, records, false);
-  for (const TDataListEntry& entry : records.entries()) {
-    if (entry.handle.getName() == name) return entry.handle;
-  }
-  return TDataHandle();
-}
 TDataHandle screenNamed(TGameController& game, const std::string& name) {
   return recordNamed(game, table::kScreens, name);
 }
