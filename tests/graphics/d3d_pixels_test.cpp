@@ -189,9 +189,11 @@ class D3DPixelsTest : public ::testing::Test {
   }
   static bool sheetIsRed(int x, int y) { return x >= 10 && x < 14 && y >= 2 && y < 6; }
 
-  // The frame on the screen after the scene, 0xRRGGBB, top row first.
-  std::vector<uint32_t> render(bool direct3D, const Scene& scene, int minFilter = 1, int magFilter = 1) {
-    std::vector<uint32_t> pixels;
+  // The frames on the screen after each scene, 0xRRGGBB, top row first,
+  // drawn one after the other in one window by one device.
+  std::vector<std::vector<uint32_t>> render(bool direct3D, const std::vector<Scene>& scenes, int minFilter = 1,
+                                            int magFilter = 1) {
+    std::vector<std::vector<uint32_t>> frames;
     std::unique_ptr<TGraphics> device;
     FrameCatching* catcher = nullptr;
     if (direct3D) {
@@ -207,44 +209,59 @@ class D3DPixelsTest : public ::testing::Test {
     gCurrentView = wholeWindowView(kWidth, kHeight);
     device->setTextureFilters(minFilter, magFilter);
     platform::WindowHandle window = nullptr;
-    gNow = 0;
     platform::setClockSource(steppingClock);
     if (openDeviceWindow(*device, kWidth, kHeight, kWidth, kHeight, window)) {
-      {
+      for (const Scene& scene : scenes) {
+        gNow = 0;
+        catcher->catchAt = UINT32_MAX;
+        catcher->caught.clear();
+        // The scene's images are released before the next scene starts.
         SceneKit kit(*device, *catcher, folder);
         scene(kit);
-        pixels = catcher->caught.empty() ? shownPixels(*device, kWidth, kHeight) : catcher->caught;
+        frames.push_back(catcher->caught.empty() ? shownPixels(*device, kWidth, kHeight) : catcher->caught);
         device->freePictureCache();
       }
     } else {
       ADD_FAILURE() << "no device window";
     }
     closeDeviceWindow(device, window);
-    return pixels;
+    return frames;
+  }
+  std::vector<uint32_t> render(bool direct3D, const Scene& scene, int minFilter = 1, int magFilter = 1) {
+    std::vector<std::vector<uint32_t>> frames = render(direct3D, std::vector<Scene>{scene}, minFilter, magFilter);
+    return frames.empty() ? std::vector<uint32_t>() : frames[0];
   }
 
-  // Both devices draw the scene alike, up to `tolerance` in every channel;
-  // the scene must draw something.
-  void expectSameFrames(const std::string& name, const Scene& scene, int tolerance, int minFilter = 1,
-                        int magFilter = 1) {
-    const std::vector<uint32_t> gl = render(false, scene, minFilter, magFilter);
-    const std::vector<uint32_t> d3d = render(true, scene, minFilter, magFilter);
-    ASSERT_EQ(gl.size(), d3d.size()) << name;
-    int wrong = 0;
-    int lit = 0;
-    for (size_t i = 0; i < gl.size(); ++i) {
-      if (gl[i] != 0) ++lit;
-      bool near = true;
-      for (int shift : {16, 8, 0}) {
-        const int difference = static_cast<int>((gl[i] >> shift) & 0xFF) - static_cast<int>((d3d[i] >> shift) & 0xFF);
-        near = near && std::abs(difference) <= tolerance;
+  // Both devices draw each scene alike, up to `tolerance` in every channel;
+  // each scene must draw something.
+  void expectSameFrames(const std::vector<std::pair<std::string, Scene>>& namedScenes, int tolerance,
+                        int minFilter = 1, int magFilter = 1) {
+    std::vector<Scene> scenes;
+    for (const auto& named : namedScenes) scenes.push_back(named.second);
+    const std::vector<std::vector<uint32_t>> gl = render(false, scenes, minFilter, magFilter);
+    const std::vector<std::vector<uint32_t>> d3d = render(true, scenes, minFilter, magFilter);
+    ASSERT_EQ(gl.size(), scenes.size());
+    ASSERT_EQ(d3d.size(), scenes.size());
+    for (size_t s = 0; s < scenes.size(); ++s) {
+      const std::string& name = namedScenes[s].first;
+      ASSERT_EQ(gl[s].size(), d3d[s].size()) << name;
+      int wrong = 0;
+      int lit = 0;
+      for (size_t i = 0; i < gl[s].size(); ++i) {
+        if (gl[s][i] != 0) ++lit;
+        bool near = true;
+        for (int shift : {16, 8, 0}) {
+          const int difference =
+              static_cast<int>((gl[s][i] >> shift) & 0xFF) - static_cast<int>((d3d[s][i] >> shift) & 0xFF);
+          near = near && std::abs(difference) <= tolerance;
+        }
+        if (!near && ++wrong <= 5)
+          ADD_FAILURE() << name << ": pixel (" << i % kWidth << ", " << i / kWidth << ") " << std::hex << d3d[s][i]
+                        << " on Direct3D, " << gl[s][i] << " on OpenGL";
       }
-      if (!near && ++wrong <= 5)
-        ADD_FAILURE() << name << ": pixel (" << i % kWidth << ", " << i / kWidth << ") " << std::hex << d3d[i]
-                      << " on Direct3D, " << gl[i] << " on OpenGL";
+      EXPECT_EQ(wrong, 0) << name;
+      EXPECT_GT(lit, kWidth * kHeight / 10) << name << " draws too little to compare";
     }
-    EXPECT_EQ(wrong, 0) << name;
-    EXPECT_GT(lit, kWidth * kHeight / 10) << name << " draws too little to compare";
   }
 
   TempFolder folder;
@@ -337,8 +354,8 @@ TEST_F(D3DPixelsTest, SpritesWithAlphaTintsKeysAndScalesLookTheSameWithEitherFil
     }
   }
   for (int filter : {kFilterNearest, kFilterLinear}) {
-    for (const auto& [name, scene] : scenes)
-      expectSameFrames(name + (filter == kFilterLinear ? ", linear" : ", nearest"), scene, 3, filter, filter);
+    SCOPED_TRACE(filter == kFilterLinear ? "linear filters" : "nearest filters");
+    expectSameFrames(scenes, 3, filter, filter);
   }
 }
 
@@ -416,14 +433,12 @@ TEST_F(D3DPixelsTest, TransitionsLookTheSame) {
       kit.device.playTransition(type, 125.0, from, to, nullptr);
     };
   };
-  const std::pair<const char*, TTransitionType> types[] = {
-      {"cross-fade", kTransitionCrossFade},
-      {"fade out then in", kTransitionFadeOutIn},
-      {"slide to the left", kTransitionSlideLeft},
-      {"slide to the right", kTransitionSlideRight},
-      {"iris", kTransitionIris},
-  };
-  for (const auto& [name, type] : types) expectSameFrames(name, transition(type), 2);
+  expectSameFrames({{"cross-fade", transition(kTransitionCrossFade)},
+                    {"fade out then in", transition(kTransitionFadeOutIn)},
+                    {"slide to the left", transition(kTransitionSlideLeft)},
+                    {"slide to the right", transition(kTransitionSlideRight)},
+                    {"iris", transition(kTransitionIris)}},
+                   2);
 }
 
 }  // namespace
