@@ -79,8 +79,10 @@ class TGraphics {
   void playTransition(TTransitionType type, double duration, TImageHandle from, TImageHandle to,
                       TTransitionOverlay* engine);
 
-  // Texture pages of the hardware devices (texture_pages.h).
-  bool allocateSpriteTiles(int width, int height, TTiledSprite& sprite, bool dedicated);
+  // Texture pages of the hardware devices (texture_pages.h).  In shared
+  // pages each tile takes `gutter` texels more on every side, where the page
+  // has room for them; its page position is where its picture starts.
+  bool allocateSpriteTiles(int width, int height, TTiledSprite& sprite, bool dedicated, int gutter = 0);
   TSpriteTile allocateTextureRect(int width, int height, bool dedicated);
   void releaseTextureRect(const TSpriteTile& tile);
   // The image release the hardware devices share: every tile's area, then

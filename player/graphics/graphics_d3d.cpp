@@ -397,25 +397,48 @@ const TImageBuffer& TGraphicsD3D::createImageBuffer(const TMotiv& picture, bool)
 
 void TGraphicsD3D::releaseSprite(TImageHandle handle) { releaseTiledSprite(static_cast<TTiledSprite*>(handle)); }
 
-bool TGraphicsD3D::createTexture(int width, int height, TTexturePage* page) {
-  if (!mDevice) return false;
+Direct3DTexture* TGraphicsD3D::newPageTexture(int width, int height) {
+  if (!mDevice) return nullptr;
   Direct3DTexture* texture = nullptr;
   if (HResult r = mDevice->CreateTexture(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 1, 0,
                                          D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
       failed(r)) {
     logPrintf("  ERROR: CreateTexture failed\n");
     logDirectXError(r);
-    return false;
+    return nullptr;
   }
-  page->texture = texture;
-  return true;
+  return texture;
+}
+
+bool TGraphicsD3D::createTexture(int width, int height, TTexturePage* page) {
+  page->texture = newPageTexture(width, height);
+  return page->texture != nullptr;
+}
+
+Direct3DTexture* TGraphicsD3D::ownColourTexture(const TTexturePage& page) {
+  Direct3DTexture*& own = mOwnColourTextures[&page];
+  if (!own) own = newPageTexture(static_cast<int>(page.width), static_cast<int>(page.height));
+  return own;
+}
+
+Direct3DTexture* TGraphicsD3D::particleTexture(const TSpriteTile& tile, int materialMode) const {
+  const TTexturePage* page = gTexturePages[static_cast<size_t>(tile.pageIndex)];
+  if (materialMode == 1 || materialMode == 2)
+    if (auto own = mOwnColourTextures.find(page); own != mOwnColourTextures.end() && own->second) return own->second;
+  return static_cast<Direct3DTexture*>(page->texture);
 }
 
 void TGraphicsD3D::releaseTexture(TTexturePage* page) {
-  auto* texture = static_cast<Direct3DTexture*>(page->texture);
-  for (auto*& cached : mStageTextures)
-    if (cached == texture) cached = nullptr;
-  releaseOnce(texture);
+  Direct3DTexture* own = nullptr;
+  if (auto found = mOwnColourTextures.find(page); found != mOwnColourTextures.end()) {
+    own = found->second;
+    mOwnColourTextures.erase(found);
+  }
+  for (Direct3DTexture* texture : {static_cast<Direct3DTexture*>(page->texture), own}) {
+    for (auto*& cached : mStageTextures)
+      if (cached == texture) cached = nullptr;
+    releaseOnce(texture);
+  }
   page->texture = nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "player/graphics/graphics.h"
@@ -71,6 +72,11 @@ class TGraphicsD3D : public TGraphics {
   void applyRenderState(const TD3DRenderState& state);
   void setTransformMode(int mode, float x = 0.0f, float y = 0.0f, float z = 0.0f, float zoom = 1.0f);
   void setTexture(platform::Direct3DTexture* texture, uint32_t stage);
+  // The texture a particle of this material mode is drawn with from the
+  // tile's page: additive and inverse-destination blends add a texel's
+  // colour whatever its alpha, so they take the texels' own colours where
+  // the page's see-through texels were recoloured.
+  platform::Direct3DTexture* particleTexture(const TSpriteTile& tile, int materialMode) const;
   bool checkDevice();
 
   bool isLost() const { return mDeviceLost; }
@@ -106,10 +112,17 @@ class TGraphicsD3D : public TGraphics {
   };
   enum TBuffer { kSpriteBuffer, kPointBuffer, kQuadBuffer, kBlendedBuffer, kLineBuffer, kBufferCount };
 
+  // Texels around each tile in a shared page, repeating its edges.
+  static constexpr int kTileGutter = 1;
+
   bool failInitialize();
   bool failReset();
   bool makeVideoSurface(TVideoRecord& video);
   void restoreVideoSurface();
+  platform::Direct3DTexture* newPageTexture(int width, int height);
+  // The page's second texture, of the texels' own colours, made on first use.
+  platform::Direct3DTexture* ownColourTexture(const TTexturePage& page);
+  void writeTexels(platform::Direct3DTexture* texture, const platform::D3DRECT& where, const TImageBuffer& texels);
   bool drawParticleRange(const TD3DParticleBatch& batch, const TTiledSprite* image, float tileAspect, int first,
                          int count);
   bool createUnmanagedResources();
@@ -127,6 +140,7 @@ class TGraphicsD3D : public TGraphics {
   uint32_t mBehaviourFlags = platform::D3DCREATE_MULTITHREADED;
   int mTransformMode = 0;
   platform::Direct3DTexture* mStageTextures[2] = {};
+  std::unordered_map<const TTexturePage*, platform::Direct3DTexture*> mOwnColourTextures;
   bool mMaterialSet = false;
   platform::Direct3D9* mDirect3D = nullptr;
   platform::Direct3DDevice* mDevice = nullptr;

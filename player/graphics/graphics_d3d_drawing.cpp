@@ -1,9 +1,11 @@
 // Render states, transforms, image uploads and sprites of the Direct3D device.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "player/files/log.h"
 #include "player/graphics/graphics_d3d.h"
+#include "player/graphics/texture_padding.h"
 #include "player/graphics/texture_pages.h"
 
 using namespace platform;
@@ -209,7 +211,7 @@ bool TGraphicsD3D::createSprite(TImageHandle& handle, TImageBuffer& source, bool
   sprite->width = source.width;
   sprite->height = source.height;
   sprite->alphaBlend = alphaBlend ? 1 : 0;
-  if (!allocateSpriteTiles(source.width, source.height, *sprite, dedicatedPages)) {
+  if (!allocateSpriteTiles(source.width, source.height, *sprite, dedicatedPages, kTileGutter)) {
     delete sprite;
     return false;
   }
@@ -223,18 +225,22 @@ bool TGraphicsD3D::createSprite(TImageHandle& handle, TImageBuffer& source, bool
   const int bpp = source.bytesPerPixel;
   const bool plainCopy = bpp == 4 && !source.redFirst && !keyed;
   for (const TSpriteTile* tile : sprite->tiles) {
-    auto* texture = static_cast<Direct3DTexture*>(gTexturePages[static_cast<size_t>(tile->pageIndex)]->texture);
-    const D3DRECT area{tile->pageLeft, tile->pageTop, tile->pageRight, tile->pageBottom};
-    D3DLOCKED_RECT locked;
-    if (HResult r = texture->LockRect(0, &locked, &area, 0); failed(r)) {
-      logPrintf("  ERROR: Could not lock sprite-part\n");
-      logDirectXError(r);
-      continue;
-    }
+    TTexturePage& page = *gTexturePages[static_cast<size_t>(tile->pageIndex)];
+    // The tile's area in its page: the picture's texels and, around them,
+    // the gutter that linear filtering reads at its edges.
+    TImageBuffer area;
+    area.width = tile->pageRight - tile->pageLeft;
+    area.height = tile->pageBottom - tile->pageTop;
+    area.bytesPerPixel = 4;
+    area.stride = area.width * 4;
+    std::vector<uint8_t> texels(static_cast<size_t>(area.stride) * area.height);
+    area.pixels = texels.data();
+    const int left = static_cast<int>(tile->pageX) - tile->pageLeft;
+    const int top = static_cast<int>(tile->pageY) - tile->pageTop;
     const int width = tile->imageRight - tile->imageLeft;
     for (int y = tile->imageTop; y < tile->imageBottom; ++y) {
       const uint8_t* from = getRowPointer(source, y) + tile->imageLeft * bpp;
-      auto* to = static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y - tile->imageTop) * locked.Pitch;
+      uint8_t* to = getRowPointer(area, top + y - tile->imageTop) + left * 4;
       if (plainCopy) {
         std::memcpy(to, from, static_cast<size_t>(width) * 4);
         continue;
@@ -250,13 +256,35 @@ bool TGraphicsD3D::createSprite(TImageHandle& handle, TImageBuffer& source, bool
         to[3] = keyed ? (colour == key ? 0 : 255) : (bpp == 4 ? from[3] : 255);
       }
     }
-    if (HResult r = texture->UnlockRect(0); failed(r)) {
-      logPrintf("  ERROR: Could not unlock sprite-part\n");
-      logDirectXError(r);
+    surroundWithPictureEdges(area, left, top, width, tile->imageBottom - tile->imageTop);
+    std::vector<uint8_t> ownColours;
+    if (dedicatedPages) ownColours = texels;
+    const bool recoloured = bleedIntoSeeThroughPixels(area);
+    const D3DRECT where{tile->pageLeft, tile->pageTop, tile->pageRight, tile->pageBottom};
+    writeTexels(static_cast<Direct3DTexture*>(page.texture), where, area);
+    if (dedicatedPages && recoloured) {
+      area.pixels = ownColours.data();
+      if (Direct3DTexture* own = ownColourTexture(page)) writeTexels(own, where, area);
     }
   }
   handle = sprite;
   return true;
+}
+
+void TGraphicsD3D::writeTexels(Direct3DTexture* texture, const D3DRECT& where, const TImageBuffer& texels) {
+  D3DLOCKED_RECT locked;
+  if (HResult r = texture->LockRect(0, &locked, &where, 0); failed(r)) {
+    logPrintf("  ERROR: Could not lock sprite-part\n");
+    logDirectXError(r);
+    return;
+  }
+  for (int y = 0; y < texels.height; ++y)
+    std::memcpy(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch,
+                getRowPointer(texels, y), static_cast<size_t>(texels.width) * 4);
+  if (HResult r = texture->UnlockRect(0); failed(r)) {
+    logPrintf("  ERROR: Could not unlock sprite-part\n");
+    logDirectXError(r);
+  }
 }
 
 bool TGraphicsD3D::drawSprite(TImageHandle handle, const TRect& s, const TRect& d, float alpha,

@@ -234,7 +234,7 @@ bool TGraphicsD3D::drawParticleRange(const TD3DParticleBatch& batch, const TTile
   particleState.textured = image && kind != kParticleLines;
   particleState.twoStage = particleState.textured && kind == kParticleBlendedQuads;
   if (particleState.textured) {
-    auto* page = static_cast<Direct3DTexture*>(gTexturePages[static_cast<size_t>(image->tiles[0]->pageIndex)]->texture);
+    Direct3DTexture* page = particleTexture(*image->tiles[0], batch.materialMode);
     setTexture(page, 0);
     if (particleState.twoStage) setTexture(page, 1);
   }

@@ -3,12 +3,17 @@
 #include "player/graphics/graphics.h"
 #include "player/graphics/texture_pages.h"
 
-bool TGraphics::allocateSpriteTiles(int width, int height, TTiledSprite& sprite, bool dedicated) {
+bool TGraphics::allocateSpriteTiles(int width, int height, TTiledSprite& sprite, bool dedicated, int gutter) {
+  // A dedicated page is exactly its tile: its edges are the page's.
+  if (dedicated) gutter = 0;
   for (int y = 0; y < height; y += kTileSize) {
     for (int x = 0; x < width; x += kTileSize) {
       const int right = std::min(width, x + kTileSize);
       const int bottom = std::min(height, y + kTileSize);
-      TSpriteTile placement = allocateTextureRect(right - x, bottom - y, dedicated);
+      // A gutter that does not fit lies at the page's edge instead.
+      const int areaWidth = std::min(right - x + 2 * gutter, kTexturePageSize);
+      const int areaHeight = std::min(bottom - y + 2 * gutter, kTexturePageSize);
+      TSpriteTile placement = allocateTextureRect(areaWidth, areaHeight, dedicated);
       if (placement.pageIndex < 0) {
         for (TSpriteTile* tile : sprite.tiles) {
           releaseTextureRect(*tile);
@@ -17,6 +22,8 @@ bool TGraphics::allocateSpriteTiles(int width, int height, TTiledSprite& sprite,
         sprite.tiles.clear();
         return false;
       }
+      placement.pageX += static_cast<float>(std::min(gutter, areaWidth - (right - x)));
+      placement.pageY += static_cast<float>(std::min(gutter, areaHeight - (bottom - y)));
       placement.imageLeft = x;
       placement.imageTop = y;
       placement.imageRight = right;

@@ -5,25 +5,45 @@
 
 #include "player/graphics/graphics.h"
 
-void repeatPictureEdges(TImageBuffer& block, int width, int height, int toWidth, int toHeight) {
-  if (!block.pixels || width <= 0 || height <= 0 || width > block.width || height > block.height ||
-      toWidth > block.width || toHeight > block.height)
+void surroundWithPictureEdges(TImageBuffer& block, int left, int top, int width, int height) {
+  if (!block.pixels || width <= 0 || height <= 0 || left < 0 || top < 0 || left + width > block.width ||
+      top + height > block.height)
     return;
   const size_t bpp = static_cast<size_t>(block.bytesPerPixel);
-  for (int y = 0; y < height; ++y) {
+  for (int y = top; y < top + height; ++y) {
     uint8_t* row = TGraphics::getRowPointer(block, y);
-    const uint8_t* last = row + (width - 1) * bpp;
-    for (int x = width; x < toWidth; ++x) std::memcpy(row + x * bpp, last, bpp);
+    const uint8_t* first = row + left * bpp;
+    const uint8_t* last = row + (left + width - 1) * bpp;
+    for (int x = 0; x < left; ++x) std::memcpy(row + x * bpp, first, bpp);
+    for (int x = left + width; x < block.width; ++x) std::memcpy(row + x * bpp, last, bpp);
   }
-  const uint8_t* lastRow = TGraphics::getRowPointer(block, height - 1);
-  for (int y = height; y < toHeight; ++y)
-    std::memcpy(TGraphics::getRowPointer(block, y), lastRow, static_cast<size_t>(toWidth) * bpp);
+  const size_t rowBytes = static_cast<size_t>(block.width) * bpp;
+  const uint8_t* firstRow = TGraphics::getRowPointer(block, top);
+  const uint8_t* lastRow = TGraphics::getRowPointer(block, top + height - 1);
+  for (int y = 0; y < top; ++y) std::memcpy(TGraphics::getRowPointer(block, y), firstRow, rowBytes);
+  for (int y = top + height; y < block.height; ++y) std::memcpy(TGraphics::getRowPointer(block, y), lastRow, rowBytes);
+}
+
+void repeatPictureEdges(TImageBuffer& block, int width, int height, int toWidth, int toHeight) {
+  if (!block.pixels || toWidth > block.width || toHeight > block.height || toHeight < 0) return;
+  // The part of the block to fill, as a block of its own: its top rows.
+  TImageBuffer part = block;
+  part.width = toWidth;
+  part.height = toHeight;
+  if (block.bottomUp) part.pixels = static_cast<uint8_t*>(block.pixels) + (block.height - toHeight) * block.stride;
+  surroundWithPictureEdges(part, 0, 0, width, height);
 }
 
 bool bleedIntoSeeThroughPixels(TImageBuffer& block) {
   if (!block.pixels || block.bytesPerPixel != 4 || block.width <= 0 || block.height <= 0) return false;
-  // Read from a copy, so that a bled pixel does not feed its neighbours.
   const size_t rowBytes = static_cast<size_t>(block.width) * 4;
+  bool seeThrough = false;
+  for (int y = 0; y < block.height && !seeThrough; ++y) {
+    const uint8_t* row = TGraphics::getRowPointer(block, y);
+    for (size_t x = 3; x < rowBytes && !seeThrough; x += 4) seeThrough = row[x] == 0;
+  }
+  if (!seeThrough) return false;
+  // Read from a copy, so that a bled pixel does not feed its neighbours.
   std::vector<uint8_t> original(rowBytes * block.height);
   for (int y = 0; y < block.height; ++y)
     std::memcpy(original.data() + y * rowBytes, TGraphics::getRowPointer(block, y), rowBytes);

@@ -72,7 +72,7 @@ TEST_F(D3DDrawingTest, TheVertexColourPacksTintAndAlpha) {
   }
 }
 
-TEST_F(D3DDrawingTest, SpritesAreQuadsMovedHalfAPixelWithPageCoordinates) {
+TEST_F(D3DDrawingTest, SpritesAreQuadsMovedHalfAPixelWithPageCoordinatesInsideTheirGutter) {
   TImageHandle picture = image(100, 50);
   script->draws.clear();
   script->journal.clear();
@@ -85,10 +85,11 @@ TEST_F(D3DDrawingTest, SpritesAreQuadsMovedHalfAPixelWithPageCoordinates) {
   EXPECT_EQ(draw.stride, 28u);
   const std::vector<SpriteVertex> v = verticesOf(draw);
   ASSERT_EQ(v.size(), 4u);
-  const float expected[4][4] = {{9.5f, 9.5f, 0.0f, 0.0f},
-                                {9.5f, 109.5f, 0.0f, 50.0f / 256},
-                                {209.5f, 9.5f, 100.0f / 256, 0.0f},
-                                {209.5f, 109.5f, 100.0f / 256, 50.0f / 256}};
+  // The picture starts inside its gutter, one texel into its page.
+  const float expected[4][4] = {{9.5f, 9.5f, 1.0f / 256, 1.0f / 256},
+                                {9.5f, 109.5f, 1.0f / 256, 51.0f / 256},
+                                {209.5f, 9.5f, 101.0f / 256, 1.0f / 256},
+                                {209.5f, 109.5f, 101.0f / 256, 51.0f / 256}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(v[i].x, expected[i][0]) << i;
     EXPECT_FLOAT_EQ(v[i].y, expected[i][1]) << i;
@@ -122,7 +123,7 @@ TEST_F(D3DDrawingTest, EachTileIsDrawnOnceAndItsTextureSetOnlyWhenItChanges) {
   EXPECT_EQ(script->draws.size(), 1u);
 }
 
-TEST_F(D3DDrawingTest, AColourKeyBecomesAlphaAtUpload) {
+TEST_F(D3DDrawingTest, AColourKeyBecomesAlphaAtUploadAndSeeThroughTexelsTakeTheirNeighboursColours) {
   // Blue-first pixels: the key (255, 0, 255) with alpha 0 elsewhere too.
   const uint8_t bytes[4 * 4] = {255, 0, 255, 0, 10, 20, 30, 0, 255, 0, 255, 255, 255, 0, 254, 7};
   TImageBuffer buffer;
@@ -138,18 +139,37 @@ TEST_F(D3DDrawingTest, AColourKeyBecomesAlphaAtUpload) {
   ASSERT_TRUE(device->createSprite(keyed, buffer, false, false));
   images.push_back(keyed);
   EXPECT_EQ(static_cast<TTiledSprite*>(keyed)->alphaBlend, 1) << "keyed images are drawn blended";
+  // In a shared page, inside a gutter that repeats the picture's edges; the
+  // keyed texels are coloured like their visible neighbours.
   const Direct3DTexture* texture = firstTexture(keyed);
-  EXPECT_EQ(pixelOf(texture, 0, 0), 0x00FF00FFu);
-  EXPECT_EQ(pixelOf(texture, 1, 0), 0xFF1E140Au);
-  EXPECT_EQ(pixelOf(texture, 2, 0), 0x00FF00FFu);
-  EXPECT_EQ(pixelOf(texture, 3, 0), 0xFFFE00FFu);
-  // Without a key the buffer's alpha is kept.
+  for (int y : {0, 1, 2}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(pixelOf(texture, 0, y), 0x00FF00FFu) << "no visible neighbour";
+    EXPECT_EQ(pixelOf(texture, 1, y), 0x001E140Au);
+    EXPECT_EQ(pixelOf(texture, 2, y), 0xFF1E140Au);
+    EXPECT_EQ(pixelOf(texture, 3, y), 0x008E0A85u) << "the mean of its visible neighbours";
+    EXPECT_EQ(pixelOf(texture, 4, y), 0xFFFE00FFu);
+    EXPECT_EQ(pixelOf(texture, 5, y), 0xFFFE00FFu);
+  }
+  // Without a key the buffer's alpha is kept.  In pages of their own (as
+  // particle textures have), the texels' own colours are kept too, for
+  // additive particles.
   buffer.keyX = buffer.keyY = -1;
   TImageHandle plain = nullptr;
   ASSERT_TRUE(device->createSprite(plain, buffer, true, false));
   images.push_back(plain);
-  EXPECT_EQ(pixelOf(firstTexture(plain), 1, 0), 0x001E140Au);
+  const TSpriteTile& tile = *static_cast<TTiledSprite*>(plain)->tiles[0];
+  EXPECT_EQ(pixelOf(firstTexture(plain), 0, 0), 0x00FF00FFu);
+  EXPECT_EQ(pixelOf(firstTexture(plain), 1, 0), 0x00FF00FFu) << "its one visible neighbour's colour";
   EXPECT_EQ(pixelOf(firstTexture(plain), 3, 0), 0x07FE00FFu);
+  EXPECT_EQ(device->particleTexture(tile, 0), firstTexture(plain));
+  for (int materialMode : {1, 2}) {
+    const Direct3DTexture* own = device->particleTexture(tile, materialMode);
+    ASSERT_NE(own, firstTexture(plain));
+    EXPECT_EQ(pixelOf(own, 0, 0), 0x00FF00FFu);
+    EXPECT_EQ(pixelOf(own, 1, 0), 0x001E140Au);
+    EXPECT_EQ(pixelOf(own, 3, 0), 0x07FE00FFu);
+  }
 }
 
 TEST_F(D3DDrawingTest, TheThreeStateConfigurations) {

@@ -70,8 +70,9 @@ class SceneKit {
     return *sprites_.back();
   }
 
-  // A 4 x 4 image of one colour, 0xRRGGBB, in the device's own layout.
-  TImageHandle block(uint32_t rgb) {
+  // A 4 x 4 image of one colour, 0xRRGGBB, in the device's own layout, in
+  // shared texture pages or in pages of its own.
+  TImageHandle block(uint32_t rgb, bool dedicated = false) {
     TMotiv motiv;
     motiv.setRect(TRect(0, 0, 3, 3));
     TImageBuffer buffer = device.createImageBuffer(motiv, false);
@@ -82,7 +83,7 @@ class SceneKit {
                                 static_cast<uint8_t>(rgb), 255);
     }
     TImageHandle handle = nullptr;
-    EXPECT_TRUE(device.createSprite(handle, buffer, false, false));
+    EXPECT_TRUE(device.createSprite(handle, buffer, dedicated, false));
     freeImageBytes(buffer.pixels);
     images_.push_back(handle);
     return handle;
@@ -158,12 +159,41 @@ class D3DPixelsTest : public ::testing::Test {
       }
     }
     writePngFile(folder.file("sheet.png"), sheet);
+    // Pictures to scale, 9 x 9: a red square keyed by magenta around it, one
+    // with see-through, half see-through and opaque columns, and an opaque
+    // one; none is symmetric, so mirroring shows.  Odd sides put no pixel's
+    // centre, at any scale, on the border between two texels, where the
+    // nearest texel is a tie.
+    TPngPicture square;
+    square.width = square.height = 9;
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 9; ++x) {
+        if (x >= 1 && x < 6 && y >= 2 && y < 7)
+          square.samples.insert(square.samples.end(), {255u, 0u, 0u});
+        else
+          square.samples.insert(square.samples.end(), {255u, 0u, 255u});
+      }
+    writePngFile(folder.file("square.png"), square);
+    TPngPicture faded = square;
+    faded.colorType = 6;
+    faded.samples.clear();
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 9; ++x)
+        faded.samples.insert(faded.samples.end(), {40u + 20u * x, 250u - 20u * y, 90u, x < 2 ? 0u : (x < 5 ? 128u : 255u)});
+    writePngFile(folder.file("faded.png"), faded);
+    TPngPicture solid = square;
+    solid.samples.clear();
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 9; ++x) solid.samples.insert(solid.samples.end(), {255u - 6u * y, 230u, 120u + 12u * x});
+    writePngFile(folder.file("solid.png"), solid);
   }
   static bool sheetIsRed(int x, int y) { return x >= 10 && x < 14 && y >= 2 && y < 6; }
 
-  // The frame on the screen after the scene, 0xRRGGBB, top row first.
-  std::vector<uint32_t> render(bool direct3D, const Scene& scene, int minFilter = 1, int magFilter = 1) {
-    std::vector<uint32_t> pixels;
+  // The frames on the screen after each scene, 0xRRGGBB, top row first,
+  // drawn one after the other in one window by one device.
+  std::vector<std::vector<uint32_t>> render(bool direct3D, const std::vector<Scene>& scenes, int minFilter = 1,
+                                            int magFilter = 1) {
+    std::vector<std::vector<uint32_t>> frames;
     std::unique_ptr<TGraphics> device;
     FrameCatching* catcher = nullptr;
     if (direct3D) {
@@ -179,44 +209,59 @@ class D3DPixelsTest : public ::testing::Test {
     gCurrentView = wholeWindowView(kWidth, kHeight);
     device->setTextureFilters(minFilter, magFilter);
     platform::WindowHandle window = nullptr;
-    gNow = 0;
     platform::setClockSource(steppingClock);
     if (openDeviceWindow(*device, kWidth, kHeight, kWidth, kHeight, window)) {
-      {
+      for (const Scene& scene : scenes) {
+        gNow = 0;
+        catcher->catchAt = UINT32_MAX;
+        catcher->caught.clear();
+        // The scene's images are released before the next scene starts.
         SceneKit kit(*device, *catcher, folder);
         scene(kit);
-        pixels = catcher->caught.empty() ? shownPixels(*device, kWidth, kHeight) : catcher->caught;
+        frames.push_back(catcher->caught.empty() ? shownPixels(*device, kWidth, kHeight) : catcher->caught);
         device->freePictureCache();
       }
     } else {
       ADD_FAILURE() << "no device window";
     }
     closeDeviceWindow(device, window);
-    return pixels;
+    return frames;
+  }
+  std::vector<uint32_t> render(bool direct3D, const Scene& scene, int minFilter = 1, int magFilter = 1) {
+    std::vector<std::vector<uint32_t>> frames = render(direct3D, std::vector<Scene>{scene}, minFilter, magFilter);
+    return frames.empty() ? std::vector<uint32_t>() : frames[0];
   }
 
-  // Both devices draw the scene alike, up to `tolerance` in every channel;
-  // the scene must draw something.
-  void expectSameFrames(const std::string& name, const Scene& scene, int tolerance, int minFilter = 1,
-                        int magFilter = 1) {
-    const std::vector<uint32_t> gl = render(false, scene, minFilter, magFilter);
-    const std::vector<uint32_t> d3d = render(true, scene, minFilter, magFilter);
-    ASSERT_EQ(gl.size(), d3d.size()) << name;
-    int wrong = 0;
-    int lit = 0;
-    for (size_t i = 0; i < gl.size(); ++i) {
-      if (gl[i] != 0) ++lit;
-      bool near = true;
-      for (int shift : {16, 8, 0}) {
-        const int difference = static_cast<int>((gl[i] >> shift) & 0xFF) - static_cast<int>((d3d[i] >> shift) & 0xFF);
-        near = near && std::abs(difference) <= tolerance;
+  // Both devices draw each scene alike, up to `tolerance` in every channel;
+  // each scene must draw something.
+  void expectSameFrames(const std::vector<std::pair<std::string, Scene>>& namedScenes, int tolerance,
+                        int minFilter = 1, int magFilter = 1) {
+    std::vector<Scene> scenes;
+    for (const auto& named : namedScenes) scenes.push_back(named.second);
+    const std::vector<std::vector<uint32_t>> gl = render(false, scenes, minFilter, magFilter);
+    const std::vector<std::vector<uint32_t>> d3d = render(true, scenes, minFilter, magFilter);
+    ASSERT_EQ(gl.size(), scenes.size());
+    ASSERT_EQ(d3d.size(), scenes.size());
+    for (size_t s = 0; s < scenes.size(); ++s) {
+      const std::string& name = namedScenes[s].first;
+      ASSERT_EQ(gl[s].size(), d3d[s].size()) << name;
+      int wrong = 0;
+      int lit = 0;
+      for (size_t i = 0; i < gl[s].size(); ++i) {
+        if (gl[s][i] != 0) ++lit;
+        bool near = true;
+        for (int shift : {16, 8, 0}) {
+          const int difference =
+              static_cast<int>((gl[s][i] >> shift) & 0xFF) - static_cast<int>((d3d[s][i] >> shift) & 0xFF);
+          near = near && std::abs(difference) <= tolerance;
+        }
+        if (!near && ++wrong <= 5)
+          ADD_FAILURE() << name << ": pixel (" << i % kWidth << ", " << i / kWidth << ") " << std::hex << d3d[s][i]
+                        << " on Direct3D, " << gl[s][i] << " on OpenGL";
       }
-      if (!near && ++wrong <= 5)
-        ADD_FAILURE() << name << ": pixel (" << i % kWidth << ", " << i / kWidth << ") " << std::hex << d3d[i]
-                      << " on Direct3D, " << gl[i] << " on OpenGL";
+      EXPECT_EQ(wrong, 0) << name;
+      EXPECT_GT(lit, kWidth * kHeight / 10) << name << " draws too little to compare";
     }
-    EXPECT_EQ(wrong, 0) << name;
-    EXPECT_GT(lit, kWidth * kHeight / 10) << name << " draws too little to compare";
   }
 
   TempFolder folder;
@@ -231,8 +276,35 @@ Scene frame(const std::function<void(SceneKit&)>& draws) {
   };
 }
 
-TEST_F(D3DPixelsTest, SpritesWithAlphaTintsAndKeysLookTheSame) {
-  const std::pair<const char*, Scene> scenes[] = {
+// A picture of the scale table, drawn over a background in pages of its own:
+// alone in its shared page, or with other images placed around it there
+// before and after it.
+struct ScaledPicture {
+  const char* file;
+  TPoint transparent;
+  int scale;
+  bool mirrored;
+  bool tinted;
+  bool besideOthers;
+};
+
+Scene scaledPictureScene(const ScaledPicture& p) {
+  return frame([p](SceneKit& kit) {
+    kit.fill(kit.block(0x406080, true), TRect(0, 0, 63, 47));
+    if (p.besideOthers) kit.block(0x00FF00);
+    TSprite& sprite = kit.picture(p.file, 5, 4, p.transparent);
+    sprite.getMotiv().setPosition(TPoint(5, 4), p.scale);
+    sprite.getMotiv().setMirrored(p.mirrored);
+    ASSERT_TRUE(sprite.ensureLoaded());
+    if (p.besideOthers)
+      for (uint32_t colour : {0xFFFF00u, 0x0000FFu, 0xFFFFFFu, 0x00FFFFu, 0xFF00FFu, 0x000000u, 0xFF8000u, 0x80FF00u})
+        kit.block(colour);
+    EXPECT_TRUE(sprite.draw(1.0f, p.tinted ? 0x0080FFC0u : kNoTint));
+  });
+}
+
+TEST_F(D3DPixelsTest, SpritesWithAlphaTintsKeysAndScalesLookTheSameWithEitherFilter) {
+  std::vector<std::pair<std::string, Scene>> scenes = {
       {"alpha picture over a block, plain and tinted", frame([](SceneKit& kit) {
          kit.fill(kit.block(0x3080C0), TRect(0, 0, 63, 23));
          EXPECT_TRUE(kit.picture("alpha.png", 5, 6).draw(1.0f, kNoTint));
@@ -245,7 +317,7 @@ TEST_F(D3DPixelsTest, SpritesWithAlphaTintsAndKeysLookTheSame) {
          kit.fill(white, TRect(20, 14, 60, 40), 0.25f, 0x0000FF80u);
          kit.fill(white, TRect(2, 30, 12, 46), 1.0f, 0x00402010u);
        })},
-      {"keyed picture, and stretched with nearest pixels", frame([](SceneKit& kit) {
+      {"keyed picture, and stretched", frame([](SceneKit& kit) {
          kit.fill(kit.block(0x208040), TRect(0, 0, 63, 47));
          EXPECT_TRUE(kit.picture("keyed.png", 3, 3, TPoint(0, 0)).draw(1.0f, kNoTint));
          TSprite& big = kit.picture("keyed.png", 24, 20, TPoint(0, 0));
@@ -265,7 +337,26 @@ TEST_F(D3DPixelsTest, SpritesWithAlphaTintsAndKeysLookTheSame) {
          EXPECT_TRUE(mirrored.draw(1.0f, kNoTint));
        })},
   };
-  for (const auto& [name, scene] : scenes) expectSameFrames(name, scene, 2);
+  // Keyed, alpha and opaque pictures from a quarter to four times their
+  // size, mirrored and tinted in turn, alone in their page and beside others.
+  const std::pair<const char*, TPoint> pictures[] = {
+      {"square.png", TPoint(0, 0)}, {"faded.png", TPoint(-3, -3)}, {"solid.png", TPoint(-3, -3)}};
+  const int scales[] = {25, 50, 75, 100, 150, 200, 300, 400};
+  for (const auto& [file, transparent] : pictures) {
+    for (int i = 0; i < 8; ++i) {
+      for (bool besideOthers : {false, true}) {
+        const ScaledPicture p = {file, transparent, scales[i], i % 2 == 1, i % 4 >= 2, besideOthers};
+        const std::string name = std::string(file) + " at " + std::to_string(p.scale) + " %" +
+                                 (p.mirrored ? ", mirrored" : "") + (p.tinted ? ", tinted" : "") +
+                                 (besideOthers ? ", beside other images" : ", alone in its page");
+        scenes.emplace_back(name, scaledPictureScene(p));
+      }
+    }
+  }
+  for (int filter : {kFilterNearest, kFilterLinear}) {
+    SCOPED_TRACE(filter == kFilterLinear ? "linear filters" : "nearest filters");
+    expectSameFrames(scenes, 3, filter, filter);
+  }
 }
 
 TEST_F(D3DPixelsTest, AKeyedCutShowsThePictureWhereItsHitMaskIsSolid) {
@@ -342,14 +433,12 @@ TEST_F(D3DPixelsTest, TransitionsLookTheSame) {
       kit.device.playTransition(type, 125.0, from, to, nullptr);
     };
   };
-  const std::pair<const char*, TTransitionType> types[] = {
-      {"cross-fade", kTransitionCrossFade},
-      {"fade out then in", kTransitionFadeOutIn},
-      {"slide to the left", kTransitionSlideLeft},
-      {"slide to the right", kTransitionSlideRight},
-      {"iris", kTransitionIris},
-  };
-  for (const auto& [name, type] : types) expectSameFrames(name, transition(type), 2);
+  expectSameFrames({{"cross-fade", transition(kTransitionCrossFade)},
+                    {"fade out then in", transition(kTransitionFadeOutIn)},
+                    {"slide to the left", transition(kTransitionSlideLeft)},
+                    {"slide to the right", transition(kTransitionSlideRight)},
+                    {"iris", transition(kTransitionIris)}},
+                   2);
 }
 
 }  // namespace

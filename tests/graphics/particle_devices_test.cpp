@@ -279,12 +279,15 @@ TEST_F(ParticleDevicesTest, SeeThroughTexelsAddTheirOwnColourOnBothDevices) {
     }
   }
 
-  // Blended by their alpha, scaled sparks show no blue on OpenGL: the
+  // Blended by their alpha, scaled sparks show no blue on either device: the
   // filter reads the square's colour next to it.
-  const std::vector<uint32_t> gl = render(false, camera, {spark(kParticleQuads, 0, texture)}, kFilterLinear);
-  ASSERT_EQ(gl.size(), static_cast<size_t>(kWidth * kHeight));
-  EXPECT_GT(Lit(gl, 16).count, 100);
-  EXPECT_EQ(Lit(gl, 0).count, 0);
+  for (bool direct3D : {false, true}) {
+    SCOPED_TRACE(direct3D ? "Direct3D" : "OpenGL");
+    const std::vector<uint32_t> shown = render(direct3D, camera, {spark(kParticleQuads, 0, texture)}, kFilterLinear);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+    EXPECT_GT(Lit(shown, 16).count, 100);
+    EXPECT_EQ(Lit(shown, 0).count, 0);
+  }
 }
 
 }  // namespace

@@ -75,6 +75,41 @@ TEST_F(TexturePagesTest, ImageIsCutIntoTilesAndTilesShareAndFillPages) {
   EXPECT_TRUE(gTexturePages.empty());
 }
 
+TEST_F(TexturePagesTest, TilesInSharedPagesTakeAGutterWherePagesHaveRoomAndDedicatedOnesNone) {
+  TTiledSprite sprite;
+  ASSERT_TRUE(device->allocateSpriteTiles(600, 300, sprite, false, 1));
+  struct Expected {
+    int page;
+    TTextureRect area;
+    float x, y;  // where the tile's picture starts
+  };
+  // Full-size tiles have the page's edges for gutters; the 88-wide column
+  // takes 90 texels, the 44-high row 46.
+  const Expected expected[] = {
+      {0, {0, 0, 256, 256}, 0, 0}, {1, {0, 0, 256, 256}, 0, 0},  {2, {0, 0, 90, 256}, 1, 0},
+      {3, {0, 0, 256, 46}, 0, 1},  {3, {0, 46, 256, 92}, 0, 47}, {2, {90, 0, 180, 46}, 91, 1},
+  };
+  ASSERT_EQ(sprite.tiles.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const TSpriteTile& tile = *sprite.tiles[i];
+    EXPECT_EQ(tile.pageIndex, expected[i].page);
+    EXPECT_EQ(pageRect(tile), expected[i].area);
+    EXPECT_EQ(tile.pageX, expected[i].x);
+    EXPECT_EQ(tile.pageY, expected[i].y);
+  }
+  EXPECT_EQ(gTexturePages[2]->usedArea, 90 * 256 + 90 * 46);
+  TTiledSprite small;
+  ASSERT_TRUE(device->allocateSpriteTiles(255, 10, small, false, 1));
+  EXPECT_EQ(pageRect(*small.tiles[0]), (TTextureRect{0, 92, 256, 104}));
+  EXPECT_EQ(small.tiles[0]->pageX, 1.0f) << "the right gutter is the page's edge";
+  TTiledSprite own;
+  ASSERT_TRUE(device->allocateSpriteTiles(44, 20, own, true, 1));
+  EXPECT_EQ(pageRect(*own.tiles[0]), (TTextureRect{0, 0, 44, 20}));
+  EXPECT_EQ(own.tiles[0]->pageX, 0.0f);
+  EXPECT_EQ(device->sizes.back(), (std::pair<int, int>{44, 20}));
+}
+
 TEST_F(TexturePagesTest, PlacementLeavesOverlappingFreeStrips) {
   const TSpriteTile a = device->allocateTextureRect(100, 50, false);
   EXPECT_EQ(a.pageIndex, 0);
