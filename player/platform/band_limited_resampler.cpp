@@ -18,8 +18,9 @@ namespace {
 // How far, in frames of the lower rate, the converter's filter reaches to
 // either side (it reaches about 110).
 constexpr size_t kReach = 128;
-// Frames handed to the converter at a time: its counts are ints.
-constexpr size_t kPiece = size_t{1} << 20;
+// Frames handed to the converter at a time: it copies each piece into
+// buffers of its own, which stay small and warm this way.
+constexpr size_t kPiece = size_t{1} << 16;
 
 struct SwrFree {
   void operator()(SwrContext* context) const { swr_free(&context); }
@@ -38,21 +39,26 @@ SwrPointer makeStereoConverter(int fromRate, int toRate) {
 }
 
 // Appends what count frames (null: the end) make to out.
-void convert(SwrContext* converter, const float* frames, size_t count, std::vector<float>& out) {
-  do {
-    const size_t piece = std::min(count, kPiece);
-    const int capacity = swr_get_out_samples(converter, static_cast<int>(piece));
-    if (capacity <= 0) return;
-    const size_t had = out.size();
-    out.resize(had + static_cast<size_t>(capacity) * 2);
-    auto* output = reinterpret_cast<uint8_t*>(out.data() + had);
-    const auto* input = reinterpret_cast<const uint8_t*>(frames);
-    const int made = swr_convert(converter, &output, capacity, frames ? &input : nullptr, static_cast<int>(piece));
-    out.resize(had + static_cast<size_t>(std::max(made, 0)) * 2);
-    if (!frames) return;
-    frames += piece * 2;
-    count -= piece;
-  } while (count > 0);
+void append(SwrContext* converter, const float* frames, size_t count, std::vector<float>& out) {
+  const size_t had = out.size() / 2;
+  // Room to spare: what does not fit, swresample keeps by copying the input
+  // aside.
+  const int room = std::max(swr_get_out_samples(converter, static_cast<int>(count)), 0) + 4096;
+  out.resize((had + static_cast<size_t>(room)) * 2);
+  auto* output = reinterpret_cast<uint8_t*>(out.data() + had * 2);
+  const auto* input = reinterpret_cast<const uint8_t*>(frames);
+  const int made = swr_convert(converter, &output, room, frames ? &input : nullptr, static_cast<int>(count));
+  out.resize((had + static_cast<size_t>(std::max(made, 0))) * 2);
+}
+
+// Converts count frames (null: the end) into out from frame `at` on, with
+// all of out's room; `at` moves past what was made.
+void convertInto(SwrContext* converter, const float* frames, size_t count, std::vector<float>& out, size_t& at) {
+  const auto* input = reinterpret_cast<const uint8_t*>(frames);
+  auto* output = reinterpret_cast<uint8_t*>(out.data() + at * 2);
+  const int made = swr_convert(converter, &output, static_cast<int>(out.size() / 2 - at), frames ? &input : nullptr,
+                               static_cast<int>(count));
+  at += static_cast<size_t>(std::max(made, 0));
 }
 
 }  // namespace
@@ -75,6 +81,13 @@ ResampledSound resampleSound(const std::vector<float>& frames, int fromRate, int
   const size_t common = std::gcd(inRate, outRate);
   inRate /= common;
   outRate /= common;
+  // Near the real rates, for which the converter is at its quickest (at
+  // 147:160 it takes several times as long as at 44100:48000).
+  const size_t scale = std::max<size_t>(1, static_cast<size_t>(std::llround(static_cast<double>(fromRate) / inRate)));
+  if (outRate * scale <= INT_MAX && inRate * scale <= INT_MAX) {
+    inRate *= scale;
+    outRate *= scale;
+  }
   if (inRate > INT_MAX || outRate > INT_MAX) return {};
   SwrPointer converter = makeStereoConverter(static_cast<int>(inRate), static_cast<int>(outRate));
   if (!converter) return {};
@@ -83,42 +96,46 @@ ResampledSound resampleSound(const std::vector<float>& frames, int fromRate, int
   // holds the sound's ringing before its start and after its end too.
   const size_t lead = static_cast<size_t>(std::ceil(kReach * std::max(1.0, static_cast<double>(count) / made)));
   const std::vector<float> silence(lead * 2, 0.0f);
-  std::vector<float> out;
-  out.reserve((static_cast<size_t>(static_cast<double>(count + 2 * lead) * made / count) + 64) * 2);
-  convert(converter.get(), silence.data(), lead, out);
-  convert(converter.get(), frames.data(), count, out);
-  convert(converter.get(), silence.data(), lead, out);
-  convert(converter.get(), nullptr, 0, out);
-  const size_t total = out.size() / 2;
-
   // The output frame nearest after the sound's first, less than a frame of
   // the new rate later.
   const size_t first = (lead * made + count - 1) / count;
-  // A full-scale square's overshoot would only clip later, in the mixer.
-  const auto clamped = [](double value) { return static_cast<float>(std::clamp(value, -1.0, 1.0)); };
-  ResampledSound sound;
-  sound.frames.resize(made * 2);
-  for (size_t i = 0; i < made * 2 && 2 * first + i < out.size(); ++i) sound.frames[i] = clamped(out[2 * first + i]);
+  // Made once with room for all of it (what does not fit, swresample keeps
+  // by copying the input aside).
+  const size_t room = first + made + static_cast<size_t>(std::ceil(static_cast<double>(lead) * made / count)) + 8192;
+  std::vector<float> out(room * 2);
+  size_t total = 0;
+  convertInto(converter.get(), silence.data(), lead, out, total);
+  for (size_t at = 0; at < count; at += kPiece)
+    convertInto(converter.get(), frames.data() + at * 2, std::min(kPiece, count - at), out, total);
+  convertInto(converter.get(), silence.data(), lead, out, total);
+  convertInto(converter.get(), nullptr, 0, out, total);
+  total = std::max(total, first + made);
+
   // A loop sounds as every pass's output added up on the one grid: a
   // pass's ringing after its end falls on the next pass's start, its
   // ringing before its start on the previous pass's end.
-  const size_t ringingAfter = total > first + made ? total - first - made : 0;
-  const size_t head = std::min(ringingAfter, made / 2);
+  ResampledSound sound;
+  const size_t head = std::min(total - first - made, made / 2);
   const size_t tail = std::min(first, made - head);
   const auto looped = [&](size_t frame, float* to) {
     double left = 0;
     double right = 0;
     for (size_t at = (first + frame) % made; at < total; at += made) {
-      left += out[2 * at];
-      right += out[2 * at + 1];
+      left += out[at * 2];
+      right += out[at * 2 + 1];
     }
-    to[0] = clamped(left);
-    to[1] = clamped(right);
+    to[0] = static_cast<float>(left);
+    to[1] = static_cast<float>(right);
   };
   sound.seam.head.resize(head * 2);
   for (size_t i = 0; i < head; ++i) looped(i, &sound.seam.head[2 * i]);
   sound.seam.tail.resize(tail * 2);
   for (size_t i = 0; i < tail; ++i) looped(made - tail + i, &sound.seam.tail[2 * i]);
+  // The sound's own frames to the front: moved, not copied anew.
+  std::copy(out.begin() + static_cast<std::ptrdiff_t>(first * 2),
+            out.begin() + static_cast<std::ptrdiff_t>((first + made) * 2), out.begin());
+  out.resize(made * 2);
+  sound.frames = std::move(out);
   return sound;
 }
 
@@ -139,11 +156,11 @@ void StreamResampler::push(const float* frames, size_t count, std::vector<float>
     out.insert(out.end(), frames, frames + count * 2);
     return;
   }
-  if (mConverter->context && count > 0) convert(mConverter->context.get(), frames, count, out);
+  if (mConverter->context && count > 0) append(mConverter->context.get(), frames, count, out);
 }
 
 void StreamResampler::flush(std::vector<float>& out) {
-  if (mConverter && mConverter->context) convert(mConverter->context.get(), nullptr, 0, out);
+  if (mConverter && mConverter->context) append(mConverter->context.get(), nullptr, 0, out);
 }
 
 void StreamResampler::reset() {

@@ -196,13 +196,15 @@ TEST_F(ResampledSoundTest, CutSceneSoundThroughTheWaveOutputPlaysWithoutImages) 
                                           },
                                           error);
                                       ASSERT_TRUE(output) << error;
-                                      // All queued at once: the queue never runs dry.
+                                      // All queued before it plays: the queue never runs dry.
+                                      output->pause();
                                       size_t buffers = 0;
                                       for (size_t at = 0; at < samples.size(); at += kBufferSamples, ++buffers) {
                                         const size_t count = std::min(kBufferSamples, samples.size() - at);
                                         ASSERT_TRUE(output->write(static_cast<int>(buffers), samples.data() + at,
                                                                   static_cast<uint32_t>(count * 2)));
                                       }
+                                      output->restart();
                                       std::unique_lock<std::mutex> guard(lock);
                                       EXPECT_TRUE(returned.wait_for(guard, std::chrono::seconds(10),
                                                                     [&] { return done == buffers; }));
@@ -256,13 +258,15 @@ TEST_F(ResampledSoundTest, AGraphVideosSoundPlaysWithoutImages) {
                                                format.length = static_cast<int64_t>(samples.size());
                                                auto sound = std::make_shared<platform::VideoSound>(format, mixer.rate());
                                                const auto voice = mixer.add(sound, 0);
-                                               mixer.play(voice, false, false);
+                                               // All handed over before it plays: a busy machine's
+                                               // late piece would be a gap.
                                                for (size_t at = 0; at < samples.size(); at += kPieceFrames) {
                                                  const auto count = static_cast<int32_t>(
                                                      std::min<size_t>(kPieceFrames, samples.size() - at));
                                                  sound->append(samples.data() + at, count);
                                                }
                                                sound->finish();
+                                               mixer.play(voice, false, false);
                                                EXPECT_TRUE(waitUntil([&] { return !mixer.isPlaying(voice); }));
                                                mixer.remove(voice);
                                              }),
