@@ -1,88 +1,67 @@
 #include "player/platform/band_limited_resampler.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <numeric>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include "player/platform/resampler_engine.h"
 
 namespace platform {
 namespace {
 
-// Zero crossings of the sinc on each side, and the Kaiser window's shape:
-// together about 80 dB of stop band, with the band's edge at 91% of the
-// lower rate's Nyquist frequency.
-constexpr int kZeroCrossings = 16;
-constexpr double kKaiserBeta = 8.6;
-constexpr double kPassedBand = 0.91;
-// Table points per zero crossing; interpolated linearly between them.
-constexpr int kTableResolution = 512;
+// How far, in frames of the lower rate, the converter's filter reaches to
+// either side (it reaches about 110).
+constexpr size_t kReach = 128;
+// Frames handed to the converter at a time: it copies each piece into
+// buffers of its own, which stay small and warm this way.
+constexpr size_t kPiece = size_t{1} << 16;
 
-double besselI0(double x) {
-  double sum = 1.0;
-  double term = 1.0;
-  for (int k = 1; k < 40; ++k) {
-    term *= (x / (2.0 * k)) * (x / (2.0 * k));
-    sum += term;
-    if (term < sum * 1e-12) break;
-  }
-  return sum;
+struct SwrFree {
+  void operator()(SwrContext* context) const { swr_free(&context); }
+};
+using SwrPointer = std::unique_ptr<SwrContext, SwrFree>;
+
+SwrPointer makeStereoConverter(int fromRate, int toRate) {
+  SwrContext* made = nullptr;
+  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  if (swr_alloc_set_opts2(&made, &stereo, AV_SAMPLE_FMT_FLT, toRate, &stereo, AV_SAMPLE_FMT_FLT, fromRate, 0,
+                          nullptr) < 0)
+    return nullptr;
+  SwrPointer converter(made);
+  if (!initBandLimitedResampler(made)) return nullptr;
+  return converter;
+}
+
+// Appends what count frames (null: the end) make to out.
+void append(SwrContext* converter, const float* frames, size_t count, std::vector<float>& out) {
+  const size_t had = out.size() / 2;
+  // Room to spare: what does not fit, swresample keeps by copying the input
+  // aside.
+  const int room = std::max(swr_get_out_samples(converter, static_cast<int>(count)), 0) + 4096;
+  out.resize((had + static_cast<size_t>(room)) * 2);
+  auto* output = reinterpret_cast<uint8_t*>(out.data() + had * 2);
+  const auto* input = reinterpret_cast<const uint8_t*>(frames);
+  const int made = swr_convert(converter, &output, room, frames ? &input : nullptr, static_cast<int>(count));
+  out.resize((had + static_cast<size_t>(std::max(made, 0))) * 2);
+}
+
+// Converts count frames (null: the end) into out from frame `at` on, with
+// all of out's room; `at` moves past what was made.
+void convertInto(SwrContext* converter, const float* frames, size_t count, std::vector<float>& out, size_t& at) {
+  const auto* input = reinterpret_cast<const uint8_t*>(frames);
+  auto* output = reinterpret_cast<uint8_t*>(out.data() + at * 2);
+  const int made = swr_convert(converter, &output, static_cast<int>(out.size() / 2 - at), frames ? &input : nullptr,
+                               static_cast<int>(count));
+  at += static_cast<size_t>(std::max(made, 0));
 }
 
 }  // namespace
-
-ResamplingFilter::ResamplingFilter(int fromRate, int toRate)
-    : mStep(static_cast<double>(fromRate) / toRate),
-      mCutoff(kPassedBand * std::min(1.0, static_cast<double>(toRate) / fromRate)),
-      mReach(kZeroCrossings / mCutoff),
-      mTable(kZeroCrossings * kTableResolution + 2) {
-  const double scale = besselI0(kKaiserBeta);
-  for (size_t i = 0; i < mTable.size(); ++i) {
-    const double u = static_cast<double>(i) / kTableResolution;
-    const double x = std::min(1.0, u / kZeroCrossings);
-    const double sinc = i == 0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u);
-    mTable[i] = static_cast<float>(mCutoff * sinc * besselI0(kKaiserBeta * std::sqrt(1.0 - x * x)) / scale);
-  }
-  mTable.back() = 0.0f;
-}
-
-float ResamplingFilter::weight(double distance) const {
-  const double at = std::fabs(distance) * mCutoff * kTableResolution;
-  const size_t index = static_cast<size_t>(at);
-  if (index + 1 >= mTable.size()) return 0.0f;
-  const float t = static_cast<float>(at - static_cast<double>(index));
-  return mTable[index] + (mTable[index + 1] - mTable[index]) * t;
-}
-
-void ResamplingFilter::filter(double position, const float* frames, size_t count, bool repeating,
-                              float* out) const {
-  const auto first = static_cast<long long>(std::ceil(position - mReach));
-  const auto last = static_cast<long long>(std::floor(position + mReach));
-  const auto frameCount = static_cast<long long>(count);
-  float left = 0.0f;
-  float right = 0.0f;
-  if (!repeating && first >= 0 && last < frameCount) {
-    // Inside the frames, as nearly every output frame is: no ends to mind.
-    const float* frame = frames + 2 * first;
-    for (long long k = first; k <= last; ++k, frame += 2) {
-      const float w = weight(position - static_cast<double>(k));
-      left += w * frame[0];
-      right += w * frame[1];
-    }
-  } else {
-    for (long long k = first; k <= last; ++k) {
-      long long at = k;
-      if (repeating) {
-        at %= frameCount;
-        if (at < 0) at += frameCount;
-      } else if (at < 0 || at >= frameCount) {
-        continue;
-      }
-      const float w = weight(position - static_cast<double>(k));
-      left += w * frames[2 * at];
-      right += w * frames[2 * at + 1];
-    }
-  }
-  out[0] = left;
-  out[1] = right;
-}
 
 size_t resampledFrameCount(size_t frames, int fromRate, int toRate) {
   if (frames == 0 || fromRate == toRate) return frames;
@@ -93,63 +72,100 @@ size_t resampledFrameCount(size_t frames, int fromRate, int toRate) {
 ResampledSound resampleSound(const std::vector<float>& frames, int fromRate, int toRate) {
   const size_t count = frames.size() / 2;
   if (fromRate == toRate || count == 0) return {frames, {}};
-  const ResamplingFilter filter(fromRate, toRate);
   const size_t made = resampledFrameCount(count, fromRate, toRate);
-  // Whole frames a pass: the step is what makes the length exact.
-  const double step = static_cast<double>(count) / static_cast<double>(made);
-  // A full-scale square's overshoot would only clip later, in the mixer.
-  const auto convert = [&](size_t frame, bool repeating, float* out) {
-    filter.filter(static_cast<double>(frame) * step, frames.data(), count, repeating, out);
-    out[0] = std::clamp(out[0], -1.0f, 1.0f);
-    out[1] = std::clamp(out[1], -1.0f, 1.0f);
-  };
+  // Converted at the ratio of the two lengths, so that a loop repeats whole
+  // frames on one sample grid: the first frame of every pass sits where the
+  // first of the sound does.
+  size_t inRate = count;
+  size_t outRate = made;
+  const size_t common = std::gcd(inRate, outRate);
+  inRate /= common;
+  outRate /= common;
+  // Near the real rates, for which the converter is at its quickest (at
+  // 147:160 it takes several times as long as at 44100:48000).
+  const size_t scale = std::max<size_t>(1, static_cast<size_t>(std::llround(static_cast<double>(fromRate) / inRate)));
+  if (outRate * scale <= INT_MAX && inRate * scale <= INT_MAX) {
+    inRate *= scale;
+    outRate *= scale;
+  }
+  if (inRate > INT_MAX || outRate > INT_MAX) return {};
+  SwrPointer converter = makeStereoConverter(static_cast<int>(inRate), static_cast<int>(outRate));
+  if (!converter) return {};
+
+  // Silence on both sides, as far as the filter reaches: the output then
+  // holds the sound's ringing before its start and after its end too.
+  const size_t lead = static_cast<size_t>(std::ceil(kReach * std::max(1.0, static_cast<double>(count) / made)));
+  const std::vector<float> silence(lead * 2, 0.0f);
+  // The output frame nearest after the sound's first, less than a frame of
+  // the new rate later.
+  const size_t first = (lead * made + count - 1) / count;
+  // Made once with room for all of it (what does not fit, swresample keeps
+  // by copying the input aside).
+  const size_t room = first + made + static_cast<size_t>(std::ceil(static_cast<double>(lead) * made / count)) + 8192;
+  std::vector<float> out(room * 2);
+  size_t total = 0;
+  convertInto(converter.get(), silence.data(), lead, out, total);
+  for (size_t at = 0; at < count; at += kPiece)
+    convertInto(converter.get(), frames.data() + at * 2, std::min(kPiece, count - at), out, total);
+  convertInto(converter.get(), silence.data(), lead, out, total);
+  convertInto(converter.get(), nullptr, 0, out, total);
+  total = std::max(total, first + made);
+
+  // A loop sounds as every pass's output added up on the one grid: a
+  // pass's ringing after its end falls on the next pass's start, its
+  // ringing before its start on the previous pass's end.
   ResampledSound sound;
-  sound.frames.resize(made * 2);
-  for (size_t i = 0; i < made; ++i) convert(i, false, &sound.frames[2 * i]);
-  // Only frames within the filter's reach of an end hear the other end.
-  const size_t reach = static_cast<size_t>(std::ceil(filter.reach() / step)) + 2;
-  const size_t head = std::min(reach, made / 2);
-  const size_t tail = std::min(reach, made - head);
+  const size_t head = std::min(total - first - made, made / 2);
+  const size_t tail = std::min(first, made - head);
+  const auto looped = [&](size_t frame, float* to) {
+    double left = 0;
+    double right = 0;
+    for (size_t at = (first + frame) % made; at < total; at += made) {
+      left += out[at * 2];
+      right += out[at * 2 + 1];
+    }
+    to[0] = static_cast<float>(left);
+    to[1] = static_cast<float>(right);
+  };
   sound.seam.head.resize(head * 2);
-  for (size_t i = 0; i < head; ++i) convert(i, true, &sound.seam.head[2 * i]);
+  for (size_t i = 0; i < head; ++i) looped(i, &sound.seam.head[2 * i]);
   sound.seam.tail.resize(tail * 2);
-  for (size_t i = 0; i < tail; ++i) convert(made - tail + i, true, &sound.seam.tail[2 * i]);
+  for (size_t i = 0; i < tail; ++i) looped(made - tail + i, &sound.seam.tail[2 * i]);
+  // The sound's own frames to the front: moved, not copied anew.
+  std::copy(out.begin() + static_cast<std::ptrdiff_t>(first * 2),
+            out.begin() + static_cast<std::ptrdiff_t>((first + made) * 2), out.begin());
+  out.resize(made * 2);
+  sound.frames = std::move(out);
   return sound;
 }
 
-StreamResampler::StreamResampler(int fromRate, int toRate)
-    : mFilter(fromRate, toRate), mSameRate(fromRate == toRate) {
-  reset();
+struct StreamResampler::Converter {
+  SwrPointer context;
+};
+
+StreamResampler::StreamResampler(int fromRate, int toRate) {
+  if (fromRate == toRate) return;
+  mConverter = std::make_unique<Converter>();
+  mConverter->context = makeStereoConverter(fromRate, toRate);
 }
 
-void StreamResampler::reset() {
-  // Silence before the first frame, so that the first output frame sits on it.
-  const auto lead = static_cast<size_t>(std::ceil(mFilter.reach()));
-  mHistory.assign(lead * 2, 0.0f);
-  mPosition = static_cast<double>(lead);
-}
+StreamResampler::~StreamResampler() = default;
 
 void StreamResampler::push(const float* frames, size_t count, std::vector<float>& out) {
-  if (mSameRate) {
+  if (!mConverter) {
     out.insert(out.end(), frames, frames + count * 2);
     return;
   }
-  mHistory.insert(mHistory.end(), frames, frames + count * 2);
-  const size_t held = mHistory.size() / 2;
-  const double reach = mFilter.reach();
-  out.reserve(out.size() + 2 * (static_cast<size_t>(static_cast<double>(count) / mFilter.step()) + 2));
-  while (mPosition + reach <= static_cast<double>(held - 1)) {
-    out.resize(out.size() + 2);
-    mFilter.filter(mPosition, mHistory.data(), held, false, out.data() + out.size() - 2);
-    mPosition += mFilter.step();
-  }
-  // Frames that no later output frame reaches go.
-  const double firstNeeded = std::floor(mPosition - reach);
-  if (firstNeeded > 0) {
-    const auto drop = std::min(static_cast<size_t>(firstNeeded), held);
-    mHistory.erase(mHistory.begin(), mHistory.begin() + static_cast<long>(drop * 2));
-    mPosition -= static_cast<double>(drop);
-  }
+  if (mConverter->context && count > 0) append(mConverter->context.get(), frames, count, out);
+}
+
+void StreamResampler::flush(std::vector<float>& out) {
+  if (mConverter && mConverter->context) append(mConverter->context.get(), nullptr, 0, out);
+}
+
+void StreamResampler::reset() {
+  if (mConverter && mConverter->context && !initBandLimitedResampler(mConverter->context.get()))
+    mConverter->context.reset();
 }
 
 }  // namespace platform

@@ -1,37 +1,16 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "player/platform/audio_source.h"
 
-// The mixer's own rate conversion of interleaved stereo float frames: a
-// Kaiser-windowed sinc low-pass, so that neither the copies of a low rate's
-// spectrum above its Nyquist frequency (images) nor, going down, what lies
-// above the new one (aliases) reach the output.  Everything outside the
-// band is at least 80 dB down.
+// Rate conversion of interleaved stereo float frames to the mixer's rate,
+// band-limited (see resampler_engine.h), for every sound path into the
+// mixer: neither the copies of a low rate's spectrum above its Nyquist
+// frequency (images) nor, going down, what lies above the new one
+// (aliases) reach the output.
 namespace platform {
-
-class ResamplingFilter {
- public:
-  ResamplingFilter(int fromRate, int toRate);
-
-  // Input frames per output frame.
-  double step() const { return mStep; }
-  // How far from an output frame's position input frames count.
-  double reach() const { return mReach; }
-  // The stereo frame at input position `position` of count frames; frames
-  // outside are silence, or the frames again from the other end when the
-  // frames repeat (a loop).
-  void filter(double position, const float* frames, size_t count, bool repeating, float* out) const;
-
- private:
-  float weight(double distance) const;
-
-  double mStep;
-  double mCutoff;  // of the input's Nyquist frequency
-  double mReach;
-  std::vector<float> mTable;  // the kernel over zero crossings, finely sampled
-};
 
 // Frames a held sound of `frames` frames has at the other rate.
 size_t resampledFrameCount(size_t frames, int fromRate, int toRate);
@@ -43,25 +22,31 @@ struct ResampledSound {
   PcmLoopSeam seam;
 };
 // Converts the whole sound ahead, once.  Its length at the new rate is whole
-// frames, and a loop of it repeats exactly that many.
+// frames, and a loop of it repeats exactly that many.  The converted frames
+// may sit up to a frame of the new rate later than the source's.
 ResampledSound resampleSound(const std::vector<float>& frames, int fromRate, int toRate);
 
-// Converts a stream handed over in pieces (cut-scene sound): the pieces join
-// without a seam.  The filter's reach of the last piece stays held until
-// the next comes.
+// Converts a stream handed over in pieces (cut-scene and video sound): the
+// pieces join without a seam.  The converter holds back the end of what it
+// was given (up to about 2000 frames of the source's rate) until more
+// follows or the stream is flushed.
 class StreamResampler {
  public:
   StreamResampler(int fromRate, int toRate);
-  // Appends what frames frames make at the new rate to out.
+  ~StreamResampler();
+  StreamResampler(const StreamResampler&) = delete;
+  StreamResampler& operator=(const StreamResampler&) = delete;
+
+  // Appends what count frames make at the new rate to out.
   void push(const float* frames, size_t count, std::vector<float>& out);
+  // Appends what the converter still holds: the stream has ended.
+  void flush(std::vector<float>& out);
   // Forgets what went before: the next piece starts a new stream.
   void reset();
 
  private:
-  ResamplingFilter mFilter;
-  bool mSameRate;
-  std::vector<float> mHistory;  // input frames still in reach
-  double mPosition = 0;         // of the next output frame, in mHistory
+  struct Converter;
+  std::unique_ptr<Converter> mConverter;  // null when the rates are the same
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "player/platform/message_queue.h"
 #include "player/platform/periodic_timer.h"
 #include "player/platform/sound_sync.h"
+#include "player/platform/video_sound.h"
 
 namespace platform {
 
@@ -61,77 +62,6 @@ double framesPerSecond(const VideoStreamInfo& video) {
   const double fps = static_cast<double>(video.rate) / static_cast<double>(std::max<uint32_t>(video.scale, 1));
   return std::clamp(fps, 1.0, 1000.0);
 }
-
-// The video's sound at the mixer's rate, stereo: the decoding thread
-// appends, the mixer's thread reads.
-class VideoSound : public AudioSource {
- public:
-  VideoSound(const AudioStreamInfo& format, int mixerRate)
-      : channels_(std::max<int>(format.channels, 1)),
-        step_(static_cast<double>(format.samplesPerSecond) / std::max(mixerRate, 1)) {}
-
-  size_t read(float* out, size_t frames, bool& ended) override {
-    std::lock_guard<std::mutex> hold(lock_);
-    const size_t given = std::min(frames, samples_.size() / 2);
-    std::copy_n(samples_.begin(), given * 2, out);
-    samples_.erase(samples_.begin(), samples_.begin() + static_cast<std::ptrdiff_t>(given * 2));
-    ended = finished_ && samples_.empty();
-    played_ += static_cast<int64_t>(given);
-    return given;
-  }
-  // Frames of the mixer's rate played so far (any thread).
-  int64_t played() const { return played_; }
-  void rewind() override {}
-  void setLooping(bool) override {}
-
-  // Interleaved 16-bit frames of the file's format.
-  void append(const int16_t* pcm, int32_t frames) {
-    std::vector<float> converted;
-    converted.reserve(static_cast<size_t>(frames / step_ + 2) * 2);
-    for (int32_t i = 0; i < frames; ++i) {
-      const int16_t* frame = pcm + static_cast<size_t>(i) * channels_;
-      const float left = frame[0] / 32768.0f;
-      const float right = channels_ > 1 ? frame[1] / 32768.0f : left;
-      if (!havePrevious_) {
-        previousLeft_ = left;
-        previousRight_ = right;
-        havePrevious_ = true;
-      }
-      // Linear steps from the previous frame to this one.
-      for (; phase_ < 1.0; phase_ += step_) {
-        const auto t = static_cast<float>(phase_);
-        converted.push_back(previousLeft_ + (left - previousLeft_) * t);
-        converted.push_back(previousRight_ + (right - previousRight_) * t);
-      }
-      phase_ -= 1.0;
-      previousLeft_ = left;
-      previousRight_ = right;
-    }
-    std::lock_guard<std::mutex> hold(lock_);
-    samples_.insert(samples_.end(), converted.begin(), converted.end());
-  }
-  void finish() {
-    std::lock_guard<std::mutex> hold(lock_);
-    finished_ = true;
-  }
-  bool drained() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return samples_.empty();
-  }
-  int channels() const { return channels_; }
-
- private:
-  const int channels_;
-  const double step_;
-  double phase_ = 0.0;
-  float previousLeft_ = 0.0f;
-  float previousRight_ = 0.0f;
-  bool havePrevious_ = false;
-  mutable std::mutex lock_;
-  std::deque<float> samples_;
-  bool finished_ = false;
-  std::atomic<int64_t> played_{0};
-};
 
 }  // namespace
 
@@ -221,7 +151,7 @@ struct GraphStream {
     int64_t soundPosition = sound ? source->audio().start : 0;
     const double soundRate = sound ? std::max<uint32_t>(source->audio().samplesPerSecond, 1) : 1;
     std::unique_ptr<SoundSync> sync;
-    if (sound) sync = std::make_unique<SoundSync>([s = sound] { return s->played(); }, mixer->rate());
+    if (sound) sync = std::make_unique<SoundSync>([s = sound] { return s->playedFrames(); }, mixer->rate());
     for (int32_t i = 0; i < video.length; ++i) {
       const uint8_t* frame = source->frame(video.start + i);
       if (frame) std::memcpy(pixels.data(), frame, frameBytes);

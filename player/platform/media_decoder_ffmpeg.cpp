@@ -1,6 +1,7 @@
 // Sound through FFmpeg: the container is read through an I/O context over
 // the caller's reader (an archive entry is read in place), the first audio
-// stream decoded and converted to stereo float at the mixer's rate.
+// stream decoded and converted to stereo float at the mixer's rate by the
+// converter every sound path shares.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -12,6 +13,7 @@ extern "C" {
 #include <vector>
 
 #include "player/platform/media_decoder_backends.h"
+#include "player/platform/resampler_engine.h"
 
 namespace platform {
 namespace {
@@ -137,7 +139,7 @@ class FfmpegDecoder : public MediaDecoder {
     // library's own mix lowers it by 3 dB).
     static const double kMonoToStereo[2] = {1.0, 1.0};
     if (mono && swr_set_matrix(mResampler, kMonoToStereo, 1) < 0) return false;
-    return swr_init(mResampler) >= 0;
+    return initBandLimitedResampler(mResampler);
   }
 
   // One more decoded frame converted into mPending; false at the end.

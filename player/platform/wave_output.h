@@ -12,8 +12,9 @@
 // the done callback, on a thread of the output's own, never on the
 // caller's or the mixer's thread.  The buffers must live until they are
 // handed back or the output is gone.  Another rate than the mixer's is
-// converted band-limited as each buffer is written; the converter's reach
-// (under 2 ms) of the last buffer plays only once another follows it.
+// converted band-limited as each buffer is written; what the converter holds
+// back of the last buffer (under 2000 frames of its rate) plays only once
+// another follows it.
 namespace platform {
 
 struct WaveFormat {

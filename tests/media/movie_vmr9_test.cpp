@@ -530,24 +530,25 @@ TEST_F(MovieVmr9Test, TheSoundPlaysThroughTheMixerAtItsRate) {
     video.channels = f.channels;
     AudioMixer mixer(f.mixerRate);
     movie.setMixer(&mixer);
-    float loudest = 0.0f;
-    size_t heard = 0;
+    std::vector<float> levels;
     // Each present plays more than the whole sound, so that the sound is all
     // heard however many frames a busy machine drops.
     std::vector<float> block(16384 * 2);
     graphScript->afterPresent = [&](int) {
       mixer.render(block.data(), 16384);
       for (size_t i = 0; i < block.size(); i += 2) {
-        loudest = std::max(loudest, std::fabs(block[i]));
         EXPECT_FLOAT_EQ(block[i], block[i + 1]) << "both sides carry the sound";
-        if (block[i] != 0.0f) ++heard;
+        if (block[i] != 0.0f) levels.push_back(block[i]);
       }
     };
     log->clear();
     EXPECT_TRUE(play());
-    EXPECT_NEAR(loudest, 8000.0f / 32768.0f, 0.01f);
+    // The steady level in the sound's middle: a band-limited converter's
+    // step rings at the start and the end.
+    ASSERT_FALSE(levels.empty());
+    EXPECT_NEAR(levels[levels.size() / 2], 8000.0f / 32768.0f, 0.01f);
     // The six frames' sound, 0.24 s, at the mixer's rate.
-    EXPECT_NEAR(static_cast<double>(heard), 0.24 * f.mixerRate, 3.0);
+    EXPECT_NEAR(static_cast<double>(levels.size()), 0.24 * f.mixerRate, 3.0);
     EXPECT_FALSE(log->contains("Problem rendering"));
     EXPECT_EQ(mixer.playingCount(), 0);
     movie.setMixer(nullptr);

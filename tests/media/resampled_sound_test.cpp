@@ -1,7 +1,9 @@
-// Low-rate sound on SDL's disk driver: a tone at 11025 or 22050 Hz played on
-// a 44.1 or 48 kHz device, as a WAV held in memory, as a streamed sound and
-// as cut-scene sound through the wave output, must leave no image of itself (the copies of its
-// spectrum around each multiple of the source's rate) that one can hear.
+// Low-rate sound on SDL's disk driver: tones across the band of an 11025,
+// 22050 or 44100 Hz sound played on a 44.1 or 48 kHz device, as a WAV held
+// in memory, as a streamed sound, as cut-scene sound through the wave output
+// and as a graph video's sound, must keep their level and leave no image of
+// themselves (the copies of the spectrum around each multiple of the
+// source's rate) that one can hear.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +19,8 @@
 #include "player/media/sound_manager.h"
 #include "player/platform/audio_mixer.h"
 #include "player/platform/audio_output.h"
+#include "player/platform/band_limited_resampler.h"
+#include "player/platform/video_sound.h"
 #include "player/platform/wave_output.h"
 #include "tests/media/wave_bytes.h"
 #include "tests/support/environment_setting.h"
@@ -25,16 +29,42 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kToneFrequency = 1000;
 constexpr double kToneSeconds = 0.5;
-// Frames of the output the spectrum is taken over, from the tone's middle.
+// Frames of the output the spectrum is taken over, from the sound's middle.
 constexpr size_t kWindowFrames = 8192;
+// The tones, as parts of the source's Nyquist frequency: a filter that cuts
+// early loses the upper ones, one with a wide transition band lets their
+// images through.  The band is flat to 0.8, and free of images to 0.85.
+constexpr double kToneParts[] = {0.1, 0.3, 0.5, 0.65, 0.8, 0.85};
+constexpr double kFlatBand = 0.8;
+constexpr double kToneLevel = 0.13;
 
-std::vector<int16_t> toneSamples(int rate) {
-  std::vector<int16_t> samples(static_cast<size_t>(rate * kToneSeconds));
-  for (size_t k = 0; k < samples.size(); ++k) {
-    samples[k] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * kToneFrequency * k / rate)));
+struct Case {
+  int sourceRate;
+  int deviceRate;
+};
+
+// The tones' frequencies, each on a bin of the spectrum taken at the
+// device's rate, so that the window measures its level exactly.
+std::vector<double> toneFrequencies(const Case& c) {
+  std::vector<double> frequencies;
+  const double bin = static_cast<double>(c.deviceRate) / kWindowFrames;
+  for (const double part : kToneParts) frequencies.push_back(std::round(part * c.sourceRate / 2 / bin) * bin);
+  return frequencies;
+}
+
+std::vector<double> toneSignal(const Case& c) {
+  std::vector<double> signal(static_cast<size_t>(c.sourceRate * kToneSeconds));
+  for (const double frequency : toneFrequencies(c)) {
+    for (size_t k = 0; k < signal.size(); ++k)
+      signal[k] += kToneLevel * std::sin(2 * M_PI * frequency * static_cast<double>(k) / c.sourceRate);
   }
+  return signal;
+}
+
+std::vector<int16_t> toneSamples(const Case& c) {
+  std::vector<int16_t> samples;
+  for (const double value : toneSignal(c)) samples.push_back(static_cast<int16_t>(std::lround(value * 32768)));
   return samples;
 }
 
@@ -58,11 +88,6 @@ double magnitudeAt(const std::vector<double>& samples, int rate, double frequenc
   }
   return std::abs(sum);
 }
-
-struct Case {
-  int sourceRate;
-  int deviceRate;
-};
 
 class ResampledSoundTest : public FilesFixture {
  protected:
@@ -107,18 +132,26 @@ class ResampledSoundTest : public FilesFixture {
     return middle;
   }
 
-  // Every image of the tone below the device's Nyquist frequency lies 60 dB
-  // or more below the tone.
-  static void expectNoImages(const std::vector<double>& samples, const Case& c) {
+  // Each tone of the flat band keeps its level within 0.1 dB, and every
+  // image of every tone below the device's Nyquist frequency lies 90 dB or
+  // more below it.
+  static void expectFlatWithoutImages(const std::vector<double>& samples, const Case& c) {
     if (samples.empty()) return;
-    const double tone = magnitudeAt(samples, c.deviceRate, kToneFrequency);
-    // 16000 of 32768, Hann-windowed: a quarter of the window's length.
-    EXPECT_NEAR(tone / (kWindowFrames / 4.0), 16000.0 / 32768, 0.02);
-    for (int multiple = 1; multiple * c.sourceRate - kToneFrequency < c.deviceRate / 2; ++multiple) {
-      for (const int image : {multiple * c.sourceRate - kToneFrequency, multiple * c.sourceRate + kToneFrequency}) {
-        if (image >= c.deviceRate / 2) continue;
-        const double decibels = 20 * std::log10(magnitudeAt(samples, c.deviceRate, image) / tone);
-        EXPECT_LT(decibels, -60) << "image at " << image << " Hz";
+    const std::vector<double> frequencies = toneFrequencies(c);
+    for (size_t i = 0; i < frequencies.size(); ++i) {
+      const double frequency = frequencies[i];
+      SCOPED_TRACE(std::to_string(frequency) + " Hz");
+      const double tone = magnitudeAt(samples, c.deviceRate, frequency);
+      // Hann-windowed on a bin: a quarter of the window's length.
+      if (kToneParts[i] <= kFlatBand) {
+        EXPECT_NEAR(20 * std::log10(tone / (kWindowFrames / 4.0) / kToneLevel), 0.0, 0.1);
+      }
+      for (int multiple = 1; multiple * c.sourceRate - frequency < c.deviceRate / 2; ++multiple) {
+        for (const double image : {multiple * c.sourceRate - frequency, multiple * c.sourceRate + frequency}) {
+          if (image >= c.deviceRate / 2) continue;
+          const double decibels = 20 * std::log10(magnitudeAt(samples, c.deviceRate, image) / tone);
+          EXPECT_LT(decibels, -90) << "image at " << image << " Hz";
+        }
       }
     }
   }
@@ -126,14 +159,14 @@ class ResampledSoundTest : public FilesFixture {
   int mRecordings = 0;
 };
 
-const Case kCases[] = {{11025, 44100}, {22050, 44100}, {11025, 48000}, {22050, 48000}};
+const Case kCases[] = {{11025, 44100}, {22050, 44100}, {11025, 48000}, {22050, 48000}, {44100, 48000}};
 
 TEST_F(ResampledSoundTest, AWaveHeldInMemoryPlaysWithoutImages) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.sourceRate) + " Hz on " + std::to_string(c.deviceRate) + " Hz");
     const std::string name = folder.file("tone" + std::to_string(c.sourceRate) + ".wav");
-    folder.write("tone" + std::to_string(c.sourceRate) + ".wav", pcmWave(toneSamples(c.sourceRate), 1, c.sourceRate));
-    expectNoImages(recordToneMiddle(c,
+    folder.write("tone" + std::to_string(c.sourceRate) + ".wav", pcmWave(toneSamples(c), 1, c.sourceRate));
+    expectFlatWithoutImages(recordToneMiddle(c,
                                     [&](platform::AudioMixer& mixer) {
                                       TDirectSoundPlayer player(&mixer);
                                       ASSERT_TRUE(player.play(name, 0, 100, false));
@@ -147,8 +180,8 @@ TEST_F(ResampledSoundTest, CutSceneSoundThroughTheWaveOutputPlaysWithoutImages) 
   constexpr size_t kBufferSamples = 1000;
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.sourceRate) + " Hz on " + std::to_string(c.deviceRate) + " Hz");
-    const std::vector<int16_t> samples = toneSamples(c.sourceRate);
-    expectNoImages(recordToneMiddle(c,
+    const std::vector<int16_t> samples = toneSamples(c);
+    expectFlatWithoutImages(recordToneMiddle(c,
                                     [&](platform::AudioMixer& mixer) {
                                       std::mutex lock;
                                       std::condition_variable returned;
@@ -163,13 +196,15 @@ TEST_F(ResampledSoundTest, CutSceneSoundThroughTheWaveOutputPlaysWithoutImages) 
                                           },
                                           error);
                                       ASSERT_TRUE(output) << error;
-                                      // All queued at once: the queue never runs dry.
+                                      // All queued before it plays: the queue never runs dry.
+                                      output->pause();
                                       size_t buffers = 0;
                                       for (size_t at = 0; at < samples.size(); at += kBufferSamples, ++buffers) {
                                         const size_t count = std::min(kBufferSamples, samples.size() - at);
                                         ASSERT_TRUE(output->write(static_cast<int>(buffers), samples.data() + at,
                                                                   static_cast<uint32_t>(count * 2)));
                                       }
+                                      output->restart();
                                       std::unique_lock<std::mutex> guard(lock);
                                       EXPECT_TRUE(returned.wait_for(guard, std::chrono::seconds(10),
                                                                     [&] { return done == buffers; }));
@@ -186,15 +221,15 @@ TEST_F(ResampledSoundTest, AStreamedSoundPlaysWithoutImages) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.sourceRate) + " Hz on " + std::to_string(c.deviceRate) + " Hz");
     std::string data;
-    for (const int16_t sample : toneSamples(c.sourceRate)) {
-      const float value = static_cast<float>(sample) / 32768.0f;
+    for (const double sample : toneSignal(c)) {
+      const auto value = static_cast<float>(sample);
       data.append(reinterpret_cast<const char*>(&value), sizeof(value));
     }
     const std::string name = folder.file("tone" + std::to_string(c.sourceRate) + ".wav");
     folder.write("tone" + std::to_string(c.sourceRate) + ".wav",
                  riffWave(waveChunk("fmt ", waveFormatBody(3, 1, static_cast<uint32_t>(c.sourceRate), 32, false)) +
                           waveChunk("data", data)));
-    expectNoImages(recordOnDisk([&](const std::string& file) {
+    expectFlatWithoutImages(recordOnDisk([&](const std::string& file) {
                      EnvironmentSetting output("SDL_DISKAUDIOFILE", file);
                      TSoundManager manager([&] { return platform::openAudioOutput(c.deviceRate); });
                      ASSERT_TRUE(manager.initialize(nullptr));
@@ -208,42 +243,144 @@ TEST_F(ResampledSoundTest, AStreamedSoundPlaysWithoutImages) {
   }
 }
 
+// A graph video's sound, handed over in pieces as the graph's decoding
+// thread reads them from the file.
+TEST_F(ResampledSoundTest, AGraphVideosSoundPlaysWithoutImages) {
+  constexpr int32_t kPieceFrames = 4096;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.sourceRate) + " Hz on " + std::to_string(c.deviceRate) + " Hz");
+    const std::vector<int16_t> samples = toneSamples(c);
+    expectFlatWithoutImages(recordToneMiddle(c,
+                                             [&](platform::AudioMixer& mixer) {
+                                               platform::AudioStreamInfo format;
+                                               format.samplesPerSecond = static_cast<uint32_t>(c.sourceRate);
+                                               format.channels = 1;
+                                               format.length = static_cast<int64_t>(samples.size());
+                                               auto sound = std::make_shared<platform::VideoSound>(format, mixer.rate());
+                                               const auto voice = mixer.add(sound, 0);
+                                               // All handed over before it plays: a busy machine's
+                                               // late piece would be a gap.
+                                               for (size_t at = 0; at < samples.size(); at += kPieceFrames) {
+                                                 const auto count = static_cast<int32_t>(
+                                                     std::min<size_t>(kPieceFrames, samples.size() - at));
+                                                 sound->append(samples.data() + at, count);
+                                               }
+                                               sound->finish();
+                                               mixer.play(voice, false, false);
+                                               EXPECT_TRUE(waitUntil([&] { return !mixer.isPlaying(voice); }));
+                                               mixer.remove(voice);
+                                             }),
+                            c);
+  }
+}
+
+// The largest difference between out (left channel, from frame `from` on)
+// and the sine of `periods` periods in each `length` frames that fits it
+// best, in parts of the sine's amplitude; the amplitude goes to amplitude.
+// The converter may place its frames a fraction of a frame later than the
+// source's; the fit takes that phase.
+double largestDepartureFromASine(const std::vector<float>& out, size_t from, double periods, double length,
+                                 double& amplitude) {
+  double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
+  const size_t total = out.size() / 2;
+  const auto angle = [&](size_t frame) { return 2 * M_PI * periods * static_cast<double>(frame) / length; };
+  for (size_t frame = from; frame < total; ++frame) {
+    const double sine = std::sin(angle(frame));
+    const double cosine = std::cos(angle(frame));
+    ss += sine * sine;
+    sc += sine * cosine;
+    cc += cosine * cosine;
+    ys += out[2 * frame] * sine;
+    yc += out[2 * frame] * cosine;
+  }
+  const double determinant = ss * cc - sc * sc;
+  const double a = (ys * cc - yc * sc) / determinant;
+  const double b = (yc * ss - ys * sc) / determinant;
+  amplitude = std::hypot(a, b);
+  double largest = 0;
+  for (size_t frame = from; frame < total; ++frame) {
+    const double expected = a * std::sin(angle(frame)) + b * std::cos(angle(frame));
+    largest = std::max(largest, std::fabs(out[2 * frame] - expected));
+  }
+  return largest / amplitude;
+}
+
+// Renders three passes and more of a looping voice in odd blocks.
+std::vector<float> renderLoop(platform::AudioMixer& mixer, size_t converted) {
+  const size_t total = converted * 3 + 1000;
+  std::vector<float> out(total * 2);
+  for (size_t done = 0, block = 1; done < total; done += block, block = block * 7 % 1031) {
+    block = std::min(block, total - done);
+    mixer.render(out.data() + done * 2, block);
+  }
+  return out;
+}
+
+struct LoopCase {
+  Case rates;
+  int frames;  // of 25-sample periods of the 441 Hz sine at 11025 Hz
+};
+const LoopCase kLoopCases[] = {{{11025, 44100}, 2200}, {{11025, 48000}, 2200}, {{11025, 48000}, 50},
+                               {{44100, 48000}, 44101}, {{22050, 44100}, 49}};
+
 // A low-rate loop converted ahead wraps without a seam: a sine of whole
 // periods, looped and read in odd blocks, stays one sine across each wrap.
 // Its length at the mixer's rate is whole frames, so the sine's period there
-// is the converted length over the periods in it.
+// is the converted length over the periods in it.  The WAV's 16 bits leave
+// a noise floor near -90 dB.
 TEST_F(ResampledSoundTest, ALoopConvertedAheadRunsItsEndIntoItsStartSmoothly) {
-  struct LoopCase {
-    Case rates;
-    int frames;  // of 25-sample periods of the 441 Hz sine at 11025 Hz
-  };
-  for (const LoopCase& c : {LoopCase{{11025, 44100}, 2200}, LoopCase{{11025, 48000}, 2200},
-                            LoopCase{{11025, 48000}, 50}}) {
-    SCOPED_TRACE(std::to_string(c.frames) + " frames on " + std::to_string(c.rates.deviceRate) + " Hz");
+  for (const LoopCase& c : kLoopCases) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames at " + std::to_string(c.rates.sourceRate) + " Hz on " +
+                 std::to_string(c.rates.deviceRate) + " Hz");
     std::vector<int16_t> samples(static_cast<size_t>(c.frames));
+    const double periods = std::round(c.frames / 25.0);
     for (size_t k = 0; k < samples.size(); ++k) {
-      samples[k] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * static_cast<double>(k) / 25)));
+      samples[k] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * periods * static_cast<double>(k) / c.frames)));
     }
     folder.write("loop.wav", pcmWave(samples, 1, c.rates.sourceRate));
     platform::AudioMixer mixer(c.rates.deviceRate);
     TDirectSoundPlayer player(&mixer);
     ASSERT_TRUE(player.play(folder.file("loop.wav"), 0, 100, true));
     const double converted = std::round(c.frames * static_cast<double>(c.rates.deviceRate) / c.rates.sourceRate);
-    const size_t total = static_cast<size_t>(converted) * 3 + 1000;
-    std::vector<float> out(total * 2);
-    for (size_t done = 0, block = 1; done < total; done += block, block = block * 7 % 1031) {
-      block = std::min(block, total - done);
-      mixer.render(out.data() + done * 2, block);
-    }
-    const double periods = c.frames / 25.0;
-    size_t wrong = 0;
+    const std::vector<float> out = renderLoop(mixer, static_cast<size_t>(converted));
+    double amplitude = 0;
     // From past the sound's abrupt first start on.
-    for (size_t frame = 200; frame < total; ++frame) {
-      const double expected = 16000.0 / 32768 * std::sin(2 * M_PI * periods * static_cast<double>(frame) / converted);
-      if (std::fabs(out[2 * frame] - expected) > 2e-3) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0u);
+    EXPECT_LT(largestDepartureFromASine(out, 400, periods, converted, amplitude), 3e-4);
+    EXPECT_NEAR(amplitude, 16000.0 / 32768, 1e-3);
     EXPECT_TRUE(player.isPlaying(folder.file("loop.wav")));
+  }
+}
+
+// Without the WAV's noise, the wrap is as clean as the converter: within
+// 100 dB of the sine everywhere, the seam included.
+TEST_F(ResampledSoundTest, ALoopOfExactFramesWrapsWithinAHundredDecibels) {
+  for (const LoopCase& c : kLoopCases) {
+    SCOPED_TRACE(std::to_string(c.frames) + " frames at " + std::to_string(c.rates.sourceRate) + " Hz on " +
+                 std::to_string(c.rates.deviceRate) + " Hz");
+    const double periods = std::round(c.frames / 25.0);
+    std::vector<float> frames(static_cast<size_t>(c.frames) * 2);
+    for (size_t k = 0; k < frames.size() / 2; ++k) {
+      frames[2 * k] = frames[2 * k + 1] =
+          static_cast<float>(0.5 * std::sin(2 * M_PI * periods * static_cast<double>(k) / c.frames));
+    }
+    platform::ResampledSound sound = platform::resampleSound(frames, c.rates.sourceRate, c.rates.deviceRate);
+    const size_t converted = sound.frames.size() / 2;
+    ASSERT_EQ(static_cast<double>(converted),
+              std::round(c.frames * static_cast<double>(c.rates.deviceRate) / c.rates.sourceRate));
+    platform::AudioMixer mixer(c.rates.deviceRate);
+    const auto voice = mixer.add(
+        std::make_shared<platform::PcmSource>(std::make_shared<const std::vector<float>>(std::move(sound.frames)),
+                                              std::make_shared<const platform::PcmLoopSeam>(std::move(sound.seam))),
+        0);
+    mixer.play(voice, true, true);
+    const std::vector<float> out = renderLoop(mixer, converted);
+    double amplitude = 0;
+    // The first pass starts from silence; from the second on, every frame
+    // has the loop around it.
+    EXPECT_LT(20 * std::log10(largestDepartureFromASine(out, converted, periods, static_cast<double>(converted),
+                                                        amplitude)),
+              -100);
+    EXPECT_NEAR(amplitude, 0.5, 1e-4);
   }
 }
 

@@ -46,28 +46,28 @@ TEST(WaveOutputTest, BuffersPlayInOrderAtTheMixersRateAndComeBackOnAnotherThread
   auto output = platform::WaveOutput::open(
       &mixer, {22050, 1, 16}, [&](int buffer) { returned.add(buffer, caller); }, error);
   ASSERT_TRUE(output) << error;
-  // Three buffers of 100 samples of one slow sine, which runs on across them.
+  // Three buffers of 1000 samples of one slow sine, which runs on across them.
   const auto sine = [](double sample) { return 0.3 * std::sin(2 * M_PI * 441 * sample / 22050); };
-  std::vector<std::vector<int16_t>> buffers(3, std::vector<int16_t>(100));
+  std::vector<std::vector<int16_t>> buffers(3, std::vector<int16_t>(1000));
   for (int b = 0; b < 3; ++b) {
-    for (int i = 0; i < 100; ++i) buffers[b][i] = static_cast<int16_t>(std::lround(32768 * sine(100 * b + i)));
-    ASSERT_TRUE(output->write(b, buffers[b].data(), 200));
+    for (int i = 0; i < 1000; ++i) buffers[b][i] = static_cast<int16_t>(std::lround(32768 * sine(1000 * b + i)));
+    ASSERT_TRUE(output->write(b, buffers[b].data(), 2000));
   }
   EXPECT_FALSE(output->write(3, buffers[0].data(), 0));
-  std::vector<float> out(700 * 2);
-  mixer.render(out.data(), 700);
+  std::vector<float> out(7000 * 2);
+  mixer.render(out.data(), 7000);
   ASSERT_TRUE(returned.waitFor(3));
   EXPECT_EQ(returned.buffers, (std::vector<int>{0, 1, 2}));
   EXPECT_FALSE(returned.onCallerThread);
   // At twice the rate, on both sides, with no seam where one buffer follows
-  // another (frames 200 and 400); away from the sine's abrupt start and from
-  // the last frames, which the resampler holds until more comes.  After the
-  // 600 frames silence.
-  for (int frame = 40; frame < 540; ++frame) {
+  // another (frames 2000 and 4000); away from the sine's abrupt start and
+  // from the last frames, which the resampler holds until more comes (up to
+  // about 2000 frames of the buffers' rate).  After the 6000 frames silence.
+  for (int frame = 40; frame < 4100; ++frame) {
     EXPECT_NEAR(out[2 * frame], sine(frame / 2.0), 2e-3) << frame;
     EXPECT_NEAR(out[2 * frame + 1], sine(frame / 2.0), 2e-3) << frame;
   }
-  EXPECT_EQ(out[2 * 650], 0.0f);
+  EXPECT_EQ(out[2 * 6500], 0.0f);
 
   // Paused, nothing plays; reset hands the queued buffers back unplayed.
   output->pause();
