@@ -208,7 +208,7 @@ void TMovie::openAudio() {
   for (int i = 0; i < prepared; ++i) {
     // Only a buffer the output took comes back, so only those are waited for.
     ++mPendingBuffers;
-    if (mWaveBytes[i] > 0 && mWaveOut->write(i, mWaveBuffers[i].data(), mWaveBytes[i])) {
+    if (mWaveBytes[i] > 0 && mWaveOut->write(i, mWaveBuffers[i].data(), mWaveBytes[i], i == mLastBuffer)) {
       logPrintfMovie("waveOutWrite(%d)\n", i);
     } else {
       --mPendingBuffers;
@@ -244,7 +244,7 @@ void TMovie::onWaveOutDone(int buffer) {
   }
   ++mPendingBuffers;
   const uint32_t bytes = fillWaveBuffer(buffer);
-  if (bytes > 0 && mWaveOut->write(buffer, mWaveBuffers[buffer].data(), bytes)) {
+  if (bytes > 0 && mWaveOut->write(buffer, mWaveBuffers[buffer].data(), bytes, audioAtEnd())) {
     logPrintfMovie("waveOutWrite(%d)\n", buffer);
   } else if (--mPendingBuffers <= 0) {
     mAudioDrained->set();

@@ -119,7 +119,7 @@ class MixerWaveOutput : public WaveOutput {
     mMixer->remove(mVoice);
   }
 
-  bool write(int buffer, const int16_t* data, uint32_t bytes) override {
+  bool write(int buffer, const int16_t* data, uint32_t bytes, bool last) override {
     const size_t frames = bytes / (2u * mChannels);
     if (!data || frames == 0) return false;
     // Converted here, on the writer's thread, so that mixing only copies.
@@ -132,6 +132,11 @@ class MixerWaveOutput : public WaveOutput {
     }
     std::lock_guard<std::mutex> lock(mConvertLock);
     mResampler.push(stereo.data(), frames, queued.front().frames);
+    if (last) {
+      mResampler.flush(queued.front().frames);
+      // Whatever is written after the end starts a sound of its own.
+      mResampler.reset();
+    }
     return mSource->write(queued);
   }
   int64_t playedFrames() const override { return mSource->played(); }

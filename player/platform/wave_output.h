@@ -13,8 +13,8 @@
 // caller's or the mixer's thread.  The buffers must live until they are
 // handed back or the output is gone.  Another rate than the mixer's is
 // converted band-limited as each buffer is written; what the converter holds
-// back of the last buffer (under 2000 frames of its rate) plays only once
-// another follows it.
+// back of a buffer (under 2000 frames of its rate) plays once another
+// follows it, or with it when it is written as the sound's last.
 namespace platform {
 
 struct WaveFormat {
@@ -35,8 +35,9 @@ class WaveOutput {
                                           std::string& error);
 
   // Queues bytes of data as buffer number `buffer`; false when the output
-  // is being closed or the buffer is empty.
-  virtual bool write(int buffer, const int16_t* data, uint32_t bytes) = 0;
+  // is being closed or the buffer is empty.  The last buffer of a sound
+  // also takes what the converter holds back, so that it plays to its end.
+  virtual bool write(int buffer, const int16_t* data, uint32_t bytes, bool last) = 0;
   // Frames of the mixer's rate played so far (any thread).
   virtual int64_t playedFrames() const = 0;
   virtual void pause() = 0;

@@ -202,7 +202,8 @@ TEST_F(ResampledSoundTest, CutSceneSoundThroughTheWaveOutputPlaysWithoutImages) 
                                       for (size_t at = 0; at < samples.size(); at += kBufferSamples, ++buffers) {
                                         const size_t count = std::min(kBufferSamples, samples.size() - at);
                                         ASSERT_TRUE(output->write(static_cast<int>(buffers), samples.data() + at,
-                                                                  static_cast<uint32_t>(count * 2)));
+                                                                  static_cast<uint32_t>(count * 2),
+                                                                  at + count == samples.size()));
                                       }
                                       output->restart();
                                       std::unique_lock<std::mutex> guard(lock);

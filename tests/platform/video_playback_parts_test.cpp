@@ -51,9 +51,9 @@ TEST(WaveOutputTest, BuffersPlayInOrderAtTheMixersRateAndComeBackOnAnotherThread
   std::vector<std::vector<int16_t>> buffers(3, std::vector<int16_t>(1000));
   for (int b = 0; b < 3; ++b) {
     for (int i = 0; i < 1000; ++i) buffers[b][i] = static_cast<int16_t>(std::lround(32768 * sine(1000 * b + i)));
-    ASSERT_TRUE(output->write(b, buffers[b].data(), 2000));
+    ASSERT_TRUE(output->write(b, buffers[b].data(), 2000, false));
   }
-  EXPECT_FALSE(output->write(3, buffers[0].data(), 0));
+  EXPECT_FALSE(output->write(3, buffers[0].data(), 0, false));
   std::vector<float> out(7000 * 2);
   mixer.render(out.data(), 7000);
   ASSERT_TRUE(returned.waitFor(3));
@@ -71,8 +71,8 @@ TEST(WaveOutputTest, BuffersPlayInOrderAtTheMixersRateAndComeBackOnAnotherThread
 
   // Paused, nothing plays; reset hands the queued buffers back unplayed.
   output->pause();
-  ASSERT_TRUE(output->write(5, buffers[0].data(), 200));
-  ASSERT_TRUE(output->write(6, buffers[1].data(), 200));
+  ASSERT_TRUE(output->write(5, buffers[0].data(), 200, false));
+  ASSERT_TRUE(output->write(6, buffers[1].data(), 200, false));
   mixer.render(out.data(), 700);
   EXPECT_EQ(out[0], 0.0f);
   output->reset();
@@ -82,12 +82,36 @@ TEST(WaveOutputTest, BuffersPlayInOrderAtTheMixersRateAndComeBackOnAnotherThread
   // silence, with nothing of the dropped sound in it.
   output->restart();
   const std::vector<int16_t> silence(400, 0);
-  ASSERT_TRUE(output->write(8, silence.data(), 800));
+  ASSERT_TRUE(output->write(8, silence.data(), 800, false));
   mixer.render(out.data(), 700);
   for (int frame = 0; frame < 700; ++frame) ASSERT_EQ(out[2 * frame], 0.0f) << frame;
   output->close();
   EXPECT_EQ(mixer.playingCount(), 0);
-  EXPECT_FALSE(output->write(7, buffers[0].data(), 200));
+  EXPECT_FALSE(output->write(7, buffers[0].data(), 200, false));
+}
+
+TEST(WaveOutputTest, TheLastBufferOfASoundPlaysToItsEnd) {
+  // A cut-scene's sound ends with a buffer that nothing follows: what the
+  // converter holds back of it (tens of milliseconds) must still play.
+  platform::AudioMixer mixer(44100);
+  Returned returned;
+  std::string error;
+  auto output = platform::WaveOutput::open(
+      &mixer, {22050, 1, 16}, [&](int buffer) { returned.add(buffer, std::this_thread::get_id()); }, error);
+  ASSERT_TRUE(output) << error;
+  const auto sine = [](double sample) { return 0.3 * std::sin(2 * M_PI * 441 * sample / 22050); };
+  std::vector<std::vector<int16_t>> buffers(2, std::vector<int16_t>(1000));
+  for (int b = 0; b < 2; ++b) {
+    for (int i = 0; i < 1000; ++i) buffers[b][i] = static_cast<int16_t>(std::lround(32768 * sine(1000 * b + i)));
+    ASSERT_TRUE(output->write(b, buffers[b].data(), 2000, b == 1));
+  }
+  std::vector<float> out(6000 * 2);
+  mixer.render(out.data(), 6000);
+  ASSERT_TRUE(returned.waitFor(2));
+  // The sine at twice the rate up to the last few frames, then silence.
+  for (int frame = 40; frame < 3960; ++frame) ASSERT_NEAR(out[2 * frame], sine(frame / 2.0), 2e-3) << frame;
+  for (int frame = 4200; frame < 6000; ++frame) ASSERT_EQ(out[2 * frame], 0.0f) << frame;
+  output->close();
 }
 
 TEST(WaveOutputTest, WithoutAMixerOrIn8BitsThereIsNoOutput) {
