@@ -111,7 +111,7 @@ int playerMain(const std::string& commandLine) {
   gGameController = new TGameController();
   if (!gGameController->openGame(&gWindowState, options.gameFile, options.embedded)) {
     platform::showMessageBox("Error", "Error initializing game! (" + options.gameFile + ")",
-                             platform::MessageBoxIcon::Error);
+                             platform::MessageBoxIcon::Error, gGameController->getOpeningReasons());
     return endPlayer(kExitFailed);
   }
   gWindowState.window = nullptr;
