@@ -127,6 +127,8 @@ class TDataStore {
   void collectOwned(const TDataHandle& object, TDataList& owned, int depth, std::vector<const TDataEntry*>& path);
   bool setLinkChecked(const TDataHandle& handle, int fieldId, const TDataHandle& target);
   bool readHeader(TXMLFile& stream, int rootId, int& version);
+  // The root object (the Game) inside the root element rootId.
+  bool readRootObject(TXMLFile& stream, int rootId);
   bool readTables(TXMLFile& stream, int rootId, bool withProgress);
   void writeDocument(TXMLFile& stream, int rootId);
   // Empties the root object's content and every table.

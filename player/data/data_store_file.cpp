@@ -15,6 +15,15 @@ bool isProgressStep(size_t tableIndex) { return tableIndex % 5 == 0 && tableInde
 
 const char* passwordOf(const std::string& key) { return key.empty() ? nullptr : key.c_str(); }
 
+// The stream reports nothing at the end of the file (it closes itself on
+// the errors it reports): a read that failed because the file ended would
+// fail without a reason.
+bool endedEarly(const TXMLFile& stream) { return stream.eof() && stream.isOpen(); }
+
+void logEndInside(int rootId, const std::string& where) {
+  logLine("XML Error: the file ends inside its element " + GetXMLName(rootId) + ", in " + where);
+}
+
 // Relative paths in a save game resolve as if the file lay in the folder
 // "savegame" of the project folder.
 TFilePath savegameReferencePath(const TFilePath& projectPath) {
@@ -48,12 +57,15 @@ void TDataStore::clearContent() {
   for (auto& table : mTables) table->clear();
 }
 
+bool TDataStore::readRootObject(TXMLFile& stream, int rootId) {
+  if (mRoot.serialize(stream)) return true;
+  if (endedEarly(stream)) logEndInside(rootId, "its " + GetXMLName(mRoot.group().getDefinition().getElementId()));
+  return false;
+}
+
 bool TDataStore::readHeader(TXMLFile& stream, int rootId, int& version) {
   if (!stream.beginElement(rootId)) {
-    // The stream reports nothing at the end of the file (it closes itself
-    // on the errors it reports): a file that ends before its document
-    // would fail without a reason.
-    if (stream.eof() && stream.isOpen()) logLine("XML Error: the file ends before its element " + GetXMLName(rootId));
+    if (endedEarly(stream)) logLine("XML Error: the file ends before its element " + GetXMLName(rootId));
     return false;
   }
   version = stream.getAttribute(kXMLversion, TXMLValue(-1)).intValue;
@@ -65,7 +77,13 @@ bool TDataStore::readHeader(TXMLFile& stream, int rootId, int& version) {
 bool TDataStore::readTables(TXMLFile& stream, int rootId, bool withProgress) {
   for (size_t i = 0; i < mTables.size(); ++i) {
     if (withProgress && mProgressCallback && isProgressStep(i)) mProgressCallback();
-    if (!mTables[i]->serialize(stream, getRoot())) return false;
+    if (!mTables[i]->serialize(stream, getRoot())) {
+      if (endedEarly(stream)) {
+        logEndInside(rootId, "table " + std::to_string(mTables[i]->getTableId()) + " " +
+                                 GetXMLName(mTables[i]->getTableElementId()));
+      }
+      return false;
+    }
   }
   // A missing end tag is reported by the stream; what was read stands.
   stream.endElement(rootId, true);
@@ -75,7 +93,7 @@ bool TDataStore::readTables(TXMLFile& stream, int rootId, bool withProgress) {
 bool TDataStore::readXML(TXMLFile& stream, int& version, bool rootOnly) {
   clearContent();
   mLoadOutcome = TLoadOutcome::FailedAfterClearing;
-  bool ok = readHeader(stream, kGameDataRoot, version) && mRoot.serialize(stream);
+  bool ok = readHeader(stream, kGameDataRoot, version) && readRootObject(stream, kGameDataRoot);
   if (ok && !rootOnly) ok = readTables(stream, kGameDataRoot, true);
   mProgressCallback = nullptr;
   stream.close();
@@ -101,7 +119,7 @@ bool TDataStore::readSavegameXML(TXMLFile& stream, int& version, bool rootOnly) 
   }
   clearSavegameData();
   mLoadOutcome = TLoadOutcome::FailedAfterClearing;
-  bool ok = mRoot.serialize(stream);
+  bool ok = readRootObject(stream, kSavegameRoot);
   if (ok && !rootOnly) ok = readTables(stream, kSavegameRoot, false);
   stream.close();
   // Links are resolved even after a failure, so that the store stays

@@ -1,10 +1,13 @@
 #include "player/files/composed_directory.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "player/files/file_stream.h"
 #include "player/files/key_settings.h"
 #include "player/files/log.h"
+#include "player/files/partial_file.h"
 #include "player/platform/native_files.h"
 
 TComposedDirectory gComposedDirectory;
@@ -209,33 +212,52 @@ bool TComposedDirectory::addFile(const TFilePath& path) {
   return true;
 }
 
-bool TComposedDirectory::write(const TFilePath& target, const char* password) {
-  // Written beside the target and renamed over it only when complete, so a
-  // failed write never destroys the archive that was there.
-  const std::string targetText = target.getFullText();
-  const TFilePath partial(targetText + ".part", kPathPlain);
-  TFile out;
-  if (!out.openWrite(partial, password)) return false;
-  out.writeBytes("QAR", 3);
-  out.writeInt(static_cast<int>(mEntries.size()));
+bool TComposedDirectory::placeEntries(const std::string& target) {
   int64_t offset = 0;
   for (TComposedEntry& entry : mEntries) {
+    // The directory holds offset and size in 32-bit fields; a directory
+    // written with them cut would no longer mount.
+    if (entry.size > INT32_MAX) {
+      logLine("The composed file " + target + " cannot hold " + entry.path.getFullText() + ": its size of " +
+              std::to_string(entry.size) + " bytes does not fit the archive's 32-bit fields.");
+      return false;
+    }
+    if (offset > INT32_MAX) {
+      logLine("The composed file " + target + " cannot hold " + entry.path.getFullText() + ": it would begin " +
+              std::to_string(offset) + " bytes after the directory, past the archive's 32-bit fields.");
+      return false;
+    }
     entry.offset = offset;
-    out.writePath(entry.path, targetText);
-    out.writeInt(static_cast<int>(entry.offset));
-    out.writeInt(static_cast<int>(entry.size));
     offset += entry.size;
+  }
+  return true;
+}
+
+bool TComposedDirectory::writeEntries(TFile& out, const std::string& target) const {
+  out.writeBytes("QAR", 3);
+  out.writeInt(count());
+  for (const TComposedEntry& entry : mEntries) {
+    out.writePath(entry.path, target);
+    out.writeInt(static_cast<int32_t>(entry.offset));
+    out.writeInt(static_cast<int32_t>(entry.size));
   }
   bool complete = true;
   for (const TComposedEntry& entry : mEntries) {
     if (!out.appendFile(entry.path)) complete = false;
   }
+  return complete && !out.hasWriteError();
+}
+
+bool TComposedDirectory::write(const TFilePath& target, const char* password) {
+  // Written beside the target and renamed over it only when complete, so a
+  // failed write never destroys the archive that was there.
+  const std::string targetText = target.getFullText();
+  if (!placeEntries(targetText)) return false;
+  TFile out;
+  if (!out.openWrite(partialFileOf(target), password)) return false;
+  bool complete = writeEntries(out, targetText);
   if (out.close() != 0) complete = false;
-  if (!complete || !platform::renameFile(partial.getFullText(), targetText)) {
-    platform::removeFile(partial.getFullText());
-    return false;
-  }
-  return true;
+  return replaceWithPartialFile(target, complete);
 }
 
 std::unique_ptr<TMmioFile> TComposedDirectory::openEntryMmio(const TFilePath& path, int64_t& offset) const {

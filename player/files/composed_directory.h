@@ -7,6 +7,8 @@
 #include "player/files/file_path.h"
 #include "player/files/mmio_file.h"
 
+class TFile;
+
 // One file of a mounted archive, or one file registered for writing.
 struct TComposedEntry {
   int64_t offset = 0;      // after mounting: the body's absolute offset in `file`
@@ -33,7 +35,18 @@ class TComposedDirectory {
   bool removeContainer(const TFilePath& archive);
   int findEntry(const TFilePath& request, bool allowNameOnly) const;
   bool addFile(const TFilePath& path);
+  // Packs the registered files into the target, written whole beside it
+  // first (partial_file.h).  False, with the log line of placeEntries, when
+  // the archive cannot hold them, or when a file cannot be read or written.
   bool write(const TFilePath& target, const char* password);
+  // Gives each registered file its offset among the bodies.  False, with a
+  // log line naming the file, when an offset or a size does not fit the
+  // directory's 32-bit fields; nothing should be written then.
+  bool placeEntries(const std::string& target);
+  // The placed files' directory, then their bodies, into a stream whose
+  // next byte is the archive's first; paths relative to the target.  False
+  // when a file cannot be read or written.
+  bool writeEntries(TFile& out, const std::string& target) const;
   // A raw reader on the entry's container, positioned at the entry's body.
   std::unique_ptr<TMmioFile> openEntryMmio(const TFilePath& path, int64_t& offset) const;
 

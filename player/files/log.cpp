@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "player/platform/native_files.h"
 #include "player/platform/user_folders.h"
@@ -15,8 +16,10 @@ TFilePath gLogPath;
 namespace {
 constexpr size_t kFormatBufferSize = 1024;
 LogObserver gLogObserver = nullptr;
-// The observer may be called from the movie threads as well.
+// The observer and the recorders may be reached from the movie threads as
+// well.
 std::mutex gObserverMutex;
+std::vector<TLogRecorder*> gRecorders;
 
 // The log is a text-mode file: every line feed is stored as CR LF.
 std::string withCrLf(const char* text, bool newline) {
@@ -47,9 +50,13 @@ void initLog(bool enable) {
 }
 
 void writeLog(const char* text, bool newline) {
-  if (gLogObserver) {
+  {
     std::lock_guard<std::mutex> lock(gObserverMutex);
-    if (gLogObserver) gLogObserver(newline ? std::string(text) + "\n" : std::string(text));
+    if (gLogObserver || !gRecorders.empty()) {
+      const std::string message = newline ? std::string(text) + "\n" : std::string(text);
+      if (gLogObserver) gLogObserver(message);
+      for (TLogRecorder* recorder : gRecorders) recorder->mText += message;
+    }
   }
   if (!gLogToFile) return;
   FILE* file = platform::openFile(gLogPath.getFullText(), "ab");
@@ -82,6 +89,21 @@ void logPrintfMovie(const char* format, ...) {
 void setLogObserver(LogObserver observer) {
   std::lock_guard<std::mutex> lock(gObserverMutex);
   gLogObserver = observer;
+}
+
+TLogRecorder::TLogRecorder() {
+  std::lock_guard<std::mutex> lock(gObserverMutex);
+  gRecorders.push_back(this);
+}
+
+TLogRecorder::~TLogRecorder() {
+  std::lock_guard<std::mutex> lock(gObserverMutex);
+  std::erase(gRecorders, this);
+}
+
+std::string TLogRecorder::text() const {
+  std::lock_guard<std::mutex> lock(gObserverMutex);
+  return mText;
 }
 
 void resetLogForTests() {

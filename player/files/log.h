@@ -24,6 +24,23 @@ void logPrintfMovie(const char* format, ...) __attribute__((format(printf, 1, 2)
 using LogObserver = void (*)(const std::string& message);
 void setLogObserver(LogObserver observer);
 
+// Keeps every message logged while it lives, whether or not the file is
+// written, so that a failure's message can tell its reason.  Recorders may
+// nest; each keeps what was logged in its own life.
+class TLogRecorder {
+ public:
+  TLogRecorder();
+  ~TLogRecorder();
+  TLogRecorder(const TLogRecorder&) = delete;
+  TLogRecorder& operator=(const TLogRecorder&) = delete;
+
+  std::string text() const;
+
+ private:
+  friend void writeLog(const char* text, bool newline);
+  std::string mText;
+};
+
 // Back to the start-up state: logging off, empty path, no observer.
 void resetLogForTests();
 

@@ -168,6 +168,9 @@ class TGameController : public TGameEngine {
   // Whether openGame decided the game is an archive (a ".qar", a ".exe" or
   // the player's own program file).
   bool isArchive() const { return mIsArchive; }
+  // What the log said while openGame ran (a missing game, an archive that
+  // did not mount): the reason under a box that tells the opening failed.
+  const std::string& getOpeningReasons() const { return mOpeningReasons; }
 
  private:
   bool isOnCurrentScreen(const TPerson* person) const;
@@ -177,6 +180,8 @@ class TGameController : public TGameEngine {
   // The walk of a click on the floor: the current person goes to the
   // world point under the mouse.
   void walkCurrentPersonTo(int x, int y);
+  // openGame's steps, while the log is recorded.
+  bool openGameFile(TWindowState* state, const std::string& gameFile, bool embedded);
 
   TPerson* mCurrentPerson = nullptr;
   std::vector<TPerson*> mPersons;
@@ -208,6 +213,7 @@ class TGameController : public TGameEngine {
   TQuillardenAdventure mAdventure;
   TFilePath mGameFile;
   bool mIsArchive = false;
+  std::string mOpeningReasons;
 };
 
 // The balance (-100 left to 100 right) of a sound at personX in a view

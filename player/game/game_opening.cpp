@@ -31,8 +31,8 @@ TGameWindowCreator gWindowCreator = nullptr;
 // Larger windows than any display or texture could hold.
 constexpr int kMaxWindowSide = 16384;
 
-void graphicsFailed() {
-  platform::showMessageBox("Error", "Could not initialize graphics!", platform::MessageBoxIcon::Error);
+void graphicsFailed(const std::string& reasons) {
+  platform::showMessageBox("Error", "Could not initialize graphics!", platform::MessageBoxIcon::Error, reasons);
 }
 
 }  // namespace
@@ -40,6 +40,13 @@ void graphicsFailed() {
 void setGameWindowCreator(TGameWindowCreator creator) { gWindowCreator = creator; }
 
 bool TGameController::openGame(TWindowState* state, const std::string& gameFile, bool embedded) {
+  const TLogRecorder recorder;
+  const bool opened = openGameFile(state, gameFile, embedded);
+  mOpeningReasons = recorder.text();
+  return opened;
+}
+
+bool TGameController::openGameFile(TWindowState* state, const std::string& gameFile, bool embedded) {
   mWindowState = state;
   if (embedded) {
     mGameFile = TFilePath(platform::ownExecutablePath(), kPathPlain);
@@ -133,8 +140,12 @@ bool TGameController::loadGameData(const std::string& file, const std::string& l
 }
 
 bool TGameController::initialize(void*, const std::string& language) {
+  // A box that says the start failed has the log's reason under it on
+  // standard error: what the opening logged, and what came since.
+  const TLogRecorder recorder;
+  const auto reasons = [&] { return mOpeningReasons + recorder.text(); };
   if (mWindowState && mWindowState->width > 0 && !createWindow(nullptr)) {
-    graphicsFailed();
+    graphicsFailed(reasons());
     return false;
   }
   showLoadingScreen();
@@ -147,7 +158,7 @@ bool TGameController::initialize(void*, const std::string& language) {
   const bool loaded = loadGameData(file, language);
   mAdventure.setProgressCallback(nullptr);
   if (!loaded) {
-    platform::showMessageBox("error", "Error loading game " + file, platform::MessageBoxIcon::None);
+    platform::showMessageBox("error", "Error loading game " + file, platform::MessageBoxIcon::None, reasons());
     return false;
   }
   const TDataHandle& root = mAdventure.getRoot();
@@ -156,7 +167,7 @@ bool TGameController::initialize(void*, const std::string& language) {
                                        root.getInt(kElemGameMagnificationFilter));
   }
   if (!(mWindowState && mWindowState->window) && !createWindow(nullptr)) {
-    graphicsFailed();
+    graphicsFailed(reasons());
     return false;
   }
   if (hasNoLoadingPicture()) {
@@ -186,7 +197,7 @@ bool TGameController::initialize(void*, const std::string& language) {
   buildFonts();
   buildKeyActions();
   if (!finishLoading(&mScreen)) {
-    platform::showMessageBox("Error", "Could not initialize scene!", platform::MessageBoxIcon::Error);
+    platform::showMessageBox("Error", "Could not initialize scene!", platform::MessageBoxIcon::Error, reasons());
     return false;
   }
   return true;

@@ -83,23 +83,6 @@ void stopHereWhenTested(const std::string& nativeName) {
   std::raise(SIGKILL);
 }
 
-bool writeEntries(TFile& out, TComposedDirectory& directory, const std::string& base) {
-  out.writeBytes("QAR", 3);
-  out.writeInt(directory.count());
-  int64_t offset = 0;
-  for (const TComposedEntry& entry : directory.entries()) {
-    out.writePath(entry.path, base);
-    out.writeInt(static_cast<int>(offset));
-    out.writeInt(static_cast<int>(entry.size));
-    offset += entry.size;
-  }
-  bool complete = true;
-  for (const TComposedEntry& entry : directory.entries()) {
-    if (!out.appendFile(entry.path)) complete = false;
-  }
-  return complete && !out.hasWriteError();
-}
-
 }  // namespace
 
 bool mountSavegameArchive(const TFilePath& archive, std::string& password) {
@@ -124,11 +107,12 @@ bool writeSavegameArchive(const std::string& target, const std::vector<TFilePath
   for (const TFilePath& file : files) {
     if (!directory.addFile(file)) return false;
   }
+  if (!directory.placeEntries(target)) return false;
   TTempArchive temp(target);
   if (!temp.isOpen()) return false;
   TFile out;
   if (!out.openWrite(temp.path(), password)) return false;
-  bool complete = temp.stillOurs() && writeEntries(out, directory, target);
+  bool complete = temp.stillOurs() && directory.writeEntries(out, target);
   if (out.close() != 0) complete = false;
   if (complete) stopHereWhenTested(temp.nativeName());
   if (!complete || !temp.sync()) return false;

@@ -23,13 +23,21 @@ Uint32 sdlFlags(MessageBoxIcon icon) {
 
 void setMessageBoxHook(MessageBoxHook hook) { gHook = hook; }
 
-bool showMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon) {
+bool showMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon,
+                    const std::string& reason) {
   if (gHook) return gHook(title, text, icon);
   const std::string utf8Title = latin1ToUtf8(title);
   const std::string utf8Text = latin1ToUtf8(text);
   // Also for the terminal the player was started from, before the box
   // waits: the message is there when no box can be seen, and stays after.
   std::fprintf(stderr, "%s: %s\n", utf8Title.c_str(), utf8Text.c_str());
+  size_t start = 0;
+  while (start < reason.size()) {
+    size_t end = reason.find('\n', start);
+    if (end == std::string::npos) end = reason.size();
+    if (end > start) std::fprintf(stderr, "  %s\n", latin1ToUtf8(reason.substr(start, end - start)).c_str());
+    start = end + 1;
+  }
   std::fflush(stderr);
   // Test mode: a test that runs the player as a program reads the boxes
   // from this file instead of a box waiting for a click.

@@ -99,7 +99,16 @@ std::string nativePath(const std::string& path) {
 
 FILE* openFile(const std::string& path, const char* mode) {
   if (path.empty()) return nullptr;
-  return std::fopen(nativePath(path).c_str(), mode);
+  FILE* file = std::fopen(nativePath(path).c_str(), mode);
+  // The C library opens a folder for reading; its size then reads as the
+  // largest long, and every read fails.
+  struct stat st{};
+  if (file && ::fstat(::fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
 }
 
 bool isReadableFile(const std::string& path) {

@@ -16,6 +16,7 @@ namespace platform {
 // written.
 std::string nativePath(const std::string& path);
 
+// Null for a folder too: it is no file to read.
 FILE* openFile(const std::string& path, const char* mode);
 bool isReadableFile(const std::string& path);
 // Last-write time in seconds since the epoch; 0 when there is no such file.

@@ -21,9 +21,10 @@ TStopwatch gHoldTimer;
 
 namespace {
 
-// The user ended the player (also in the setup dialog) or the game quit.
+// The user ended the game (its window closed) or the game quit.
 constexpr int kExitEnded = 0;
-// The player could not do what it was started for.
+// The player could not do what it was started for, or the setup dialog
+// was left with Exit or Escape.
 constexpr int kExitFailed = -1;
 
 bool makeGameWindow(TWindowState& state, void* instance) { return createGameWindow(state, instance); }
@@ -102,7 +103,7 @@ int playerMain(const std::string& commandLine) {
   detectEmbeddedGame(options);
   settleOptions(commandLine, options);
   // The dialog is gone, with GTK's windows, before any game window opens.
-  if (options.showSetupDialog && !askSetupDialog(options)) return kExitEnded;
+  if (options.showSetupDialog && !askSetupDialog(options)) return kExitFailed;
   settleTempFolder();
 
   gGraphicsDevice = createGraphicsDevice();
@@ -111,7 +112,7 @@ int playerMain(const std::string& commandLine) {
   gGameController = new TGameController();
   if (!gGameController->openGame(&gWindowState, options.gameFile, options.embedded)) {
     platform::showMessageBox("Error", "Error initializing game! (" + options.gameFile + ")",
-                             platform::MessageBoxIcon::Error);
+                             platform::MessageBoxIcon::Error, gGameController->getOpeningReasons());
     return endPlayer(kExitFailed);
   }
   gWindowState.window = nullptr;

@@ -433,4 +433,57 @@ TEST_F(AdventureSavegame, SaveWriterReportsAFileThatCannotBeWritten) {
   EXPECT_FALSE(game.store().saveGameData("/dev/full", ""));
 }
 
+// A file that ends anywhere inside its root element fails with a line that
+// says why: where it ended (its Game, or the table), or the stream's own
+// error where one came first.
+TEST_F(AdventureSavegame, AGameOrSaveFileCutShortSaysWhereItEnded) {
+  const std::string save = writePlayedSave("save.sav");
+  struct Cut {
+    bool savegame;
+    const char* before;  // the file ends right before this text
+    const char* message;
+  };
+  const Cut cuts[] = {
+      {false, "<FirstScreen", "XML Error: the file ends inside its element QuillardenAdventure, in its Game"},
+      {false, "<Object id", "XML Error: the file ends inside its element QuillardenAdventure, in table 6 Objects"},
+      {false, "</Values>", "XML Error: the file ends inside its element QuillardenAdventure, in table 20 Values"},
+      {true, "<GameCurrentScreen ", "XML Error: the file ends inside its element SaveGame, in its Game"},
+      {true, "</TextsSave>", "XML Error: the file ends inside its element SaveGame, in table 24 TextsSave"},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.before);
+    const std::string& whole = cut.savegame ? save : gameText;
+    const size_t at = whole.find(cut.before);
+    ASSERT_NE(at, std::string::npos);
+    folder.write("cut", whole.substr(0, at));
+    TQuillardenAdventure game;
+    ASSERT_TRUE(game.load(folder.file("game.qdt"), ""));
+    LogCapture log;
+    EXPECT_FALSE(cut.savegame ? game.loadSavegame(folder.file("cut"), project, nullptr, "", false)
+                              : game.load(folder.file("cut"), ""));
+    EXPECT_TRUE(log.contains(cut.message)) << log.all();
+  }
+
+  // Every length short of the root's end tag: a failed read always has its
+  // XML line (an empty file cannot be opened).
+  for (const bool savegame : {false, true}) {
+    const std::string& whole = savegame ? save : gameText;
+    const size_t end = whole.rfind("</");
+    for (size_t length = 0; length < end; ++length) {
+      folder.write("cut", whole.substr(0, length));
+      TQuillardenAdventure game;
+      if (savegame) {
+        ASSERT_TRUE(game.load(folder.file("game.qdt"), ""));
+      }
+      LogCapture log;
+      const bool read = savegame ? game.loadSavegame(folder.file("cut"), project, nullptr, "", false)
+                                 : game.load(folder.file("cut"), "");
+      if (!read) {
+        ASSERT_TRUE(log.contains("XML Error") || log.contains("can't open"))
+            << (savegame ? "save" : "game") << " cut to " << length << ": " << log.all();
+      }
+    }
+  }
+}
+
 }  // namespace

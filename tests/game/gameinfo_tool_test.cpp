@@ -15,9 +15,14 @@
 #include "player/data/game_element_ids.h"
 #include "player/data/quillarden_adventure.h"
 #include "player/files/composed_directory.h"
+#include "player/files/file_stream.h"
 #include "player/files/key_settings.h"
 #include "player/files/xml_file.h"
+#include "player/game/running_action.h"
+#include "player/game/savegame_files.h"
 #include "player/game/table_ids.h"
+#include "tests/game/savegame_game_fixture.h"
+#include "tests/game/savegame_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/game_builder.h"
 #include "tools/gamebuilder/game_file_loader.h"
@@ -192,6 +197,15 @@ std::string countsOf(const std::string& listing) {
   return counts;
 }
 
+// The tool run in the folder, its output kept beside it.
+ToolRun runIn(const TempFolder& folder, const std::string& tool, const std::string& arguments) {
+  const TempFolder output;
+  const std::string command = "cd " + folder.path() + " && " + tool + " " + arguments + " >" +
+                              output.file("stdout") + " 2>" + output.file("stderr");
+  const int raw = std::system(command.c_str());
+  return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output.read("stdout"), output.read("stderr")};
+}
+
 class GameinfoToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -203,12 +217,7 @@ class GameinfoToolTest : public ::testing::Test {
     setXMLWriteMode(true, true);
   }
 
-  ToolRun run(const std::string& tool, const std::string& arguments) {
-    const std::string command = "cd " + folder.path() + " && " + tool + " " + arguments + " >" +
-                                folder.file("stdout") + " 2>" + folder.file("stderr");
-    const int raw = std::system(command.c_str());
-    return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, folder.read("stdout"), folder.read("stderr")};
-  }
+  ToolRun run(const std::string& tool, const std::string& arguments) { return runIn(folder, tool, arguments); }
   ToolRun gameinfo(const std::string& arguments) { return run(GAMEINFO_TOOL, arguments); }
 
   TempFolder folder;
@@ -324,4 +333,56 @@ TEST_F(GameinfoToolTest, StartsWithoutTheWindowSoundAndVideoLibraries) {
                               "libfluidsynth", "libGL", "libGLEW", "libX11", "libpng", "libjpeg"}) {
     EXPECT_EQ(dynamic.out.find(std::string("[") + library), std::string::npos) << library << " in\n" << dynamic.out;
   }
+}
+
+// Save games and bookmarks as the player writes them: archives keyed with
+// the save-game password holding the save-game file (and a thumbnail), and
+// an archive written without a password, which the player also reads.
+class GameinfoPlayerSavesTest : public SavedGameTest {
+ protected:
+  ToolRun gameinfo(const std::string& arguments) { return runIn(folder, GAMEINFO_TOOL, arguments); }
+};
+
+TEST_F(GameinfoPlayerSavesTest, ListsTheSaveGamesAndBookmarksThePlayerWrote) {
+  ASSERT_NO_FATAL_FAILURE(openGame());
+  // A wait running and a line spoken when the game is saved.
+  startAction(named(table::kActions, "Waiting"));
+  tickActions();
+  game->startText(named(table::kTexts, "Hello"), &hero(), TDataHandle(), TPoint(0, 0));
+  ASSERT_TRUE(game->saveGame(7));
+  game->getScreen().changeScreen(named(table::kScreens, "Menu"), false, false, false);
+  game->getScreen().selectSavegameAreaAt(TPoint(30, 30));
+  ASSERT_TRUE(game->saveGame(-1));
+  const std::string bookmark = savegameFileName(true, 7);
+  const std::string saved = savegameFileName(false, 0);
+  ASSERT_FALSE(entryOf(saved, "qmp_savepic0.png").empty());
+  // The bookmark's save-game file unkeyed and packed again without a
+  // password.
+  ASSERT_TRUE(mountComposedFile(TFilePath(bookmark, kPathPlain), gKeySettings.savePassword.c_str()));
+  ASSERT_TRUE(copyToPlainFile(TFilePath("qmp_savedata7.xml", kPathPlain), TFilePath(temp.file("qmp_savedata7.xml"), kPathPlain),
+                              gKeySettings.savePassword.c_str()));
+  gComposedDirectory.clear();
+  TComposedDirectory plain;
+  ASSERT_TRUE(plain.addFile(TFilePath(temp.file("qmp_savedata7.xml"), kPathPlain)));
+  ASSERT_TRUE(plain.write(TFilePath(folder.file("plain07.dat"), kPathPlain), ""));
+
+  const ToolRun unsaved = gameinfo("game.qdt --objects");
+  ASSERT_EQ(unsaved.status, 0) << unsaved.err;
+  ASSERT_NE(unsaved.out.find("TextsSave\t0\nActionsSave\t0\n"), std::string::npos) << unsaved.out;
+  for (const std::string& save : {bookmark, saved, folder.file("plain07.dat")}) {
+    SCOPED_TRACE(save);
+    const ToolRun run = gameinfo("game.qdt --save " + save + " --objects");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    // The save's running line and wait (save objects of the default
+    // name), over the game's own objects.
+    std::string expected = unsaved.out;
+    const size_t at = expected.find("TextsSave\t0\nActionsSave\t0\n");
+    expected.replace(at, std::string("TextsSave\t0\nActionsSave\t0\n").size(),
+                     "TextsSave\t1\nTextsSave\t0\t0\tUnbenannt\nActionsSave\t1\nActionsSave\t0\t0\tUnbenannt\n");
+    EXPECT_EQ(run.out, expected);
+  }
+  // Nothing is left in the folders the tool was run from.
+  EXPECT_EQ(fileNamesIn(folder.path()), (std::vector<std::string>{"game.qdt", "plain07.dat", "savegames",
+                                                                   "wave0.png", "wave1.png", "wave2.png"}));
 }

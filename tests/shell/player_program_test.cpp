@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "player/data/game_element_ids.h"
@@ -181,27 +182,49 @@ TEST_F(PlayerProgramTest, AGameThatDoesNotStartLeavesNoFoldersBehind) {
 }
 
 // A start that fails ends with -1, tells standard error what its box says
-// (a terminal's user sees it without a display) and tells the log why.
+// with the log's reason under it (a terminal's user sees it without a
+// display) and tells the log why.
 TEST_F(PlayerProgramTest, AFailedStartEndsWithMinusOneAndTellsStandardErrorAndTheLogWhy) {
   // Each case's game is the folder's only one, so none is fallen back to.
   std::filesystem::rename(folder.file("still.qdt"), folder.file("still.game"));
+  const std::string archive = folder.read("still.qar");
   std::filesystem::remove(folder.file("still.qar"));
   const std::string still = folder.read("still.game");
+  std::mt19937 random(49);
+  std::string noise(1000, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random());
   const struct {
     const char* game;
     std::string bytes;  // empty: no such file
     bool display;
-    std::string error;   // on standard error
+    std::string error;   // on standard error: the box, then the reason
     std::string reason;  // in the log
   } cases[] = {
-      {"missing.qdt", "", true, "Error: Error initializing game! (missing.qdt)\n",
+      {"missing.qdt", "", true,
+       "Error: Error initializing game! (missing.qdt)\n  The game file " + folder.file("missing.qdt") +
+           " does not exist.\n  No game file (*.qdt, *.qar) in ",
        "No game file (*.qdt, *.qar) in " + folder.path().substr(0, folder.path().size() - 1)},
       {"bad.qdt", "<?xml version=\"1.0\"?>\n<Game><Screens", true,
-       "error: Error loading game " + folder.file("bad.qdt") + "\n",
+       "error: Error loading game " + folder.file("bad.qdt") +
+           "\n  XML Error line 2: expected QuillardenAdventure instead of Game\n",
        "XML Error line 2: expected QuillardenAdventure instead of Game"},
-      {"bad.qar", "not an archive at all", true, "error: Error loading game " + folder.file("bad.qar") + "\n",
+      {"cut.qdt", still.substr(0, still.find("</Screens>")), true,
+       "error: Error loading game " + folder.file("cut.qdt") +
+           "\n  XML Error: the file ends inside its element QuillardenAdventure, in table 4 Screens\n",
+       "XML Error: the file ends inside its element QuillardenAdventure, in table 4 Screens"},
+      {"bad.qar", "not an archive at all", true,
+       "error: Error loading game " + folder.file("bad.qar") + "\n  The composed file " + folder.file("bad.qar") +
+           " is damaged: it claims ",
        "The game archive " + folder.file("bad.qar") + " could not be mounted."},
-      {"still.qdt", still, false, "Error: Could not initialize graphics!\n",
+      {"cut.qar", archive.substr(0, 200), true,
+       "error: Error loading game " + folder.file("cut.qar") + "\n  The composed file " + folder.file("cut.qar") +
+           " is damaged: entry game.dat lies past the end of the data.\n",
+       "The composed file " + folder.file("cut.qar") + " is damaged: entry game.dat lies past the end of the data."},
+      {"noise.qar", noise, true,
+       "error: Error loading game " + folder.file("noise.qar") + "\n  The composed file " +
+           folder.file("noise.qar") + " is damaged: it claims ",
+       "The game archive " + folder.file("noise.qar") + " could not be mounted."},
+      {"still.qdt", still, false, "Error: Could not initialize graphics!\n  The game window of 640 x 480 could not be made: ",
        "The game window of 640 x 480 could not be made: "},
   };
   for (const auto& c : cases) {

@@ -29,6 +29,34 @@ bool loadEntry(TQuillardenAdventure& document, const TFilePath& archive, const s
   return loaded;
 }
 
+// Mounts a save game's archive as the player does: with the save-game
+// password, else (an archive written without one) with none; `password`
+// is the one that mounted it.
+bool mountSavegame(const TFilePath& save, std::string& password) {
+  for (const std::string& candidate : {gKeySettings.savePassword, std::string()}) {
+    if (addComposedFile(save, candidate.c_str())) {
+      password = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The mounted archive's save-game file: the entry "qmp_savedata" + its
+// slot + ".xml"; empty when it holds none.
+std::string savegameDataEntry(const TFilePath& save) {
+  for (const TComposedEntry& entry : gComposedDirectory.entries()) {
+    if (!(entry.container == save)) continue;
+    const std::string name = entry.path.getFileName();
+    const std::string prefix = "qmp_savedata";
+    const std::string suffix = ".xml";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+    const std::string slot = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (slot.find_first_not_of("0123456789") == std::string::npos) return entry.path.getFullText();
+  }
+  return std::string();
+}
+
 }  // namespace
 
 TGameFileKind gameFileKind(const std::string& pathText) {
@@ -68,8 +96,24 @@ bool loadSavegameOverGame(TQuillardenAdventure& game, const std::string& gamePat
   if (!loadGameAsPlayer(game, gamePathText)) return false;
   const TFilePath save(savePathText, kPathPlain);
   if (!exists(save)) return false;
-  const bool loaded =
-      game.loadSavegame(save.getFullText(), TFilePath(gamePathText, kPathPlain), nullptr, gKeySettings.savePassword, false);
+  const TFilePath gamePath(gamePathText, kPathPlain);
+  // The player's save games are archives holding the save-game file (and a
+  // thumbnail); a bare save-game file is read as it is.
+  std::string password;
+  std::string dataFile = save.getFullText();
+  const bool archive = mountSavegame(save, password);
+  if (archive) {
+    dataFile = savegameDataEntry(save);
+  } else {
+    password = gKeySettings.savePassword;
+  }
+  bool loaded = false;
+  if (dataFile.empty()) {
+    logLine("The save game " + save.getFullText() + " holds no save-game file (qmp_savedata*.xml).");
+  } else {
+    loaded = game.loadSavegame(dataFile, gamePath, nullptr, password, false);
+  }
+  if (archive) unmountComposedFile(save);
   setXMLWriteMode(true, true);
   if (!loaded) logLine("Error loading save game " + save.getFullText());
   return loaded;

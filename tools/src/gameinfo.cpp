@@ -8,8 +8,11 @@
 // document's order: TABLENAME<TAB>COUNT; with --objects each table's line is
 // followed by one line per object, in id order:
 // TABLENAME<TAB>ID<TAB>ORDER<TAB>NAME (names as their Latin-1 bytes).  With
-// --save the save-game file is read over the game first.  Exits 0; 1 with
+// --save the save game (an archive as the player writes it, or a bare
+// save-game file) is read over the game first.  Exits 0; 1 with
 // the logged reason when the game or the save game does not load.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,10 +21,13 @@
 #include "player/data/data_table.h"
 #include "player/data/quillarden_adventure.h"
 #include "player/files/file_path.h"
+#include "player/files/file_stream.h"
 #include "player/files/log.h"
 #include "player/files/xml_names.h"
 #include "player/game/adventure_table_definitions.h"
+#include "player/platform/large_page_heap.h"
 #include "player/platform/text_encoding.h"
+#include "player/platform/user_folders.h"
 #include "tools/gamebuilder/game_file_loader.h"
 
 namespace {
@@ -36,6 +42,14 @@ int usage() {
       "       gameinfo GAME --save SAVEFILE [--objects]\n",
       stderr);
   return 2;
+}
+
+// Beyond this the heap grows as it comes.
+constexpr int64_t kMostHeap = int64_t{1} << 30;
+
+int64_t fileSize(const std::string& pathText) {
+  TFile file;
+  return file.openRead(TFilePath(pathText, kPathPlain), nullptr, false) ? file.size() : 0;
 }
 
 void writeBytes(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -80,12 +94,26 @@ int main(int argc, char** argv) {
   }
   if (gamePath.empty()) return usage();
 
+  // The document takes about four times the bytes of its file, in many
+  // small blocks.
+  platform::growHeapInLargePages(static_cast<size_t>(std::min<int64_t>(fileSize(gamePath), kMostHeap / 4) * 4));
   setLogObserver(collectLog);
   registerAdventureTableData();
   gGameinfoGame = new TQuillardenAdventure;
   TQuillardenAdventure& game = *gGameinfoGame;
-  const bool loaded =
-      savePath.empty() ? loadGameAsPlayer(game, gamePath) : loadSavegameOverGame(game, gamePath, savePath);
+  bool loaded = false;
+  if (savePath.empty()) {
+    loaded = loadGameAsPlayer(game, gamePath);
+  } else {
+    // A save game is read over the game as the player reads it, which
+    // keeps the game's own save part in a temporary file meanwhile: in a
+    // folder of this run's own, gone when it ends.
+    const std::string temporary = platform::makePrivateTempFolder();
+    if (!temporary.empty()) setTempPath(temporary);
+    loaded = loadSavegameOverGame(game, gamePath, savePath);
+    deleteTempFiles();
+    if (!temporary.empty()) platform::removeFolderTree(temporary);
+  }
   setLogObserver(nullptr);
   if (!loaded) {
     std::fputs(platform::latin1ToUtf8(gLogged).c_str(), stderr);

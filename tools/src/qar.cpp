@@ -18,6 +18,7 @@
 #include "player/files/file_stream.h"
 #include "player/files/key_settings.h"
 #include "player/files/log.h"
+#include "player/files/partial_file.h"
 #include "player/platform/native_files.h"
 #include "player/platform/text_encoding.h"
 
@@ -87,7 +88,11 @@ int extract(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string entryPassword = args.size() > 3 ? args[3] : std::string();
-  if (!copyToPlainFile(gComposedDirectory.entry(index).path, TFilePath(args[2], kPathPlain), entryPassword.c_str())) {
+  // Written beside the output first: the output may be the archive itself.
+  const TFilePath target(args[2], kPathPlain);
+  const bool copied =
+      copyToPlainFile(gComposedDirectory.entry(index).path, partialFileOf(target), entryPassword.c_str());
+  if (!replaceWithPartialFile(target, copied)) {
     echoLog("The entry " + args[1] + " could not be written to " + args[2] + ".\n");
     return 1;
   }
@@ -121,13 +126,20 @@ int append(const std::vector<std::string>& args) {
     return 1;
   }
   const int64_t programSize = probe.size();
+  if (!probe.openRead(archive, nullptr, false)) {
+    echoLog("The file " + args[1] + " cannot be opened.\n");
+    return 1;
+  }
   probe.close();
   if (programSize > 0x7FFFFFFF) {
     echoLog("The file " + args[0] + " is too large to carry an archive.\n");
     return 1;
   }
+  // Written beside the output and renamed over it when complete: the
+  // output may be the program or the archive, read while it is written.
+  const TFilePath partial = partialFileOf(target);
   TFile out;
-  if (!out.openWrite(target, nullptr)) {
+  if (!out.openWrite(partial, nullptr)) {
     echoLog("The file " + args[2] + " cannot be created.\n");
     return 1;
   }
@@ -135,12 +147,11 @@ int append(const std::vector<std::string>& args) {
   out.writeInt(static_cast<int>(programSize));
   out.writeBytes("COM", 3);
   ok = out.close() == 0 && ok;
-  if (!ok) {
-    platform::removeFile(target.getFullText());
+  ok = ok && platform::copyPermissions(program.getFullText(), partial.getFullText());
+  if (!replaceWithPartialFile(target, ok)) {
     echoLog("The file " + args[2] + " could not be written.\n");
     return 1;
   }
-  platform::copyPermissions(program.getFullText(), target.getFullText());
   return 0;
 }
 
