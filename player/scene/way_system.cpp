@@ -244,8 +244,9 @@ bool TWaySystem::findWayBack(const TPointF& from, TPoint& entry) const {
     const TPointF nearest(static_cast<float>(ax + t * dx), static_cast<float>(ay + t * dy));
     nearestOnEdges.emplace_back(std::hypot(nearest.x - from.x, nearest.y - from.y), nearest);
   }
-  std::sort(nearestOnEdges.begin(), nearestOnEdges.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Edges as near as each other in their list order.
+  std::stable_sort(nearestOnEdges.begin(), nearestOnEdges.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   constexpr int kAround = 2;
   bool found = false;
   double best = 0.0;

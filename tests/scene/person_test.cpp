@@ -246,15 +246,19 @@ TEST_F(PersonTest, WalkingGoesStraightOrAlongTheWaysOrNotAtAll) {
   EXPECT_EQ(hero->getWaySystem().getWay(), std::vector<TDataHandle>{east});
   EXPECT_EQ(hero->getWaySystem().getDestination(), TPoint(500, 300));
 
-  // Shut in a box by a script, with no way point in sight: it walks out to
-  // the nearest way point, back onto the floor.
+  // Shut in a box by a script: it steps out across the box's nearest side,
+  // not through it to a way point; from there the click's way point is not
+  // in sight, so it stands outside.
   const TDataHandle cell = screen("Cell");
   cell.setPointList(kElemScreenBorderPoints, {TPoint(50, 50), TPoint(150, 50), TPoint(150, 150), TPoint(50, 150)});
   point(cell, "Outside", TPoint(300, 120), -1);
   hero->placeOnScreen(cell, TPoint(100, 100), 270);
   hero->walkTo(300, 120, true);
   EXPECT_EQ(hero->getState(), kPersonWalking);
-  EXPECT_EQ(hero->getWaySystem().getDestination(), TPoint(300, 120));
+  EXPECT_EQ(hero->getWaySystem().getDestination(), TPoint(100, 49));
+  hero->finishWalk();
+  EXPECT_EQ(hero->getState(), kPersonStanding);
+  EXPECT_EQ(hero->getPosition(), TPoint(100, 49));
 
   // On the floor, but a wall between it and every way point: it stands.
   const TDataHandle split = screen("Split");
