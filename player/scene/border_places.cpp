@@ -1,6 +1,7 @@
 #include "player/scene/border_places.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,13 +9,11 @@
 
 namespace {
 
-// A point in half pixels.
-struct THalfPoint {
-  int64_t x;
-  int64_t y;
-};
+using THalfPoint = TFinePoint;
 
-THalfPoint half(int x, int y) { return {int64_t{x} * 2, int64_t{y} * 2}; }
+constexpr int kFineShift = 25;
+
+THalfPoint half(int x, int y) { return {int64_t{x} * (int64_t{1} << kFineShift), int64_t{y} * (int64_t{1} << kFineShift)}; }
 
 // Sign of (b - a) x (c - a); 128-bit products, so that any coordinates of
 // int size are exact.
@@ -62,16 +61,32 @@ TBorderPlace placeOf(const std::vector<TPolygonEdge>& borders, const THalfPoint&
 
 }  // namespace
 
+TFinePoint finePoint(const TPoint& point) { return half(point.x, point.y); }
+
+// Rounded to an even count of fine units, so that the middle of two points
+// is exact.
+TFinePoint finePoint(const TPointF& point) {
+  const auto fine = [](float v) { return std::llround(std::ldexp(static_cast<double>(v), kFineShift - 1)) * 2; };
+  return {fine(point.x), fine(point.y)};
+}
+
 TBorderPlace placeAmongBorders(const std::vector<TPolygonEdge>& borders, const TPoint& point) {
   return placeOf(borders, half(point.x, point.y));
 }
 
+TBorderPlace placeAmongBorders(const std::vector<TPolygonEdge>& borders, const TFinePoint& point) {
+  return placeOf(borders, point);
+}
+
 void piecePlaces(const std::vector<TPolygonEdge>& borders, const TPoint& from, const TPoint& to,
                  std::vector<TBorderPlace>& places) {
+  piecePlaces(borders, finePoint(from), finePoint(to), places);
+}
+
+void piecePlaces(const std::vector<TPolygonEdge>& borders, const TFinePoint& a, const TFinePoint& b,
+                 std::vector<TBorderPlace>& places) {
   places.clear();
-  if (from == to) return;
-  const THalfPoint a = half(from.x, from.y);
-  const THalfPoint b = half(to.x, to.y);
+  if (a == b) return;
   // Cut points ordered by how far along the segment they lie, measured on
   // its longer axis.
   const bool alongX = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
@@ -91,4 +106,31 @@ void piecePlaces(const std::vector<TPolygonEdge>& borders, const TPoint& from, c
     const TBorderPlace place = placeOf(borders, middle);
     if (place != TBorderPlace::onLine) places.push_back(place);
   }
+}
+
+TBorderMeeting meetBorders(const std::vector<TPolygonEdge>& borders, const TFinePoint& from, const TFinePoint& to) {
+  TBorderMeeting meeting;
+  forEachEdge(borders, [&](const THalfPoint& a, const THalfPoint& b) {
+    const int startSide = side(from, to, a);
+    const int endSide = side(from, to, b);
+    if (startSide * endSide == 1) return;
+    const int fromSide = side(a, b, from);
+    const int toSide = side(a, b, to);
+    if (fromSide * toSide == 1) return;
+    if (startSide * endSide == -1 && fromSide * toSide == -1) {
+      ++meeting.crossings;
+      return;
+    }
+    // On one line: they meet where their spans overlap.
+    if (startSide == 0 && endSide == 0 && from != to) {
+      const bool alongX = std::llabs(to.x - from.x) >= std::llabs(to.y - from.y);
+      const auto at = [&](const THalfPoint& p) { return alongX ? p.x : p.y; };
+      if (std::max(std::min(at(a), at(b)), std::min(at(from), at(to))) >
+          std::min(std::max(at(a), at(b)), std::max(at(from), at(to)))) {
+        return;
+      }
+    }
+    ++meeting.touches;
+  });
+  return meeting;
 }

@@ -57,6 +57,7 @@ void TPerson::placeOnScreen(const TDataHandle& screen, const TPoint& point, int 
   loadWays(screen, point);
   setPositionExactly(point);
   mState = kPersonStanding;
+  mTargetAfterWayBack.reset();
   if (angle != -1) mDirectionIndex = findDirectionIndex(angle, kWalkDirections);
   mFrameIndex = -1;
   haltAnimation(true, true);

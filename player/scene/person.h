@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,9 @@ class TPerson : public TCharacter {
   // Finds the screen's way points and borders for a person at point.
   void loadWays(const TDataHandle& screen, const TPoint& point);
   void setPositionExactly(const TPoint& point);
+  // At the end of a walk back onto the floor, walks on to its target; false
+  // when the walk was no way back.
+  bool walkOnAfterWayBack();
   TItem* findItem(const TDataHandle& object) const;
   TItem* takeItem(const TDataHandle& object);
 
@@ -215,6 +219,8 @@ class TPerson : public TCharacter {
   int mFollowReach = 0;
   TCommentTable mComments;
   uint8_t mHasBorders = 0;
+  // The target of a walk that first goes back onto the floor.
+  std::optional<TPoint> mTargetAfterWayBack;
   TGameController* mGame = nullptr;
 };
 

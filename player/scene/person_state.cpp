@@ -38,7 +38,8 @@ void TPerson::saveState() {
   r.setInt(kElemPersonDirectionIndex, mDirectionIndex);
   r.setInt(kElemPersonState, mState);
   r.setPoint(kElemPersonPosition, mPosition);
-  r.setPoint(kElemPersonDestination, mWaySystem.getDestination());
+  // A walk back onto the floor is saved as the walk to its target.
+  r.setPoint(kElemPersonDestination, mTargetAfterWayBack.value_or(mWaySystem.getDestination()));
   r.setLink(kElemPersonDestinationObject, mDestinationObject);
   r.setBool(kElemPersonExecuteDestObject, mExecuteDestination != 0);
   r.setInt(kElemPersonAlpha, static_cast<int>(mAlpha * 100.0f));
@@ -82,6 +83,7 @@ void TPerson::loadState() {
                           frame < static_cast<int>(mFrames.at(mDirectionIndex).frames.size());
   mFrameIndex = frameValid ? frame : -1;
   mState = r.getInt(kElemPersonState);
+  mTargetAfterWayBack.reset();
   const TFilePath& sound = r.getPath(kElemPersonWalkingSound);
   mWalkingSound = sound.getFullText();
   mHasWalkingSound = sound.getFileName().empty() ? 0 : 1;

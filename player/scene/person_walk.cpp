@@ -17,6 +17,7 @@ TStopwatch gFollowTimer;
 void TPerson::stand(bool playStanding) {
   mState = kPersonStanding;
   mFrameIndex = -1;
+  mTargetAfterWayBack.reset();
   stopWalkingSound();
   mApproachTarget = nullptr;
   if (playStanding) playStandingAnimation();
@@ -24,6 +25,7 @@ void TPerson::stand(bool playStanding) {
 
 void TPerson::walkTo(int x, int y, bool noSound) {
   mDestinationObject = TDataHandle();
+  mTargetAfterWayBack.reset();
   TPoint target(x, y);
   if (!mHasBorders) {
     // Without borders a person only ever stands on way points.
@@ -36,17 +38,22 @@ void TPerson::walkTo(int x, int y, bool noSound) {
     return;
   }
   const bool wasStanding = mState == kPersonStanding;
-  if (mWaySystem.crossesBorder(mPosition, target)) {
-    const TDataHandle point = mWaySystem.nearestPoint(target);
+  // Borders are judged from where the person is, not from the whole pixels
+  // it is drawn at: beside a slanted side these lie off the floor.
+  if (mWaySystem.crossesBorder(mExactPosition, target)) {
+    const TDataHandle point = mWaySystem.wayTargetFor(target);
     if (point.isEmpty()) return;
-    if (!mWaySystem.findWay(point, mPosition, target)) {
-      // Put off the floor, where no way point is in sight: back onto it,
-      // straight to the nearest way point.
-      if (!mWaySystem.isOffTheFloor(mPosition)) {
+    if (!mWaySystem.findWay(point, mExactPosition, target)) {
+      // Off the floor (put there, or beside a line it walked along): back
+      // onto it by the nearest straight way that crosses one border edge,
+      // then on to the target.
+      TPoint entry;
+      if (!mWaySystem.findWayBack(mExactPosition, entry)) {
         stand(true);
         return;
       }
-      mWaySystem.setDestination(mWaySystem.nearestPoint(mPosition).getPoint(kElemPointPosition));
+      mWaySystem.setDestination(entry);
+      mTargetAfterWayBack = target;
     }
   } else {
     mWaySystem.setDestination(target);
@@ -57,6 +64,17 @@ void TPerson::walkTo(int x, int y, bool noSound) {
   mFrameTimer.restart();
   mWalkTimer.restart();
   haltAnimation(true, false);
+}
+
+// Back on the floor: the walk goes on to where it was asked to, for the
+// same object.
+bool TPerson::walkOnAfterWayBack() {
+  if (!mTargetAfterWayBack) return false;
+  const TPoint target = *mTargetAfterWayBack;
+  const TDataHandle object = mDestinationObject;
+  walkTo(target.x, target.y, true);
+  mDestinationObject = object;
+  return true;
 }
 
 void TPerson::walkToObject(const TDataHandle& object, bool executeAction, bool noSound) {
@@ -93,6 +111,7 @@ void TPerson::updateWalk() {
     }
     return;
   }
+  if (walkOnAfterWayBack()) return;
   const TDataHandle object = mDestinationObject;
   if (object.isEmpty()) {
     stand(true);
@@ -109,6 +128,7 @@ void TPerson::updateWalk() {
 void TPerson::finishWalk() {
   if (!isWalking()) return;
   setPositionExactly(mWaySystem.getDestination());
+  if (walkOnAfterWayBack() && isWalking()) setPositionExactly(mWaySystem.getDestination());
   if (!mDestinationObject.isEmpty()) {
     const int direction = mDestinationObject.getInt(kElemObjectDirection);
     if (direction != -1) setDirection(direction);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "player/data/game_element_ids.h"
 #include "player/scene/way_search.h"
@@ -28,6 +29,24 @@ bool endsPolygon(const TPoint& p) { return p.x == kPolygonSeparator; }
 
 bool contains(const std::vector<TDataHandle>& handles, const TDataHandle& handle) {
   return std::find(handles.begin(), handles.end(), handle) != handles.end();
+}
+
+// A walking position that lies on a whole point, as that point.
+bool wholePoint(const TPointF& p, TPoint& whole) {
+  if (!(std::abs(p.x) < 1e9f && std::abs(p.y) < 1e9f) || p.x != std::floor(p.x) || p.y != std::floor(p.y)) {
+    return false;
+  }
+  whole = TPoint(static_cast<int>(p.x), static_cast<int>(p.y));
+  return true;
+}
+
+bool samePlace(const TPoint& a, const TPoint& b) { return a == b; }
+bool samePlace(const TPoint& a, const TPointF& b) { return b == a; }
+
+double squaredDistance(const TPoint& a, const TPointF& b) {
+  const double dx = static_cast<double>(a.x) - b.x;
+  const double dy = static_cast<double>(a.y) - b.y;
+  return dx * dx + dy * dy;
 }
 
 }  // namespace
@@ -68,14 +87,16 @@ void TWaySystem::buildBorders() {
   // Fewer than three points make no border.
   if (mScreen.getPointList(kElemScreenBorderPoints, points) <= 2) return;
   appendPolygonEdges(points, endsPolygon, mBorders);
-  bool agree = true;
+  // Most of the way points off the lines stand on the floor: one put
+  // beside it by mistake does not hide where the floor is.
+  int odd = 0;
+  int even = 0;
   for (const TDataListEntry& entry : mPoints.entries()) {
     const TBorderPlace place = placeAmongBorders(mBorders, positionOf(entry.handle));
-    if (place == TBorderPlace::onLine) continue;
-    if (mFloor && *mFloor != place) agree = false;
-    mFloor = place;
+    if (place == TBorderPlace::odd) ++odd;
+    if (place == TBorderPlace::even) ++even;
   }
-  if (!agree) mFloor.reset();
+  if (odd != even) mFloor = odd > even ? TBorderPlace::odd : TBorderPlace::even;
 }
 
 TDataHandle TWaySystem::nearestPoint(const TPoint& position) const {
@@ -133,11 +154,31 @@ bool TWaySystem::crossesBorder(const TPoint& from, const TPoint& to) const {
   if (!touches) return false;
   std::vector<TBorderPlace> places;
   piecePlaces(mBorders, from, to, places);
+  return piecesLeaveTheFloor(places);
+}
+
+bool TWaySystem::piecesLeaveTheFloor(const std::vector<TBorderPlace>& places) const {
   if (mFloor) {
     return std::any_of(places.begin(), places.end(), [&](TBorderPlace place) { return place != *mFloor; });
   }
   return std::find(places.begin(), places.end(), TBorderPlace::even) != places.end() &&
          std::find(places.begin(), places.end(), TBorderPlace::odd) != places.end();
+}
+
+bool TWaySystem::crossesBorder(const TPointF& from, const TPoint& to) const {
+  TPoint whole;
+  if (wholePoint(from, whole)) return crossesBorder(whole, to);
+  return crossesFromFine(finePoint(from), finePoint(to));
+}
+
+// The rules of the whole-point test, on fine points.
+bool TWaySystem::crossesFromFine(const TFinePoint& from, const TFinePoint& to) const {
+  const TBorderMeeting meeting = meetBorders(mBorders, from, to);
+  if (meeting.crossings > 0) return true;
+  if (meeting.touches == 0) return false;
+  std::vector<TBorderPlace> places;
+  piecePlaces(mBorders, from, to, places);
+  return piecesLeaveTheFloor(places);
 }
 
 bool TWaySystem::isOffTheFloor(const TPoint& point) const {
@@ -146,21 +187,94 @@ bool TWaySystem::isOffTheFloor(const TPoint& point) const {
   return place != TBorderPlace::onLine && place != *mFloor;
 }
 
+bool TWaySystem::isOffTheFloor(const TPointF& point) const {
+  if (!mFloor) return false;
+  const TBorderPlace place = placeAmongBorders(mBorders, finePoint(point));
+  return place != TBorderPlace::onLine && place != *mFloor;
+}
+
 TDataHandle TWaySystem::nearestReachablePoint(const TPoint& from, std::vector<TDataHandle>& inSight) const {
+  return nearestInSight(from, inSight);
+}
+
+TDataHandle TWaySystem::nearestReachablePoint(const TPointF& from, std::vector<TDataHandle>& inSight) const {
+  TPoint whole;
+  if (wholePoint(from, whole)) return nearestInSight(whole, inSight);
+  return nearestInSight(from, inSight);
+}
+
+template <typename TFrom>
+TDataHandle TWaySystem::nearestInSight(const TFrom& from, std::vector<TDataHandle>& inSight) const {
   inSight.clear();
   TDataHandle nearest;
-  int64_t best = 0;
+  decltype(squaredDistance(TPoint(), from)) best = 0;
   for (const TDataListEntry& entry : mPoints.entries()) {
     const TPoint& position = positionOf(entry.handle);
     if (crossesBorder(from, position)) continue;
     inSight.push_back(entry.handle);
-    const int64_t distance = squaredDistance(position, from);
+    const auto distance = squaredDistance(position, from);
     if (nearest.isEmpty() || distance < best) {
       nearest = entry.handle;
       best = distance;
     }
   }
   return nearest;
+}
+
+TDataHandle TWaySystem::wayTargetFor(const TPoint& destination) const {
+  std::vector<TDataHandle> seeing;
+  const TDataHandle nearest = nearestReachablePoint(destination, seeing);
+  return nearest.isEmpty() ? nearestPoint(destination) : nearest;
+}
+
+bool TWaySystem::findWayBack(const TPointF& from, TPoint& entry) const {
+  if (!isOffTheFloor(from)) return false;
+  const TFinePoint start = finePoint(from);
+  // The edges by their distance from the start; the entry lies near the
+  // nearest point of one of them, a few pixels round it.
+  std::vector<std::pair<double, TPointF>> nearestOnEdges;
+  for (size_t i = 1; i < mBorders.size(); ++i) {
+    if (mBorders[i].startsPolygon) continue;
+    const double ax = mBorders[i - 1].x;
+    const double ay = mBorders[i - 1].y;
+    const double dx = mBorders[i].x - ax;
+    const double dy = mBorders[i].y - ay;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0.0 ? std::clamp(((from.x - ax) * dx + (from.y - ay) * dy) / length, 0.0, 1.0) : 0.0;
+    const TPointF nearest(static_cast<float>(ax + t * dx), static_cast<float>(ay + t * dy));
+    nearestOnEdges.emplace_back(std::hypot(nearest.x - from.x, nearest.y - from.y), nearest);
+  }
+  // Edges as near as each other in their list order.
+  std::stable_sort(nearestOnEdges.begin(), nearestOnEdges.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  constexpr int kAround = 2;
+  bool found = false;
+  double best = 0.0;
+  // A nearer whole point on the floor that is reached crossing one edge
+  // and meeting no other line.
+  const auto consider = [&](const TPoint& candidate) {
+    const double away = std::sqrt(squaredDistance(candidate, from));
+    if ((found && away >= best) || placeAmongBorders(mBorders, candidate) != *mFloor) return;
+    const TBorderMeeting meeting = meetBorders(mBorders, start, finePoint(candidate));
+    if (meeting.crossings != 1 || meeting.touches != 0) return;
+    entry = candidate;
+    best = away;
+    found = true;
+  };
+  for (const auto& [distance, nearest] : nearestOnEdges) {
+    // Every point round a farther edge lies further than the best one.
+    if (found && distance - 2.0 * (kAround + 1) > best) break;
+    const int cx = static_cast<int>(std::floor(nearest.x));
+    const int cy = static_cast<int>(std::floor(nearest.y));
+    for (int y = cy - kAround; y <= cy + kAround + 1; ++y) {
+      for (int x = cx - kAround; x <= cx + kAround + 1; ++x) consider(TPoint(x, y));
+    }
+  }
+  if (found) return true;
+  // Where no whole point near a line will do (in a narrow corner), a way
+  // point on the floor may.
+  for (const TDataListEntry& point : mPoints.entries()) consider(positionOf(point.handle));
+  return found;
 }
 
 void TWaySystem::searchWay(const TDataHandle& p) {
@@ -172,6 +286,17 @@ void TWaySystem::searchWay(const TDataHandle& p) {
 }
 
 bool TWaySystem::findWay(const TDataHandle& targetPoint, const TPoint& from, const TPoint& destination) {
+  return planWay(targetPoint, from, destination);
+}
+
+bool TWaySystem::findWay(const TDataHandle& targetPoint, const TPointF& from, const TPoint& destination) {
+  TPoint whole;
+  if (wholePoint(from, whole)) return planWay(targetPoint, whole, destination);
+  return planWay(targetPoint, from, destination);
+}
+
+template <typename TStart>
+bool TWaySystem::planWay(const TDataHandle& targetPoint, const TStart& from, const TPoint& destination) {
   mBestLength = -1;
   mRunningLength = 0;
   mTargetPoint = targetPoint;
@@ -200,7 +325,7 @@ bool TWaySystem::findWay(const TDataHandle& targetPoint, const TPoint& from, con
         }
         mWay.erase(mWay.begin(), mWay.begin() + static_cast<std::ptrdiff_t>(farthest));
       }
-      if (positionOf(mWay.front()) == from) mWay.erase(mWay.begin());
+      if (samePlace(positionOf(mWay.front()), from)) mWay.erase(mWay.begin());
     }
   } else {
     const TDataHandle start = mWay[static_cast<size_t>(mIndex)];
@@ -211,7 +336,7 @@ bool TWaySystem::findWay(const TDataHandle& targetPoint, const TPoint& from, con
   }
   mIndex = 0;
 
-  const bool singlePointAtStart = mWay.size() == 1 && positionOf(mWay.front()) == from;
+  const bool singlePointAtStart = mWay.size() == 1 && samePlace(positionOf(mWay.front()), from);
   if (destination.x != -1 && destination.y != -1) {
     if (mWay.empty()) {
       mEndsAtPoint = false;
@@ -225,7 +350,7 @@ bool TWaySystem::findWay(const TDataHandle& targetPoint, const TPoint& from, con
       mDirectDestination = destination;
       break;
     }
-    return !(startOnPoint && mWay.size() == 1 && positionOf(mWay.front()) == from);
+    return !(startOnPoint && mWay.size() == 1 && samePlace(positionOf(mWay.front()), from));
   }
   if (startOnPoint && (mWay.empty() || singlePointAtStart)) return false;
   mEndsAtPoint = true;

@@ -48,19 +48,32 @@ class TWaySystem {
   // segment may run along a border line, end on one, or touch a corner from
   // the floor's side.
   bool crossesBorder(const TPoint& from, const TPoint& to) const;
+  // The same from a walking position, judged where it lies exactly.
+  bool crossesBorder(const TPointF& from, const TPoint& to) const;
   // True when the point lies neither on the floor nor on a border line.
   // The floor is where the way points stand: inside an odd or an even
   // number of border polygons, as all the way points off the lines are;
   // not known without such way points or where they stand on both.
   bool isOffTheFloor(const TPoint& point) const;
+  bool isOffTheFloor(const TPointF& point) const;
   // Fills inSight with the way points seen from `from` (list order) and
   // answers the nearest of them; empty when none is in sight.
   TDataHandle nearestReachablePoint(const TPoint& from, std::vector<TDataHandle>& inSight) const;
+  TDataHandle nearestReachablePoint(const TPointF& from, std::vector<TDataHandle>& inSight) const;
+  // The way point a walk across a border to destination heads for: the
+  // nearest that sees the destination, else the nearest of all.
+  TDataHandle wayTargetFor(const TPoint& destination) const;
+  // From a place off the floor, the nearest whole point on the floor that
+  // a straight walk reaches crossing one border edge and meeting no other
+  // border line; false when there is none (or the floor is not known).
+  bool findWayBack(const TPointF& from, TPoint& entry) const;
   // Depth-first branch-and-bound step of the way search from p.
   void searchWay(const TDataHandle& p);
   // Plans a way through the way points to targetPoint and on to
   // destination ((-1, -1) for none); false when there is none.
   bool findWay(const TDataHandle& targetPoint, const TPoint& from, const TPoint& destination);
+  // The same from a walking position, whose sight is judged where it lies.
+  bool findWay(const TDataHandle& targetPoint, const TPointF& from, const TPoint& destination);
   // A direct walk to point, without way points.
   void setDestination(const TPoint& point);
   // Moves position by distance pixels along the way; writes angle when a
@@ -81,6 +94,15 @@ class TWaySystem {
   bool endsAtPoint() const { return mEndsAtPoint; }
 
  private:
+  template <typename TFrom>
+  TDataHandle nearestInSight(const TFrom& from, std::vector<TDataHandle>& inSight) const;
+  template <typename TStart>
+  bool planWay(const TDataHandle& targetPoint, const TStart& from, const TPoint& destination);
+  bool crossesFromFine(const TFinePoint& from, const TFinePoint& to) const;
+  // Whether the pieces of a segment that meets a border line leave the
+  // floor (where the floor is not known: lie on both sides).
+  bool piecesLeaveTheFloor(const std::vector<TBorderPlace>& places) const;
+
   std::vector<int16_t> mScales;
   std::vector<TPolygonEdge> mBorders;
   std::optional<TBorderPlace> mFloor;

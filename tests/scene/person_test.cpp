@@ -17,6 +17,7 @@
 #include "player/scene/item.h"
 #include "player/scene/person.h"
 #include "player/scene/screen.h"
+#include "tests/scene/floor_walk.h"
 #include "tests/scene/scene_fixture.h"
 #include "tools/gamebuilder/picture_canvas.h"
 
@@ -257,15 +258,19 @@ TEST_F(PersonTest, WalkingGoesStraightOrAlongTheWaysOrNotAtAll) {
   EXPECT_EQ(hero->getWaySystem().getWay(), std::vector<TDataHandle>{east});
   EXPECT_EQ(hero->getWaySystem().getDestination(), TPoint(500, 300));
 
-  // Shut in a box by a script, with no way point in sight: it walks out to
-  // the nearest way point, back onto the floor.
+  // Shut in a box by a script: it steps out across the box's nearest side,
+  // not through it to a way point; from there the click's way point is not
+  // in sight, so it stands outside.
   const TDataHandle cell = screen("Cell");
   cell.setPointList(kElemScreenBorderPoints, {TPoint(50, 50), TPoint(150, 50), TPoint(150, 150), TPoint(50, 150)});
   point(cell, "Outside", TPoint(300, 120), -1);
   hero->placeOnScreen(cell, TPoint(100, 100), 270);
   hero->walkTo(300, 120, true);
   EXPECT_EQ(hero->getState(), kPersonWalking);
-  EXPECT_EQ(hero->getWaySystem().getDestination(), TPoint(300, 120));
+  EXPECT_EQ(hero->getWaySystem().getDestination(), TPoint(100, 49));
+  hero->finishWalk();
+  EXPECT_EQ(hero->getState(), kPersonStanding);
+  EXPECT_EQ(hero->getPosition(), TPoint(100, 49));
 
   // On the floor, but a wall between it and every way point: it stands.
   const TDataHandle split = screen("Split");
@@ -475,9 +480,7 @@ TEST_F(PersonTest, AWiderPersonIsReachedWithinItsOwnReachAndItsActionRunsAfterTh
 class PersonOnTheFloorTest : public PersonTest {
  protected:
   PersonOnTheFloorTest() {
-    room.setPointList(kElemScreenBorderPoints, {TPoint(20, 330), TPoint(1260, 330), TPoint(1260, 475), TPoint(20, 475),
-                                                TPoint(kPolygonSeparator, kPolygonSeparator), TPoint(250, 370),
-                                                TPoint(390, 370), TPoint(390, 430), TPoint(250, 430)});
+    room.setPointList(kElemScreenBorderPoints, floor.borderPoints());
     west.setPoint(kElemPointPosition, TPoint(100, 400));
     east.setPoint(kElemPointPosition, TPoint(540, 400));
     const TDataHandle frontLeft = point(room, "FrontLeft", TPoint(150, 460), -1);
@@ -491,21 +494,29 @@ class PersonOnTheFloorTest : public PersonTest {
     relate(backRight, {east, backLeft});
     relate(backLeft, {backRight, west});
   }
-  // Walks there and ends the walk at once; where the person stands then.
+  // The hero on the room's screen, out of the menu, so that the
+  // controller's frames walk it.
+  TPerson* makeWalkingHero() {
+    TPerson* hero = makeHero();
+    controller->getScreen().activate();
+    return hero;
+  }
+  // Walks there frame by frame through the controller, each move checked
+  // against the floor; where the person stands then.
   TPoint walkTo(TPerson* person, const TPoint& target) {
+    TFloorWalkWatch watch(floor, *controller, *person);
     person->walkTo(target.x, target.y, true);
-    person->finishWalk();
+    EXPECT_TRUE(watch.walkOut(40)) << target.x << ", " << target.y << ": " << watch.fault();
     return person->getPosition();
   }
-  static bool onTheFloor(const TPoint& p) {
-    const bool inTheRoom = p.x >= 20 && p.x <= 1260 && p.y >= 330 && p.y <= 475;
-    const bool inTheCrate = p.x > 250 && p.x < 390 && p.y > 370 && p.y < 430;
-    return inTheRoom && !inTheCrate;
-  }
+  bool onTheFloor(const TPoint& p) const { return floor.onFloor(p.x, p.y); }
+
+  const TFloorShape floor{{{{20, 330}, {1260, 330}, {1260, 475}, {20, 475}},
+                           {{250, 370}, {390, 370}, {390, 430}, {250, 430}}}};
 };
 
 TEST_F(PersonOnTheFloorTest, AWalkFromTheFloorsEdgeTowardsTheWallStaysOnTheFloorAndTheFloorCanBeWalkedAgain) {
-  TPerson* hero = makeHero();
+  TPerson* hero = makeWalkingHero();
   hero->placeOnScreen(room, TPoint(540, 400), 270);
   EXPECT_EQ(walkTo(hero, TPoint(624, 330)), TPoint(624, 330));
   EXPECT_TRUE(onTheFloor(walkTo(hero, TPoint(624, 250))));
@@ -514,23 +525,26 @@ TEST_F(PersonOnTheFloorTest, AWalkFromTheFloorsEdgeTowardsTheWallStaysOnTheFloor
 }
 
 TEST_F(PersonOnTheFloorTest, AWalkFromTheCratesBackEdgeDoesNotEnterTheCrate) {
-  TPerson* hero = makeHero();
+  TPerson* hero = makeWalkingHero();
   hero->placeOnScreen(room, TPoint(320, 340), 270);
   EXPECT_EQ(walkTo(hero, TPoint(320, 370)), TPoint(320, 370));
   EXPECT_TRUE(onTheFloor(walkTo(hero, TPoint(320, 400))));
   EXPECT_EQ(walkTo(hero, TPoint(100, 400)), TPoint(100, 400));
 }
 
-TEST_F(PersonOnTheFloorTest, APersonPutOffTheFloorWalksBackOntoIt) {
-  TPerson* hero = makeHero();
-  for (const TPoint& put : {TPoint(320, 400), TPoint(624, 250)}) {
+TEST_F(PersonOnTheFloorTest, APersonPutOffTheFloorWalksBackOntoItAndOnToTheClick) {
+  TPerson* hero = makeWalkingHero();
+  for (const TPoint& put : {TPoint(320, 400), TPoint(624, 250), TPoint(10, 400)}) {
+    hero->placeOnScreen(room, put, 270);
+    // Straight back onto the floor through no other border, and on to the
+    // click; a skipped walk ends there too.
+    EXPECT_EQ(walkTo(hero, TPoint(100, 450)), TPoint(100, 450)) << put.x << ", " << put.y;
     hero->placeOnScreen(room, put, 270);
     hero->walkTo(100, 450, true);
-    EXPECT_TRUE(hero->isWalking()) << put.x << ", " << put.y;
     hero->finishWalk();
-    EXPECT_TRUE(onTheFloor(hero->getPosition())) << put.x << ", " << put.y;
+    EXPECT_EQ(hero->getPosition(), TPoint(100, 450)) << put.x << ", " << put.y;
     // From there the floor is walked as ever.
-    EXPECT_EQ(walkTo(hero, TPoint(100, 450)), TPoint(100, 450)) << put.x << ", " << put.y;
+    EXPECT_EQ(walkTo(hero, TPoint(540, 400)), TPoint(540, 400)) << put.x << ", " << put.y;
   }
 }
 

@@ -11,10 +11,12 @@
 #include <ostream>
 #include <queue>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
+#include "tests/scene/floor_walk.h"
 #include "tests/scene/random_way_graph.h"
 #include "tools/gamebuilder/game_builder.h"
 #include "tools/gamebuilder/way_points.h"
@@ -188,6 +190,51 @@ TEST_F(FloorAndCrateTest, AWayPlannedFromTheFloorsEdgeTowardsTheWallEndsOnTheFlo
   // see the wall: the way ends there.
   EXPECT_EQ(positionsOf(way.getWay()), (std::vector<TPoint>{{490, 335}}));
   EXPECT_TRUE(way.endsAtPoint());
+  // Walked step by step, not jumped to its end, it stays on the floor.
+  const TFloorShape floor({{{20, 330}, {1260, 330}, {1260, 475}, {20, 475}},
+                           {{250, 370}, {390, 370}, {390, 430}, {250, 430}}});
+  TPointF at(static_cast<float>(edge.x), static_cast<float>(edge.y));
+  int angle = -1;
+  int steps = 0;
+  for (bool arrived = false; !arrived && steps < 1000; ++steps) {
+    arrived = way.advance(at, angle, 7.0f);
+    EXPECT_TRUE(floor.onFloor(at.x, at.y)) << at.x << ", " << at.y;
+  }
+  EXPECT_EQ(at, TPoint(490, 335));
+}
+
+// Walking positions beside the slanted side of a floor drawn in
+// perspective, a hundredth of a pixel on either side of it: the whole
+// pixels below them all lie off the floor.
+TEST_F(WaySystemTest, WalkingPositionsBesideASlantedSideAreJudgedWhereTheyLie) {
+  points.setBorders({{{200, 300}, {440, 300}, {600, 470}, {40, 470}}});
+  points.add(TPoint(320, 400));
+  place(TPoint(320, 400));
+  const TPoint click(330, 420);
+  for (const int row : {350, 380, 411, 452}) {
+    const double y = row + 0.25;
+    const float side = static_cast<float>(200.0 - 160.0 * (y - 300.0) / 170.0);
+    const struct {
+      float x;
+      bool off;
+    } cases[] = {{side + 0.01f, false}, {side - 0.01f, true}};
+    for (const auto& c : cases) {
+      const TPointF at(c.x, static_cast<float>(y));
+      SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+      EXPECT_TRUE(way.isOffTheFloor(TPoint(static_cast<int>(at.x), static_cast<int>(at.y))));
+      EXPECT_EQ(way.isOffTheFloor(at), c.off);
+      EXPECT_EQ(way.crossesBorder(at, click), c.off);
+      std::vector<TDataHandle> inSight;
+      EXPECT_EQ(way.nearestReachablePoint(at, inSight).isEmpty(), c.off);
+      // From beside the floor the way back is a step of a pixel or two.
+      TPoint entry;
+      ASSERT_EQ(way.findWayBack(at, entry), c.off);
+      if (!c.off) continue;
+      EXPECT_FALSE(way.isOffTheFloor(entry));
+      EXPECT_LT(std::hypot(entry.x - at.x, entry.y - at.y), 2.0);
+      EXPECT_FALSE(way.crossesBorder(entry, click));
+    }
+  }
 }
 
 TEST_F(WaySystemTest, APersonPlacedExactlyOnAWayPointStandsOnIt) {
