@@ -38,6 +38,12 @@ SwrPointer makeStereoConverter(int fromRate, int toRate) {
   return converter;
 }
 
+// A band-limited step rings past full scale; the samples the mixer gets stay
+// within it, as they were.
+void clampToFullScale(std::vector<float>& samples, size_t from = 0) {
+  for (size_t i = from; i < samples.size(); ++i) samples[i] = std::clamp(samples[i], -1.0f, 1.0f);
+}
+
 // Appends what count frames (null: the end) make to out.
 void append(SwrContext* converter, const float* frames, size_t count, std::vector<float>& out) {
   const size_t had = out.size() / 2;
@@ -49,6 +55,7 @@ void append(SwrContext* converter, const float* frames, size_t count, std::vecto
   const auto* input = reinterpret_cast<const uint8_t*>(frames);
   const int made = swr_convert(converter, &output, room, frames ? &input : nullptr, static_cast<int>(count));
   out.resize((had + static_cast<size_t>(std::max(made, 0))) * 2);
+  clampToFullScale(out, had * 2);
 }
 
 // Converts count frames (null: the end) into out from frame `at` on, with
@@ -135,6 +142,9 @@ ResampledSound resampleSound(const std::vector<float>& frames, int fromRate, int
   std::copy(out.begin() + static_cast<std::ptrdiff_t>(first * 2),
             out.begin() + static_cast<std::ptrdiff_t>((first + made) * 2), out.begin());
   out.resize(made * 2);
+  clampToFullScale(out);
+  clampToFullScale(sound.seam.head);
+  clampToFullScale(sound.seam.tail);
   sound.frames = std::move(out);
   return sound;
 }
