@@ -1,11 +1,12 @@
 // The demo's first room on each device, its hero's bags shown and the mouse
-// over the lamp, after every picture of the game's scene objects, sprites,
-// bag backgrounds, buttons, cursors and fonts was asked for once before
+// over the lamp, after every picture of the game's scene objects, buttons,
+// bag backgrounds, cursors, fonts and animations was asked for once before
 // with another transparency: the frame is the one shown without those
 // earlier uses, whichever use of a file came first.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,18 @@ std::vector<TNamedSprite> gamePictures(TGameController& game) {
        [&](const TDataHandle& sprite) { pictures.push_back(sprite.getNamedSprite(kElemSpriteSprite)); });
   each(table::kBags, [&](const TDataHandle& bag) { pictures.push_back(bag.getNamedSprite(kElemBagSprite)); });
   each(table::kFonts, [&](const TDataHandle& font) { pictures.push_back(font.getNamedSprite(kElemFontSprite)); });
-  each(table::kCursors, [&](const TDataHandle& cursor) {
-    for (int field : {kElemCursorSpritesInActive, kElemCursorSpritesActive}) {
+  const auto lists = [&](const TDataHandle& record, std::initializer_list<int> fields) {
+    for (int field : fields) {
       std::vector<TNamedSprite> frames;
-      cursor.getNamedSpriteList(field, frames);
+      record.getNamedSpriteList(field, frames);
       pictures.insert(pictures.end(), frames.begin(), frames.end());
     }
+  };
+  each(table::kCursors,
+       [&](const TDataHandle& cursor) { lists(cursor, {kElemCursorSpritesInActive, kElemCursorSpritesActive}); });
+  each(table::kAnimations, [&](const TDataHandle& animation) {
+    pictures.push_back(animation.getNamedSprite(kElemAnimationStandingSprite));
+    lists(animation, {kElemAnimationSprites});
   });
   return pictures;
 }
