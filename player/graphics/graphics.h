@@ -110,6 +110,8 @@ class TGraphics {
   static TColorWord getPixelColor(const TImageBuffer& buffer, int x, int y, float brightness);
   static TColorWord getKeyColor(const TImageBuffer& buffer, const TMotiv& motiv);
   static void mirrorImage(TImageBuffer& buffer);
+  // Every pixel of a 4-byte buffer opaque.
+  static void makeOpaque(TImageBuffer& buffer);
   static void buildHitMask(TImageBuffer& buffer, int transparencyMode);
   static bool testHitMask(const TImageBuffer& buffer, const TPoint& point);
   static void blitImage(TImageBuffer& destination, const TRect& sourceRect, const TImageBuffer& source, int destX,

@@ -108,6 +108,14 @@ void TGraphics::applyColorKey(TImageBuffer& buffer, const TColorWord* key) {
   }
 }
 
+void TGraphics::makeOpaque(TImageBuffer& buffer) {
+  if (!buffer.pixels || buffer.bytesPerPixel != 4) return;
+  for (int y = 0; y < buffer.height; ++y) {
+    uint8_t* pixel = getRowPointer(buffer, y);
+    for (int x = 0; x < buffer.width; ++x, pixel += 4) pixel[3] = 255;
+  }
+}
+
 void TGraphics::mirrorImage(TImageBuffer& buffer) {
   if (!buffer.pixels || buffer.width <= 0) return;
   const int bpp = buffer.bytesPerPixel;

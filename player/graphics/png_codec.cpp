@@ -189,7 +189,7 @@ bool TImageCodecPNG::decodeRows(TImageBuffer& target, const TMotiv& motiv) {
 
   if (setjmp(png_jmpbuf(mRead))) return false;
   const TRect cut = motiv.getRect();
-  const bool keepAlpha = motiv.usesAlpha();
+  const bool keepAlpha = motiv.usesAlpha() || motiv.hasAlphaChannel();
   auto putRow = [&](int row, const uint8_t* pixels) {
     if (row < cut.top || row > cut.bottom || cut.left < 0 || cut.left >= mWidth) return;
     const int count = std::min(cut.right, mWidth - 1) - cut.left + 1;

@@ -116,8 +116,12 @@ bool TSprite::load(const char* fileName) {
   if (!gGraphicsDevice) return false;
   const TSprite* picture = gGraphicsDevice->loadPicture(getMotiv());
   if (!picture) return false;
-  const TPoint key = getMotiv().getTransparencyMode() == -3 ? picture->getMotiv().getTransparent()
-                                                            : getMotiv().getTransparent();
+  TPoint key = getMotiv().getTransparent();
+  // An unknown transparency is the file's (its alpha channel or none), not
+  // that of the use that loaded the picture first.
+  if (getMotiv().getTransparencyMode() == -3) {
+    key = picture->getMotiv().hasAlphaChannel() ? TPoint(-2, -2) : TPoint(-1, -1);
+  }
   if (!copyFromPicture(*picture, getMotiv().getRect(), getMotiv().isMirrored(), key)) return false;
   mImage.keyX = key.x;
   mImage.keyY = key.y;
@@ -146,14 +150,20 @@ bool TSprite::copyFromPicture(const TSprite& picture, TRect cut, bool mirrored, 
   motiv.setTransparent(key);
   motiv.setAlphaChannel(picture.getMotiv().hasAlphaChannel());
   if (mirrored) TGraphics::mirrorImage(buffer);
-  if (motiv.getTransparencyMode() == 0) {
+  const int mode = motiv.getTransparencyMode();
+  const TColorWord keyColour = TGraphics::getPixelColor(source, key.x, key.y, 1.0f);
+  if (mode == 0) {
     // The key point is given in the picture file; the buffer holds the cut.
-    const TPoint at = keyPointInCut(buffer, cut, mirrored, motiv.getTransparent(),
-                                    TGraphics::getPixelColor(source, key.x, key.y, 1.0f));
+    const TPoint at = keyPointInCut(buffer, cut, mirrored, motiv.getTransparent(), keyColour);
     buffer.keyX = at.x;
     buffer.keyY = at.y;
   }
-  const int mode = motiv.getTransparencyMode();
+  // The cached decode is shared by every use of the file: this use shows it
+  // by its own key, or opaque, whatever alpha the decode holds.
+  if (mode != -2) {
+    TGraphics::makeOpaque(buffer);
+    if (mode == 0) gGraphicsDevice->applyColorKey(buffer, &keyColour);
+  }
   if (mWantHitMask && (mode == 0 || mode == -2)) TGraphics::buildHitMask(buffer, mode);
   return upload(buffer);
 }
@@ -198,7 +208,10 @@ bool TSprite::openPicture(TFile& file, TImageCodec*& codec) {
 bool TSprite::decode(TFile& file, TImageCodec& codec) {
   const TMotiv& motiv = getMotiv();
   if (motiv.getWidth() > kMaxPictureSide || motiv.getHeight() > kMaxPictureSide) return false;
-  TImageBuffer buffer = gGraphicsDevice->createImageBuffer(motiv, motiv.usesAlpha() || motiv.hasColorKey());
+  // The decode is shared by every use of the file, and each use keys its
+  // own copy: it keeps the file's alpha channel and is keyed by no use.
+  TImageBuffer buffer = gGraphicsDevice->createImageBuffer(
+      motiv, motiv.usesAlpha() || motiv.hasColorKey() || motiv.hasAlphaChannel());
   if (!buffer.pixels) return false;
   if (!codec.decode(file, buffer, motiv)) {
     freeImageBytes(buffer.pixels);
@@ -206,10 +219,6 @@ bool TSprite::decode(TFile& file, TImageCodec& codec) {
   }
   buffer.keyX = mImage.keyX;
   buffer.keyY = mImage.keyY;
-  if (motiv.hasColorKey()) {
-    const TColorWord key = TGraphics::getKeyColor(buffer, motiv);
-    gGraphicsDevice->applyColorKey(buffer, &key);
-  }
   if (motiv.isMirrored()) TGraphics::mirrorImage(buffer);
   return upload(buffer);
 }

@@ -104,6 +104,23 @@ class SceneKit {
 
 using Scene = std::function<void(SceneKit&)>;
 
+// The colour half way between two colours, 0xRRGGBB.
+uint32_t blend(uint32_t a, uint32_t b) {
+  uint32_t mixed = 0;
+  for (int shift : {16, 8, 0}) mixed |= ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF)) / 2) << shift;
+  return mixed;
+}
+
+// Whether two colours, 0xRRGGBB, are apart by at most `tolerance` in every
+// channel.
+bool nearColour(uint32_t a, uint32_t b, int tolerance) {
+  for (int shift : {16, 8, 0}) {
+    const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (std::abs(difference) > tolerance) return false;
+  }
+  return true;
+}
+
 class D3DPixelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -159,6 +176,19 @@ class D3DPixelsTest : public ::testing::Test {
       }
     }
     writePngFile(folder.file("sheet.png"), sheet);
+    // The same sheet with an alpha channel: see-through left of x 8, where
+    // it is magenta.
+    TPngPicture alphaSheet;
+    alphaSheet.width = sheet.width;
+    alphaSheet.height = sheet.height;
+    alphaSheet.colorType = 6;
+    for (int y = 0; y < sheet.height; ++y)
+      for (int x = 0; x < sheet.width; ++x) {
+        const uint32_t* rgb = &sheet.samples[static_cast<size_t>(y * sheet.width + x) * 3];
+        const uint32_t alpha = alphaSheetIsClear(x, y) ? 0u : 255u;
+        alphaSheet.samples.insert(alphaSheet.samples.end(), {rgb[0], rgb[1], rgb[2], alpha});
+      }
+    writePngFile(folder.file("sheet_alpha.png"), alphaSheet);
     // Pictures to scale, 9 x 9: a red square keyed by magenta around it, one
     // with see-through, half see-through and opaque columns, and an opaque
     // one; none is symmetric, so mirroring shows.  Odd sides put no pixel's
@@ -188,6 +218,7 @@ class D3DPixelsTest : public ::testing::Test {
     writePngFile(folder.file("solid.png"), solid);
   }
   static bool sheetIsRed(int x, int y) { return x >= 10 && x < 14 && y >= 2 && y < 6; }
+  static bool alphaSheetIsClear(int x, int y) { return x < 8 && !sheetIsRed(x, y); }
 
   // The frames on the screen after each scene, 0xRRGGBB, top row first,
   // drawn one after the other in one window by one device.
@@ -249,13 +280,7 @@ class D3DPixelsTest : public ::testing::Test {
       int lit = 0;
       for (size_t i = 0; i < gl[s].size(); ++i) {
         if (gl[s][i] != 0) ++lit;
-        bool near = true;
-        for (int shift : {16, 8, 0}) {
-          const int difference =
-              static_cast<int>((gl[s][i] >> shift) & 0xFF) - static_cast<int>((d3d[s][i] >> shift) & 0xFF);
-          near = near && std::abs(difference) <= tolerance;
-        }
-        if (!near && ++wrong <= 5)
+        if (!nearColour(gl[s][i], d3d[s][i], tolerance) && ++wrong <= 5)
           ADD_FAILURE() << name << ": pixel (" << i % kWidth << ", " << i / kWidth << ") " << std::hex << d3d[s][i]
                         << " on Direct3D, " << gl[s][i] << " on OpenGL";
       }
@@ -359,55 +384,172 @@ TEST_F(D3DPixelsTest, SpritesWithAlphaTintsKeysAndScalesLookTheSameWithEitherFil
   }
 }
 
-TEST_F(D3DPixelsTest, AKeyedCutShowsThePictureWhereItsHitMaskIsSolid) {
-  // Cuts of the sheet, each keyed by the colour at its key point in the
-  // picture file, drawn three times their size over green.
+// Steps of the uses of the sheet before the drawn one: a use of the same
+// file with a transparency of its own, the drawn sprite itself (which the
+// draw then loads again, as an element that left the screen does), or the
+// picture cache trimmed of its oldest pictures.
+const TPoint kDrawnItself(-100, -100);
+const TPoint kTrimmed(-200, -200);
+
+struct EarlierUses {
+  const char* name;
+  std::vector<TPoint> steps;
+};
+
+// How the drawn sprite reaches the screen: as a picture (scene elements,
+// bag backgrounds, buttons, cursors), faded, or as a part of the whole sheet
+// (a font's letter).
+enum class DrawnAs { Picture, Faded, Letter };
+
+TEST_F(D3DPixelsTest, ACutShowsThePictureByItsOwnKeyWhereItsHitMaskIsSolidWhateverUseOfTheFileCameFirst) {
+  // Cuts of the sheet (and of the sheet with alpha), each keyed by the
+  // colour at its key point in the picture file, opaque, shown by its
+  // alpha, or of a transparency that the file decides, drawn three times
+  // their size over green.
   struct Case {
     const char* name;
+    const char* file;
     TRect cut;
     TPoint key;
     bool mirrored;
   };
   const Case cases[] = {
-      {"key point beside the cut", TRect(10, 2, 14, 6), TPoint(0, 0), false},
-      {"key point in the cut", TRect(10, 2, 14, 6), TPoint(14, 6), false},
-      {"key point past the cut's corner", TRect(10, 2, 14, 6), TPoint(15, 7), false},
-      {"mirrored cut", TRect(10, 1, 14, 6), TPoint(14, 2), true},
-      {"cut without the key colour", TRect(10, 2, 13, 5), TPoint(0, 0), false},
+      {"key point beside the cut", "sheet.png", TRect(10, 2, 14, 6), TPoint(0, 0), false},
+      {"key point in the cut", "sheet.png", TRect(10, 2, 14, 6), TPoint(14, 6), false},
+      {"key point past the cut's corner", "sheet.png", TRect(10, 2, 14, 6), TPoint(15, 7), false},
+      {"mirrored cut", "sheet.png", TRect(10, 1, 14, 6), TPoint(14, 2), true},
+      {"cut without the key colour", "sheet.png", TRect(10, 2, 13, 5), TPoint(0, 0), false},
+      {"opaque cut", "sheet.png", TRect(9, 1, 14, 6), TPoint(-1, -1), false},
+      {"cut as its file has it", "sheet.png", TRect(9, 1, 14, 6), TPoint(-3, -3), false},
+      {"keyed cut of a sheet with alpha", "sheet_alpha.png", TRect(5, 1, 14, 6), TPoint(0, 0), false},
+      {"opaque cut of a sheet with alpha", "sheet_alpha.png", TRect(5, 1, 14, 6), TPoint(-1, -1), false},
+      {"alpha cut", "sheet_alpha.png", TRect(5, 1, 14, 6), TPoint(-2, -2), false},
+      {"cut of a sheet with alpha as its file has it", "sheet_alpha.png", TRect(5, 1, 14, 6), TPoint(-3, -3), true},
   };
+  const EarlierUses earlier[] = {
+      {"first use of the file", {}},
+      {"after an opaque use", {TPoint(-1, -1)}},
+      {"after a keyed use", {TPoint(0, 0)}},
+      {"after a use with alpha", {TPoint(-2, -2)}},
+      {"loaded, trimmed from the cache, an opaque use, loaded again", {kDrawnItself, kTrimmed, TPoint(-1, -1)}},
+      {"loaded, trimmed from the cache, a keyed use, loaded again", {kDrawnItself, kTrimmed, TPoint(0, 0)}},
+  };
+  // Enough pictures to trim the cache: the oldest go first.
+  std::vector<std::string> fillers;
+  for (int i = 0; i < 300; ++i) {
+    TPngPicture dot;
+    dot.width = dot.height = 1;
+    dot.samples = {10u, 20u, static_cast<uint32_t>(i % 256)};
+    fillers.push_back(folder.file("filler" + std::to_string(i) + ".png"));
+    writePngFile(fillers.back(), dot);
+  }
   constexpr int kScale = 3;
   constexpr uint32_t kGreen = 0x208040;
+  constexpr uint32_t kMagenta = 0xFF00FF;
+
+  struct Drawn {
+    std::string name;
+    const Case* c;
+    const EarlierUses* uses;
+    DrawnAs as;
+    // The sprite's image pixels sampled by the hit test, and its answers.
+    std::vector<std::pair<TPoint, bool>> seeThroughBlocks;
+  };
+  std::vector<Drawn> drawn;
+  for (const Case& c : cases)
+    for (const EarlierUses& uses : earlier)
+      for (DrawnAs as : {DrawnAs::Picture, DrawnAs::Faded, DrawnAs::Letter}) {
+        if (as == DrawnAs::Letter && c.mirrored) continue;
+        const char* how = as == DrawnAs::Picture ? "" : (as == DrawnAs::Faded ? ", faded" : ", as a letter");
+        drawn.push_back({std::string(c.name) + how + ", " + uses.name, &c, &uses, as, {}});
+      }
+  std::vector<Scene> scenes;
+  for (Drawn& d : drawn)
+    scenes.push_back(frame([&](SceneKit& kit) {
+      const Case& c = *d.c;
+      d.seeThroughBlocks.clear();
+      kit.fill(kit.block(kGreen), TRect(0, 0, 63, 47));
+      TSprite& sprite = kit.picture(c.file, 4, 4, c.key);
+      if (d.as != DrawnAs::Letter) sprite.getMotiv().setRect(c.cut);
+      sprite.getMotiv().setPosition(TPoint(4, 4), 100 * kScale);
+      sprite.getMotiv().setMirrored(c.mirrored);
+      sprite.enableHitMask(true);
+      for (const TPoint& step : d.uses->steps) {
+        if (step == kDrawnItself) {
+          ASSERT_TRUE(sprite.ensureLoaded());
+        } else if (step == kTrimmed) {
+          for (const std::string& file : fillers) {
+            TMotiv filler;
+            filler.setPath(TFilePath(file, kPathPlain));
+            ASSERT_NE(kit.device.loadPicture(filler), nullptr);
+          }
+          ASSERT_LT(kit.device.cachedPictureCount(), 300);
+        } else {
+          TSprite& other = kit.picture(c.file, 0, 0, step);
+          ASSERT_TRUE(other.ensureLoaded());
+        }
+      }
+      sprite.freeImage();
+      if (d.as == DrawnAs::Letter) {
+        ASSERT_TRUE(sprite.ensureLoaded());
+        sprite.setSourceRect(c.cut);
+        sprite.getMotiv().setPosition(TPoint(4, 4), 100 * kScale);
+        EXPECT_TRUE(sprite.drawPart(1.0f));
+      } else {
+        EXPECT_TRUE(sprite.draw(d.as == DrawnAs::Faded ? 0.5f : 1.0f, kNoTint));
+      }
+      const TPoint origin = d.as == DrawnAs::Letter ? TPoint(c.cut.left, c.cut.top) : TPoint(0, 0);
+      for (int y = 0; y <= c.cut.bottom - c.cut.top; y += 2)
+        for (int x = 0; x <= c.cut.right - c.cut.left; x += 2) {
+          const TPoint at(origin.x + x, origin.y + y);
+          d.seeThroughBlocks.emplace_back(at, sprite.hitTest(at));
+        }
+    }));
   for (const bool direct3D : {false, true}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(direct3D ? "Direct3D: " : "OpenGL: ") + c.name);
+    const std::vector<std::vector<uint32_t>> frames = render(direct3D, scenes);
+    ASSERT_EQ(frames.size(), drawn.size());
+    for (size_t s = 0; s < drawn.size(); ++s) {
+      const Drawn& d = drawn[s];
+      const Case& c = *d.c;
+      SCOPED_TRACE(std::string(direct3D ? "Direct3D: " : "OpenGL: ") + d.name);
       const int width = c.cut.right - c.cut.left + 1;
       const int height = c.cut.bottom - c.cut.top + 1;
-      // Whether the cut's pixel (x, y), as drawn, is the red square.
-      const auto red = [&](int x, int y) {
-        return sheetIsRed(c.cut.left + (c.mirrored ? width - 1 - x : x), c.cut.top + y);
+      const bool withAlpha = std::string(c.file) == "sheet_alpha.png";
+      const bool keyed = c.key.x >= 0;
+      const bool byAlpha = c.key == TPoint(-2, -2) || (c.key == TPoint(-3, -3) && withAlpha);
+      // The sheet's pixel that the drawn sprite's pixel (x, y) shows.
+      const auto inSheet = [&](int x, int y) {
+        if (d.as == DrawnAs::Letter) return TPoint(x, y);
+        return TPoint(c.cut.left + (c.mirrored ? width - 1 - x : x), c.cut.top + y);
       };
-      std::vector<std::pair<TPoint, bool>> seeThroughBlocks;
-      const std::vector<uint32_t> shown = render(direct3D, frame([&](SceneKit& kit) {
-        kit.fill(kit.block(kGreen), TRect(0, 0, 63, 47));
-        TSprite& sprite = kit.picture("sheet.png", 4, 4, c.key);
-        sprite.getMotiv().setRect(c.cut);
-        sprite.getMotiv().setPosition(TPoint(4, 4), 100 * kScale);
-        sprite.getMotiv().setMirrored(c.mirrored);
-        sprite.enableHitMask(true);
-        EXPECT_TRUE(sprite.draw(1.0f, kNoTint));
-        for (int y = 0; y < height; y += 4)
-          for (int x = 0; x < width; x += 4) seeThroughBlocks.emplace_back(TPoint(x, y), sprite.hitTest(TPoint(x, y)));
-      }));
+      const auto seeThrough = [&](const TPoint& p) {
+        if (sheetIsRed(p.x, p.y)) return false;
+        return keyed || (byAlpha && alphaSheetIsClear(p.x, p.y));
+      };
+      const std::vector<uint32_t>& shown = frames[s];
       ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth * kHeight));
+      const TPoint origin = d.as == DrawnAs::Letter ? TPoint(c.cut.left, c.cut.top) : TPoint(0, 0);
+      int wrong = 0;
       for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
           const uint32_t pixel = shown[static_cast<size_t>((4 + kScale * y + 1) * kWidth + 4 + kScale * x + 1)];
-          EXPECT_EQ(pixel, red(x, y) ? 0xFF0000u : kGreen) << "at (" << x << ", " << y << ") of the cut";
+          const TPoint p = inSheet(origin.x + x, origin.y + y);
+          const uint32_t picture = seeThrough(p) ? kGreen : (sheetIsRed(p.x, p.y) ? 0xFF0000u : kMagenta);
+          const uint32_t wanted = d.as == DrawnAs::Faded ? blend(picture, kGreen) : picture;
+          if (!nearColour(pixel, wanted, 2) && ++wrong <= 3)
+            ADD_FAILURE() << "at (" << x << ", " << y << ") of the cut: " << std::hex << pixel << " instead of "
+                          << wanted;
         }
       }
-      // The mask's blocks are decided by their top-left pixels.
-      for (const auto& [at, seeThrough] : seeThroughBlocks)
-        EXPECT_EQ(seeThrough, !red(at.x, at.y)) << "block at (" << at.x << ", " << at.y << ")";
+      EXPECT_EQ(wrong, 0);
+      // A mask's block is decided by its top-left pixel; an opaque picture
+      // has no see-through place.
+      int wrongHits = 0;
+      for (const auto& [at, hit] : d.seeThroughBlocks) {
+        if (hit != seeThrough(inSheet(at.x / 4 * 4, at.y / 4 * 4)) && ++wrongHits <= 3)
+          ADD_FAILURE() << "hit at (" << at.x << ", " << at.y << ") calls it " << (hit ? "see-through" : "solid");
+      }
+      EXPECT_EQ(wrongHits, 0);
     }
   }
 }

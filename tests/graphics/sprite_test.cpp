@@ -107,8 +107,9 @@ TEST_F(SpriteTest, KeyColoursAlphaAndHitMasks) {
   EXPECT_FALSE(alpha.hitTest(TPoint(5, 5)));
   EXPECT_FALSE(alpha.hitTest(TPoint(8, 0)));  // outside the image
 
-  // A key point: the cached decode has the key colour's alpha at 0; the
-  // sprite's buffer is 3 bytes with the key point for the device.
+  // A key point: the cached decode, which every use of the file shares, is
+  // keyed by none of them; the sprite's buffer is 3 bytes with the key point
+  // for the device.
   const std::string keyedPath = writePicture("keyed.png", 8, 8);
   TSprite keyed = spriteOf(keyedPath, TRect(-1, -1, -1, -1));
   keyed.getMotiv().setTransparent(TPoint(3, 3));
@@ -117,7 +118,7 @@ TEST_F(SpriteTest, KeyColoursAlphaAndHitMasks) {
   EXPECT_EQ(keyed.getImageBuffer().bytesPerPixel, 3);
   EXPECT_EQ(keyed.getImageBuffer().keyX, 3);
   const TImageBuffer& cached = device->loadPicture(TMotiv(keyedPath))->getImageBuffer();
-  EXPECT_EQ(argbAt(cached, 3, 3), colorAt(3, 3) & 0x00FFFFFF);
+  EXPECT_EQ(argbAt(cached, 3, 3), colorAt(3, 3));
   EXPECT_EQ(argbAt(cached, 4, 3), colorAt(4, 3));
   EXPECT_FALSE(keyed.hitTest(TPoint(0, 0)));
 
