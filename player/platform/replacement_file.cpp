@@ -63,25 +63,30 @@ std::string randomSuffix() {
   return suffix;
 }
 
+// The system's own names (/dev/stdout, /proc/self/fd/N) lead to what the
+// process holds open, which a new file would not replace.
+bool isSystemName(const std::string& native) { return native.starts_with("/dev/") || native.starts_with("/proc/"); }
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& target) {
-  mTarget = followLinks(nativePath(target), mFailure);
+  const std::string named = nativePath(target);
+  mTarget = isSystemName(named) ? named : followLinks(named, mFailure);
   if (mTarget.empty()) return;
   struct stat st{};
-  if (::stat(mTarget.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) {
-      mFailure = utf8ToLatin1(mTarget) + " is a folder";
-      return;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      // A device or a pipe is no file to replace: it takes the bytes itself.
-      mInPlace = true;
-      mWritten = mTarget;
-      mFile = std::fopen(mTarget.c_str(), "wb");
-      if (!mFile) mFailure = utf8ToLatin1(mTarget) + " cannot be opened (" + reasonOf(errno) + ")";
-      return;
-    }
+  const bool exists = ::stat(mTarget.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    mFailure = utf8ToLatin1(mTarget) + " is a folder";
+    return;
+  }
+  if (isSystemName(mTarget) || (exists && !S_ISREG(st.st_mode))) {
+    // A device, a pipe or what a system name leads to is no file to
+    // replace: it takes the bytes itself.
+    mInPlace = true;
+    mWritten = mTarget;
+    mFile = std::fopen(mTarget.c_str(), "wb");
+    if (!mFile) mFailure = utf8ToLatin1(mTarget) + " cannot be opened (" + reasonOf(errno) + ")";
+    return;
   }
   // Hidden and with the target's name first, so that listings by name
   // (the save games') never take it for one of theirs.
@@ -104,7 +109,7 @@ ReplacementFile::ReplacementFile(const std::string& target) {
       return;
     }
     mWritten = name;
-    if (::stat(mTarget.c_str(), &st) == 0) mMode = static_cast<int>(st.st_mode & 0777);
+    if (exists) mMode = static_cast<int>(st.st_mode & 0777);
     return;
   }
   mFailure = "no fresh name is free in " + utf8ToLatin1(folder);

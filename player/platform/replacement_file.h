@@ -13,7 +13,8 @@ namespace platform {
 //
 // A target that is a symbolic link is written through it: the file goes
 // beside what the link names (also when that does not exist yet), and the
-// link stays.  A target that is a device or a pipe is written as it is.  The
+// link stays.  A target that is a device or a pipe, or is named under /dev
+// or /proc (/dev/stdout), is written as it is.  The
 // new file gets the permission bits of the file it replaces, or those a new
 // file gets under the umask.  Paths are Latin-1 full texts (see
 // native_files.h).

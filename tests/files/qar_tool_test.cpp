@@ -427,4 +427,11 @@ TEST_F(QarToolTest, OutputsNeverMeetAnInputAndAreWrittenThroughLinks) {
     }
     if (row.check) row.check(f);
   }
+  // A system name leads to what the process holds open: it is written as it is.
+  TempFolder g;
+  g.write("a.txt", "hello\n");
+  ASSERT_EQ(qarIn(g, "pack game.qar a.txt").status, 0);
+  const ChildRun toStandardOutput = qarChild(g, "extract game.qar a.txt /dev/stdout");
+  EXPECT_EQ(toStandardOutput.status, 0) << toStandardOutput.err;
+  EXPECT_EQ(toStandardOutput.out, "hello\n");
 }
