@@ -75,13 +75,17 @@ class TSavegamePartKeeper {
 
 }  // namespace
 
-void TQuillardenAdventure::createXMLNames() {
+void TQuillardenAdventure::registerXMLNames() {
   AddBasicXMLNames();
   // Registered when the first name of the schema is not: once per process.
   if (GetXMLName(kGameElementFirstId) == kGameElementNames[0]) return;
+  for (int i = 0; i < kGameElementNameCount; ++i) AddXMLName(kGameElementNames[i], kGameElementFirstId + i);
+  SortXMLNames();
+}
+
+void TQuillardenAdventure::createXMLNames() {
   try {
-    for (int i = 0; i < kGameElementNameCount; ++i) AddXMLName(kGameElementNames[i], kGameElementFirstId + i);
-    SortXMLNames();
+    registerXMLNames();
   } catch (const std::exception& problem) {
     std::printf("TQuillardenAdventure: Problem with Creating the XML Names %s", problem.what());
     std::fflush(stdout);

@@ -16,6 +16,10 @@ class TQuillardenAdventure : public TDataDocument {
   // Registers the names 50 to 532 once per process; a failure ends the
   // process with exit code -1.
   static void createXMLNames();
+  // What createXMLNames registers, letting a failure (out of memory) pass
+  // to the caller instead of ending the process: for a tool that reports
+  // it in its own way before it makes a document.
+  static void registerXMLNames();
 
   // An empty game with the Game's default settings.
   void reset();

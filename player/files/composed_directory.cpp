@@ -7,8 +7,8 @@
 #include "player/files/file_stream.h"
 #include "player/files/key_settings.h"
 #include "player/files/log.h"
-#include "player/files/partial_file.h"
 #include "player/platform/native_files.h"
+#include "player/platform/replacement_file.h"
 
 TComposedDirectory gComposedDirectory;
 
@@ -233,7 +233,7 @@ bool TComposedDirectory::placeEntries(const std::string& target) {
   return true;
 }
 
-bool TComposedDirectory::writeEntries(TFile& out, const std::string& target) const {
+bool TComposedDirectory::writeEntries(TFile& out, const std::string& target) {
   out.writeBytes("QAR", 3);
   out.writeInt(count());
   for (const TComposedEntry& entry : mEntries) {
@@ -241,23 +241,40 @@ bool TComposedDirectory::writeEntries(TFile& out, const std::string& target) con
     out.writeInt(static_cast<int32_t>(entry.offset));
     out.writeInt(static_cast<int32_t>(entry.size));
   }
-  bool complete = true;
   for (const TComposedEntry& entry : mEntries) {
-    if (!out.appendFile(entry.path)) complete = false;
+    int64_t copied = 0;
+    if (!out.appendFile(entry.path, &copied)) {
+      if (!out.hasWriteError()) mWriteFailure = entry.path.getFullText() + " cannot be read";
+      return false;
+    }
+    // The directory already promised the size it had when it was listed:
+    // other bytes would shift every body after it.
+    if (copied != entry.size) {
+      mWriteFailure = entry.path.getFullText() + " held " + std::to_string(entry.size) + " bytes when it was listed and " +
+                      std::to_string(copied) + " when it was packed";
+      return false;
+    }
   }
-  return complete && !out.hasWriteError();
+  return !out.hasWriteError();
 }
 
-bool TComposedDirectory::write(const TFilePath& target, const char* password) {
-  // Written beside the target and renamed over it only when complete, so a
-  // failed write never destroys the archive that was there.
+bool TComposedDirectory::write(const TFilePath& target, const char* password,
+                               const std::function<void(const std::string&)>& beforeReplace) {
+  mWriteFailure.clear();
   const std::string targetText = target.getFullText();
   if (!placeEntries(targetText)) return false;
+  platform::ReplacementFile file(targetText);
   TFile out;
-  if (!out.openWrite(partialFileOf(target), password)) return false;
+  if (!out.openWrite(file, password)) {
+    mWriteFailure = file.failure();
+    return false;
+  }
   bool complete = writeEntries(out, targetText);
   if (out.close() != 0) complete = false;
-  return replaceWithPartialFile(target, complete);
+  if (complete && beforeReplace) beforeReplace(file.nativeName());
+  if (file.commit(complete, out.writeErrno())) return true;
+  if (mWriteFailure.empty()) mWriteFailure = file.failure();
+  return false;
 }
 
 std::unique_ptr<TMmioFile> TComposedDirectory::openEntryMmio(const TFilePath& path, int64_t& offset) const {

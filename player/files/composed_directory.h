@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,10 +36,17 @@ class TComposedDirectory {
   bool removeContainer(const TFilePath& archive);
   int findEntry(const TFilePath& request, bool allowNameOnly) const;
   bool addFile(const TFilePath& path);
-  // Packs the registered files into the target, written whole beside it
-  // first (partial_file.h).  False, with the log line of placeEntries, when
-  // the archive cannot hold them, or when a file cannot be read or written.
-  bool write(const TFilePath& target, const char* password);
+  // Packs the registered files into the target, written whole under a
+  // fresh name beside it and renamed over it when complete
+  // (platform::ReplacementFile).  False, with the log line of placeEntries,
+  // when the archive cannot hold them, or, with writeFailure(), when a file
+  // cannot be read whole or the archive cannot be written.  `beforeReplace`,
+  // when given, sees the complete file's system name just before it takes
+  // the target's place.
+  bool write(const TFilePath& target, const char* password,
+             const std::function<void(const std::string&)>& beforeReplace = {});
+  // Why the last write failed; empty when placeEntries logged it.
+  const std::string& writeFailure() const { return mWriteFailure; }
   // Gives each registered file its offset among the bodies.  False, with a
   // log line naming the file, when an offset or a size does not fit the
   // directory's 32-bit fields; nothing should be written then.
@@ -46,7 +54,7 @@ class TComposedDirectory {
   // The placed files' directory, then their bodies, into a stream whose
   // next byte is the archive's first; paths relative to the target.  False
   // when a file cannot be read or written.
-  bool writeEntries(TFile& out, const std::string& target) const;
+  bool writeEntries(TFile& out, const std::string& target);
   // A raw reader on the entry's container, positioned at the entry's body.
   std::unique_ptr<TMmioFile> openEntryMmio(const TFilePath& path, int64_t& offset) const;
 
@@ -62,6 +70,7 @@ class TComposedDirectory {
 
  private:
   std::vector<TComposedEntry> mEntries;
+  std::string mWriteFailure;
 };
 
 extern TComposedDirectory gComposedDirectory;

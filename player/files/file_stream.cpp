@@ -1,6 +1,7 @@
 #include "player/files/file_stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "player/files/key_settings.h"
 #include "player/files/log.h"
 #include "player/platform/native_files.h"
+#include "player/platform/replacement_file.h"
+#include "player/platform/text_encoding.h"
 
 char convertDosChar(char c) {
   switch (static_cast<unsigned char>(c)) {
@@ -57,12 +60,23 @@ unsigned char TFile::unscramble(unsigned char byte) {
   return out;
 }
 
+void TFile::noteWriteError() {
+  if (!mWriteError) mWriteErrno = errno;
+  mWriteError = true;
+}
+
 void TFile::closeHandle() {
   if (mHandle) {
     if (mMode == kWriting) flush();
-    if (std::fclose(mHandle) != 0 && mMode == kWriting) mWriteError = true;
+    if (!mOwnsHandle) {
+      // The replacement closes it, after it is on the disk.
+      if (mMode == kWriting && std::fflush(mHandle) != 0) noteWriteError();
+    } else if (std::fclose(mHandle) != 0 && mMode == kWriting) {
+      noteWriteError();
+    }
     mHandle = nullptr;
   }
+  mOwnsHandle = true;
   mMode = kClosed;
   mEnd = true;
 }
@@ -122,6 +136,18 @@ bool TFile::openWrite(const std::string& path, const char* password) {
 }
 
 bool TFile::openWrite(const TFilePath& path, const char* password) {
+  return openWriteOn(nullptr, path, password);
+}
+
+bool TFile::openWrite(platform::ReplacementFile& file, const char* password) {
+  if (!file.handle()) {
+    closeHandle();
+    return false;
+  }
+  return openWriteOn(file.handle(), TFilePath(platform::utf8ToLatin1(file.nativeName()), kPathPlain), password);
+}
+
+bool TFile::openWriteOn(FILE* handle, const TFilePath& path, const char* password) {
   closeHandle();
   mNameTaken = false;
   buildKey(password);
@@ -134,10 +160,12 @@ bool TFile::openWrite(const TFilePath& path, const char* password) {
   mSize = 0;
   mBytesLeft = 0;
   mWriteError = false;
+  mWriteErrno = 0;
   mEnd = false;
   mPhysicalFile = mPath.getFullText();
   mPhysicalStart = 0;
-  mHandle = openFileForWriting(mPhysicalFile, &mNameTaken);
+  mOwnsHandle = handle == nullptr;
+  mHandle = handle ? handle : openFileForWriting(mPhysicalFile, &mNameTaken);
   if (!mHandle) {
     closeHandle();
     return false;
@@ -155,7 +183,7 @@ int TFile::close() {
 void TFile::flush() {
   if (mMode != kWriting || !mHandle || mWindowIndex == 0) return;
   const size_t written = std::fwrite(mWindow.get(), 1, static_cast<size_t>(mWindowIndex), mHandle);
-  if (written != static_cast<size_t>(mWindowIndex)) mWriteError = true;
+  if (written != static_cast<size_t>(mWindowIndex)) noteWriteError();
   mPosition += mWindowIndex;
   mWindowIndex = 0;
 }
@@ -301,7 +329,8 @@ void TFile::seek(int64_t offset, int origin) {
   mEnd = false;
 }
 
-bool TFile::appendFile(const TFilePath& path) {
+bool TFile::appendFile(const TFilePath& path, int64_t* copied) {
+  if (copied) *copied = 0;
   if (mMode != kWriting || !mHandle) return false;
   flush();
   FILE* source = platform::openFile(path.getFullText(), "rb");
@@ -312,11 +341,12 @@ bool TFile::appendFile(const TFilePath& path) {
     const size_t got = std::fread(chunk.data(), 1, chunk.size(), source);
     if (got == 0) break;
     if (std::fwrite(chunk.data(), 1, got, mHandle) != got) {
-      mWriteError = true;
+      noteWriteError();
       ok = false;
       break;
     }
     mPosition += static_cast<int64_t>(got);
+    if (copied) *copied += static_cast<int64_t>(got);
   }
   if (std::ferror(source)) ok = false;
   std::fclose(source);
@@ -324,6 +354,18 @@ bool TFile::appendFile(const TFilePath& path) {
 }
 
 namespace {
+
+// Every byte of `in` into `out`; true when all were written and `out`
+// closed cleanly.
+bool copyBytes(TFile& in, TFile& out) {
+  std::vector<unsigned char> chunk(TFile::kWindowSize);
+  for (;;) {
+    const int got = in.readBytes(chunk.data(), static_cast<int>(chunk.size()));
+    if (got <= 0) break;
+    out.writeBytes(chunk.data(), got);
+  }
+  return out.close() == 0;
+}
 
 // `nameTaken` tells that the target could not be made because its
 // temporary name was in use; `madeTarget` that the target was opened (and
@@ -339,13 +381,7 @@ bool copyFile(const TFilePath& source, const TFilePath& target, const char* pass
     return false;
   }
   if (madeTarget) *madeTarget = true;
-  std::vector<unsigned char> chunk(TFile::kWindowSize);
-  for (;;) {
-    const int got = in.readBytes(chunk.data(), static_cast<int>(chunk.size()));
-    if (got <= 0) break;
-    out.writeBytes(chunk.data(), got);
-  }
-  return out.close() == 0;
+  return copyBytes(in, out);
 }
 
 // Another process may make a file of the number counted free before the
@@ -354,8 +390,19 @@ constexpr int kExportAttempts = 16;
 
 }  // namespace
 
-bool copyToPlainFile(const TFilePath& source, const TFilePath& target, const char* password) {
-  return copyFile(source, target, password, nullptr, nullptr);
+bool copyToPlainFile(const TFilePath& source, const TFilePath& target, const char* password, std::string* failure) {
+  makeDirectories(target.getDirectory());
+  TFile in;
+  if (!in.openRead(source, password, true)) {
+    if (failure) *failure = source.getFullText() + " cannot be opened";
+    return false;
+  }
+  platform::ReplacementFile replacement(target.getFullText());
+  TFile out;
+  bool copied = out.openWrite(replacement, nullptr) && copyBytes(in, out);
+  copied = replacement.commit(copied, out.writeErrno());
+  if (!copied && failure) *failure = replacement.failure();
+  return copied;
 }
 
 TFilePath TFile::ExportFile(const TFilePath& path) {

@@ -7,6 +7,10 @@
 
 #include "player/files/file_path.h"
 
+namespace platform {
+class ReplacementFile;
+}
+
 // Code-page-437 letters of old data files become their Latin-1 letters.
 char convertDosChar(char c);
 
@@ -30,6 +34,9 @@ class TFile {
   bool openRead(const TFilePath& path, const char* password, bool searchComposed);
   bool openWrite(const std::string& path, const char* password);
   bool openWrite(const TFilePath& path, const char* password);
+  // Writes into the replacement's file, which stays the replacement's:
+  // close() only flushes the window into it.
+  bool openWrite(platform::ReplacementFile& file, const char* password);
   // 0 on success; EOF when closing failed or any write before it failed.
   int close();
   void flush();
@@ -70,12 +77,15 @@ class TFile {
   void writePath(const TFilePath& path, const std::string& base);
 
   void seek(int64_t offset, int origin);
-  bool appendFile(const TFilePath& path);
+  // `copied`, when given, counts the bytes appended.
+  bool appendFile(const TFilePath& path, int64_t* copied = nullptr);
 
   bool eof() const { return mEnd; }
   bool isWriting() const { return mMode == kWriting; }
   bool isOpen() const { return mHandle != nullptr; }
   bool hasWriteError() const { return mWriteError; }
+  // The errno of the first failed write; 0 when none failed.
+  int writeErrno() const { return mWriteErrno; }
   // The last openWrite failed because a temporary name was in use.
   bool wasNameTaken() const { return mNameTaken; }
   const TFilePath& getPath() const { return mPath; }
@@ -108,7 +118,9 @@ class TFile {
   void buildKey(const char* password);
   void fillBuffer();
   char readNextByte();
+  bool openWriteOn(FILE* handle, const TFilePath& path, const char* password);
   void closeHandle();
+  void noteWriteError();
   unsigned char scramble(unsigned char byte);
   unsigned char unscramble(unsigned char byte);
 
@@ -129,14 +141,19 @@ class TFile {
   int64_t mSize = 0;
   Mode mMode = kClosed;
   bool mWriteError = false;
+  int mWriteErrno = 0;
+  bool mOwnsHandle = true;
   bool mNameTaken = false;
   std::string mPhysicalFile;
   int64_t mPhysicalStart = 0;
 };
 
 // Copies a file or archive entry, unscrambled with the password, into a
-// plain file; creates the target's folder first.
-bool copyToPlainFile(const TFilePath& source, const TFilePath& target, const char* password);
+// plain file; creates the target's folder first.  The target is replaced
+// only by a whole copy (platform::ReplacementFile); `failure`, when given,
+// tells why none was made.
+bool copyToPlainFile(const TFilePath& source, const TFilePath& target, const char* password,
+                     std::string* failure = nullptr);
 
 // The trailer of an appended archive at the end of an open file of `size`
 // bytes: true, with the archive's offset, when the file ends with one whose

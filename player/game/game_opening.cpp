@@ -13,6 +13,7 @@
 #include "player/game/cursor_manager.h"
 #include "player/game/font_list.h"
 #include "player/game/game_controller.h"
+#include "player/game/game_document_loader.h"
 #include "player/game/savegame_files.h"
 #include "player/game/languages.h"
 #include "player/game/running_action.h"
@@ -102,16 +103,7 @@ TFilePath TGameController::findGameFile(const std::string& given) {
 }
 
 bool TGameController::loadGameFile(const std::string& file) {
-  bool loaded = false;
-  if (mIsArchive) {
-    setXMLWriteMode(false, true);
-    const TFilePath path(file, kPathPlain);
-    loaded = mAdventure.load(path.getDirectory() + "game.dat", gKeySettings.gameDataPassword);
-  } else {
-    loaded = mAdventure.load(file, "");
-  }
-  setXMLWriteMode(true, true);
-  return loaded;
+  return loadGameDocument(mAdventure, TFilePath(file, kPathPlain), mIsArchive);
 }
 
 bool TGameController::loadGameData(const std::string& file, const std::string& language) {

@@ -1,6 +1,5 @@
 #include "player/game/savegame_archive.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,50 +10,12 @@
 #include "player/files/composed_directory.h"
 #include "player/files/file_stream.h"
 #include "player/files/key_settings.h"
+#include "player/files/log.h"
 #include "player/game/savegame_steps.h"
 #include "player/platform/native_files.h"
 #include "player/platform/text_encoding.h"
 
 namespace {
-
-// The open temporary file; removed unless it was renamed.
-class TTempArchive {
- public:
-  explicit TTempArchive(const std::string& target) {
-    std::string pattern = platform::nativePath(savegameArchiveTempPrefix(target)) + "XXXXXX";
-    // mkstemp opens with O_CREAT | O_EXCL: an existing name, a symbolic
-    // link among them, is never opened.
-    mDescriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (mDescriptor >= 0) mNativeName = pattern;
-  }
-  ~TTempArchive() {
-    if (mDescriptor >= 0) ::close(mDescriptor);
-    if (!mKept && !mNativeName.empty()) ::unlink(mNativeName.c_str());
-  }
-  TTempArchive(const TTempArchive&) = delete;
-  TTempArchive& operator=(const TTempArchive&) = delete;
-
-  bool isOpen() const { return mDescriptor >= 0; }
-  std::string path() const { return platform::utf8ToLatin1(mNativeName); }
-  const std::string& nativeName() const { return mNativeName; }
-  // The name still leads to the file made exclusively.
-  bool stillOurs() const {
-    struct stat named{}, held{};
-    if (::lstat(mNativeName.c_str(), &named) != 0 || ::fstat(mDescriptor, &held) != 0) return false;
-    return S_ISREG(named.st_mode) && named.st_dev == held.st_dev && named.st_ino == held.st_ino;
-  }
-  bool sync() const { return ::fsync(mDescriptor) == 0; }
-  bool renameTo(const std::string& target) {
-    if (::rename(mNativeName.c_str(), platform::nativePath(target).c_str()) != 0) return false;
-    mKept = true;
-    return true;
-  }
-
- private:
-  int mDescriptor = -1;
-  std::string mNativeName;
-  bool mKept = false;
-};
 
 // Test hook: QUELP_TEST_SAVE_STOP_AFTER=N (bytes, read once) stops the
 // player in the middle of its next save.  The archive is written under its
@@ -96,25 +57,14 @@ bool mountSavegameArchive(const TFilePath& archive, std::string& password) {
   return plain;
 }
 
-std::string savegameArchiveTempPrefix(const std::string& target) {
-  const size_t slash = target.find_last_of("/\\");
-  const size_t start = slash == std::string::npos ? 0 : slash + 1;
-  return target.substr(0, start) + "." + target.substr(start) + ".";
-}
-
 bool writeSavegameArchive(const std::string& target, const std::vector<TFilePath>& files, const char* password) {
   TComposedDirectory directory;
   for (const TFilePath& file : files) {
     if (!directory.addFile(file)) return false;
   }
-  if (!directory.placeEntries(target)) return false;
-  TTempArchive temp(target);
-  if (!temp.isOpen()) return false;
-  TFile out;
-  if (!out.openWrite(temp.path(), password)) return false;
-  bool complete = temp.stillOurs() && directory.writeEntries(out, target);
-  if (out.close() != 0) complete = false;
-  if (complete) stopHereWhenTested(temp.nativeName());
-  if (!complete || !temp.sync()) return false;
-  return temp.renameTo(target);
+  const bool written = directory.write(TFilePath(target, kPathPlain), password, stopHereWhenTested);
+  if (!written && !directory.writeFailure().empty()) {
+    logLine("The save game " + target + " could not be written: " + directory.writeFailure() + ".");
+  }
+  return written;
 }

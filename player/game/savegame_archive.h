@@ -5,15 +5,13 @@
 #include "player/files/file_path.h"
 
 // Packs the files into one composed archive keyed with the password.  The
-// archive is written under a fresh name in the target's folder (made
+// archive is written under a fresh hidden name in the target's folder (made
 // exclusively, never through a symbolic link), flushed to the disk and
 // renamed over the target only when every write succeeded: a crash or a
-// full disk in the middle leaves the earlier archive as it was.
+// full disk in the middle leaves the earlier archive as it was.  A target
+// that is a symbolic link is written through it (platform::ReplacementFile).
+// A failure to write logs its reason.
 bool writeSavegameArchive(const std::string& target, const std::vector<TFilePath>& files, const char* password);
-
-// The temporary name's beginning: the target's folder, ".", the target's
-// name, "." (so the listing of save games never takes it for one).
-std::string savegameArchiveTempPrefix(const std::string& target);
 
 // Mounts a save game's archive with the save password, else (an archive
 // written without one) with an empty password; `password` becomes the one

@@ -170,16 +170,6 @@ FILE* createFileExclusively(const std::string& path, bool replaceOld, bool* take
   return file;
 }
 
-bool renameFile(const std::string& from, const std::string& to) {
-  return ::rename(nativePath(from).c_str(), nativePath(to).c_str()) == 0;
-}
-
-bool copyPermissions(const std::string& from, const std::string& to) {
-  struct stat st{};
-  if (::stat(nativePath(from).c_str(), &st) != 0) return false;
-  return ::chmod(nativePath(to).c_str(), st.st_mode & 07777) == 0;
-}
-
 MakeDirectoryResult makeDirectory(const std::string& path) {
   if (::mkdir(nativePath(path).c_str(), 0777) == 0) return MakeDirectoryResult::Created;
   switch (errno) {

@@ -32,8 +32,6 @@ bool nameExists(const std::string& path);
 // With `replaceOld` an old file of the name is removed first (a link
 // itself, never what it names).  `taken` tells that the name was in use.
 FILE* createFileExclusively(const std::string& path, bool replaceOld, bool* taken);
-bool renameFile(const std::string& from, const std::string& to);
-bool copyPermissions(const std::string& from, const std::string& to);
 
 enum class MakeDirectoryResult { Created, AlreadyExists, ParentMissing, Failed };
 MakeDirectoryResult makeDirectory(const std::string& path);

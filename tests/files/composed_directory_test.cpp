@@ -4,12 +4,24 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "player/files/file_stream.h"
 #include "player/files/key_settings.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/files_fixture.h"
 
 namespace {
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::string record(const std::string& path, uint32_t offset, uint32_t size) {
   return std::string(1, static_cast<char>(path.size())) + path + le32(offset) + le32(size);
@@ -45,7 +57,7 @@ TEST_F(ComposedDirectoryTest, WrittenArchivesHaveTheExactDirectoryAndMountAtAbso
   pack("save/s.dat", {"tmp/a.xml", "tmp/b.png"}, "");
   const std::string directory = "QAR" + le32(2) + record("../tmp/a.xml", 0, 10) + record("../tmp/b.png", 10, 20);
   EXPECT_EQ(folder.read("save/s.dat"), directory + std::string(10, 'a') + std::string(20, 'b'));
-  EXPECT_FALSE(folder.exists("save/s.dat.part"));
+  EXPECT_EQ(namesIn(folder.file("save")), (std::vector<std::string>{"keep", "s.dat"}));
 
   LogCapture log;
   ASSERT_TRUE(addComposedFile(path("save/s.dat"), ""));
@@ -253,7 +265,7 @@ TEST_F(ComposedDirectoryTest, AFailedWriteLeavesTheEarlierArchive) {
   std::remove(folder.file("b.txt").c_str());
   EXPECT_FALSE(writer.write(path("save.dat"), "KNORPELHAUS"));
   EXPECT_EQ(folder.read("save.dat"), before);
-  EXPECT_FALSE(folder.exists("save.dat.part"));
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"a.txt", "save.dat"}));
   EXPECT_FALSE(writer.write(path("no/such/folder/save.dat"), ""));
 }
 

@@ -8,9 +8,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -44,6 +50,17 @@ bool isExecutable(const std::string& path) {
 bool isFolder(const std::string& path) {
   struct stat st{};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The names in the folder that begin with "." (a temporary file left
+// behind would).
+std::vector<std::string> hiddenNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".")) names.push_back(name);
+  }
+  return names;
 }
 
 // A sparse file of `size` bytes: large files cost no disk.
@@ -120,7 +137,7 @@ TEST_F(QarToolTest, ArchivesThatDoNotMountExitWithTheLogLine) {
 
 // A program, an archive or a folder where the tool reads or writes: an
 // input is read whole before an output of the same name replaces it, a
-// folder is no file, and a failure leaves no ".part" behind.
+// folder is no file, and a failure leaves no temporary file behind.
 TEST_F(QarToolTest, AProgramAnArchiveOrAFolderGivenAsInputOrOutput) {
   const std::string program = "#!/bin/sh\nexit 0\n";
   struct Row {
@@ -148,7 +165,7 @@ TEST_F(QarToolTest, AProgramAnArchiveOrAFolderGivenAsInputOrOutput) {
       {"append: a folder as archive", "append player dir out", 1, "The file dir cannot be opened.\n", unchanged},
       {"append: a folder as output", "append player game.qar dir", 1, "dir", unchanged},
       {"pack: a folder among the files", "pack game.qar a.txt dir", 1, "The file dir cannot be packed", unchanged},
-      {"pack: a folder as output", "pack dir a.txt", 1, "The archive dir could not be written.\n", unchanged},
+      {"pack: a folder as output", "pack dir a.txt", 1, "The archive dir could not be written: ", unchanged},
       {"pack: the archive among its files", "pack game.qar game.qar a.txt", 0, "",
        [](const TempFolder& f, const std::string& archive) {
          EXPECT_EQ(qarIn(f, "list game.qar").out, "game.qar\t" + std::to_string(archive.size()) + "\na.txt\t6\n");
@@ -190,9 +207,7 @@ TEST_F(QarToolTest, AProgramAnArchiveOrAFolderGivenAsInputOrOutput) {
     if (row.status != 0) {
       EXPECT_FALSE(f.exists("out"));
     }
-    for (const char* name : {"out.part", "player.part", "game.qar.part", "dir.part"}) {
-      EXPECT_FALSE(f.exists(name)) << name;
-    }
+    EXPECT_EQ(hiddenNamesIn(f.path()), std::vector<std::string>{});
     EXPECT_TRUE(isFolder(f.file("dir")));
     row.check(f, archive);
   }
@@ -221,6 +236,202 @@ TEST_F(QarToolTest, FilesWhoseOffsetOrSizeDoesNotFitThirtyTwoBitsAreRefused) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(folder.read("out.qar"), before);
-    EXPECT_FALSE(folder.exists("out.qar.part"));
+    EXPECT_EQ(hiddenNamesIn(folder.path()), std::vector<std::string>{});
   }
+}
+
+namespace {
+
+// Every name under the folder with what it holds: a file's bytes, a
+// link's "-> " and its text.
+std::map<std::string, std::string> contentsOf(const std::string& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().string().substr(folder.size());
+    if (entry.is_symlink()) {
+      contents[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      contents[name] = readWholeFile(entry.path().string());
+    }
+  }
+  return contents;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> out;
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+// Closed to writing for the test's time (for everyone but root).
+class ClosedFolder {
+ public:
+  explicit ClosedFolder(std::string path) : mPath(std::move(path)) { chmod(mPath.c_str(), 0555); }
+  ~ClosedFolder() { chmod(mPath.c_str(), 0755); }
+  ClosedFolder(const ClosedFolder&) = delete;
+  ClosedFolder& operator=(const ClosedFolder&) = delete;
+
+ private:
+  std::string mPath;
+};
+
+// Standard error without the lines that tell what was mounted.
+std::string reasonsIn(const std::string& err) {
+  std::istringstream in(err);
+  std::string reasons;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("The composed file ") && line.find(" contains ") != std::string::npos) continue;
+    reasons += line + "\n";
+  }
+  return reasons;
+}
+
+ChildRun qarChild(const TempFolder& where, const std::string& arguments, const ChildLimits& limits = {}) {
+  std::vector<std::string> argv{QAR_TOOL};
+  for (const std::string& word : words(arguments)) argv.push_back(word);
+  return runChild(where.path(), argv, limits);
+}
+
+}  // namespace
+
+// The tool writes its output under a fresh name beside the file it
+// replaces, never over an existing file: inputs named like a temporary
+// file stay as they were; an output that is a symbolic link is written
+// through it, the link kept; an output that cannot be written whole (a
+// folder closed to writing, a full disk) fails with its reason and leaves
+// everything as it was.
+TEST_F(QarToolTest, OutputsNeverMeetAnInputAndAreWrittenThroughLinks) {
+  const std::string program = "#!/bin/sh\nexit 0\n";
+  struct Row {
+    const char* what;
+    const char* arguments;
+    ChildLimits limits;
+    int status;
+    const char* error;                   // a part of standard error's one line; "" for none
+    std::vector<std::string> changed;    // names whose contents may change (or appear)
+    std::function<void(const TempFolder& f)> check;
+  };
+  const auto lists = [](const std::string& archive, const std::string& listing) {
+    return [=](const TempFolder& f) {
+      const ChildRun run = qarChild(f, "list " + archive);
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.out, listing);
+    };
+  };
+  const auto holds = [](const std::string& name, const std::string& bytes) {
+    return [=](const TempFolder& f) { EXPECT_EQ(f.read(name), bytes); };
+  };
+  const ChildLimits none;
+  ChildLimits closed;
+  closed.unprivileged = true;
+  ChildLimits smallDisk;
+  smallDisk.fileSizeBytes = 60000;
+  const std::string big(100000, 'B');
+  const Row rows[] = {
+      // Inputs named like the temporary file of the output.
+      {"append: the archive named as the output's .part", "append player out.qar.part out.qar", none, 0, "",
+       {"out.qar"}, lists("out.qar", "a.txt\t6\n")},
+      {"pack: a file named as the output's .part", "pack x.qar x.qar.part b.txt", none, 0, "", {"x.qar"},
+       lists("x.qar", "x.qar.part\t5\nb.txt\t4\n")},
+      {"extract: the archive named as the output's .part", "extract out.qar.part a.txt out.qar", none, 0, "",
+       {"out.qar"}, holds("out.qar", "hello\n")},
+      // Outputs that are symbolic links.
+      {"pack: a relative link", "pack rel.qar b.txt", none, 0, "", {"sub/real.qar"},
+       [&](const TempFolder& f) {
+         lists("rel.qar", "b.txt\t4\n")(f);
+         lists("sub/real.qar", "b.txt\t4\n")(f);
+       }},
+      {"pack: an absolute link", "pack abs.qar b.txt", none, 0, "", {"sub/real.qar"},
+       lists("sub/real.qar", "b.txt\t4\n")},
+      {"pack: a link to a link", "pack chain.qar b.txt", none, 0, "", {"sub/real.qar"},
+       lists("sub/real.qar", "b.txt\t4\n")},
+      {"pack: a dangling link", "pack dangling.qar b.txt", none, 0, "", {"sub/new.qar"},
+       lists("sub/new.qar", "b.txt\t4\n")},
+      {"append: a link", "append player game.qar rel.qar", none, 0, "", {"sub/real.qar"},
+       [&](const TempFolder& f) {
+         lists("sub/real.qar", "a.txt\t6\n")(f);
+         EXPECT_TRUE(isExecutable(f.file("sub/real.qar")));
+       }},
+      {"extract: a link", "extract game.qar a.txt rel.qar", none, 0, "", {"sub/real.qar"},
+       holds("sub/real.qar", "hello\n")},
+      {"pack: a link to a folder", "pack dirlink b.txt", none, 1, "The archive dirlink could not be written", {},
+       nullptr},
+      // A folder closed to writing (for root: run as nobody).
+      {"pack: into a closed folder", "pack ro/out.qar b.txt", closed, 1, "The archive ro/out.qar could not be written",
+       {}, nullptr},
+      {"append: into a closed folder", "append player game.qar ro/out.qar", closed, 1, "ro/out.qar", {}, nullptr},
+      {"extract: into a closed folder", "extract game.qar a.txt ro/out.qar", closed, 1, "ro/out.qar", {}, nullptr},
+      // A disk that fills up in the middle of the write.
+      {"pack: a full disk", "pack out.qar big.txt", smallDisk, 1, "The archive out.qar could not be written", {},
+       nullptr},
+      {"append: a full disk", "append player big.qar out.qar", smallDisk, 1, "out.qar", {}, nullptr},
+      {"extract: a full disk", "extract big.qar big.txt out.qar", smallDisk, 1, "out.qar", {}, nullptr},
+      // A file that holds other bytes than its size said.
+      {"pack: a file whose size is not what it holds", "pack out.qar /proc/self/stat", none, 1,
+       "The archive out.qar could not be written", {}, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempFolder f;
+    chmod(f.path().c_str(), 0755);
+    f.write("player", program);
+    chmod(f.file("player").c_str(), 0755);
+    f.write("a.txt", "hello\n");
+    f.write("b.txt", "bee\n");
+    f.write("big.txt", big);
+    f.write("x.qar.part", "part\n");
+    f.write("dir/inside.txt", "x");
+    ASSERT_EQ(qarIn(f, "pack game.qar a.txt").status, 0);
+    ASSERT_EQ(qarIn(f, "pack big.qar big.txt").status, 0);
+    f.write("out.qar.part", f.read("game.qar"));
+    f.write("out.qar", "the old output\n");
+    f.write("sub/real.qar", "the old target\n");
+    f.write("ro/out.qar", "the old output in a closed folder\n");
+    chmod(f.file("ro/out.qar").c_str(), 0666);
+    ASSERT_EQ(symlink("sub/real.qar", f.file("rel.qar").c_str()), 0);
+    ASSERT_EQ(symlink(f.file("sub/real.qar").c_str(), f.file("abs.qar").c_str()), 0);
+    ASSERT_EQ(symlink("rel.qar", f.file("chain.qar").c_str()), 0);
+    ASSERT_EQ(symlink("sub/new.qar", f.file("dangling.qar").c_str()), 0);
+    ASSERT_EQ(symlink("dir", f.file("dirlink").c_str()), 0);
+    // Everything readable by nobody; the folder "ro" closed to writing.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(f.path())) {
+      if (entry.is_directory() && !entry.is_symlink()) chmod(entry.path().c_str(), 0755);
+    }
+    const ClosedFolder closedFolder(f.file("ro"));
+    const std::map<std::string, std::string> before = contentsOf(f.path());
+
+    const ChildRun run = qarChild(f, row.arguments, row.limits);
+    EXPECT_EQ(run.status, row.status) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string reasons = reasonsIn(run.err);
+    if (*row.error == '\0') {
+      EXPECT_EQ(reasons, "");
+    } else {
+      EXPECT_NE(reasons.find(row.error), std::string::npos) << run.err;
+      EXPECT_EQ(std::count(reasons.begin(), reasons.end(), '\n'), 1) << run.err;
+    }
+    // Nothing else changed, nothing new beside the output.
+    const std::map<std::string, std::string> after = contentsOf(f.path());
+    const std::set<std::string> changed(row.changed.begin(), row.changed.end());
+    for (const auto& [name, contents] : before) {
+      if (changed.count(name)) continue;
+      if (!after.count(name)) {
+        ADD_FAILURE() << name << " is gone";
+        continue;
+      }
+      EXPECT_EQ(after.at(name).substr(0, 200), contents.substr(0, 200)) << name;
+    }
+    for (const auto& [name, contents] : after) {
+      EXPECT_TRUE(before.count(name) || changed.count(name)) << name << " is new";
+    }
+    if (row.check) row.check(f);
+  }
+  // A system name leads to what the process holds open: it is written as it is.
+  TempFolder g;
+  g.write("a.txt", "hello\n");
+  ASSERT_EQ(qarIn(g, "pack game.qar a.txt").status, 0);
+  const ChildRun toStandardOutput = qarChild(g, "extract game.qar a.txt /dev/stdout");
+  EXPECT_EQ(toStandardOutput.status, 0) << toStandardOutput.err;
+  EXPECT_EQ(toStandardOutput.out, "hello\n");
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/large_game.h"
 #include "player/data/data_handle.h"
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
@@ -23,6 +24,7 @@
 #include "player/game/table_ids.h"
 #include "tests/game/savegame_game_fixture.h"
 #include "tests/game/savegame_test_support.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/game_builder.h"
 #include "tools/gamebuilder/game_file_loader.h"
@@ -385,4 +387,76 @@ TEST_F(GameinfoPlayerSavesTest, ListsTheSaveGamesAndBookmarksThePlayerWrote) {
   // Nothing is left in the folders the tool was run from.
   EXPECT_EQ(fileNamesIn(folder.path()), (std::vector<std::string>{"game.qdt", "plain07.dat", "savegames",
                                                                    "wave0.png", "wave1.png", "wave2.png"}));
+}
+
+namespace {
+
+// AddressSanitizer's shadow memory alone is more than any data limit
+// allows: a tool built with it cannot start under one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
+ChildLimits dataLimit(long long kilobytes, bool heapSetUp = true) {
+  ChildLimits limits;
+  limits.dataBytes = kilobytes * 1024;
+  if (!heapSetUp) limits.environment.push_back("QUELP_LARGE_PAGE_HEAP=0");
+  return limits;
+}
+
+}  // namespace
+
+// Under a data limit the load of the generated game (about 20 MB) fits in
+// without the heap readied for it, the load with it fits as well, and a
+// limit that no load fits in is told on standard error with exit code 1.
+// Runs in the release build; skipped under AddressSanitizer.
+TEST_F(GameinfoToolTest, ALoadThatFitsADataLimitFitsItWithTheHeapReadiedAndOneThatDoesNotSaysWhy) {
+  if (kUnderAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more than any data limit; release build only";
+  ASSERT_TRUE(writeLargeGame(folder.file("large.qdt"), TLargeGameShape()));
+  const ChildRun unlimited = runChild(folder.path(), {GAMEINFO_TOOL, "large.qdt"});
+  ASSERT_EQ(unlimited.status, 0) << unlimited.err;
+  ASSERT_EQ(std::count(unlimited.out.begin(), unlimited.out.end(), '\n'), 29);
+
+  // The limit of the report: the load fits it.
+  const ChildRun limited = runChild(folder.path(), {GAMEINFO_TOOL, "large.qdt"}, dataLimit(70000));
+  EXPECT_EQ(limited.status, 0) << limited.out.substr(0, 200) << limited.err;
+  EXPECT_EQ(limited.out, unlimited.out);
+
+  // The least limit (to 16 kB) the load fits in without the heap readied:
+  // with it, the load fits there too.
+  constexpr long long kFarTooLittle = 20000;
+  long long fails = kFarTooLittle;
+  long long fits = 200000;
+  ASSERT_NE(runChild(folder.path(), {GAMEINFO_TOOL, "large.qdt"}, dataLimit(fails, false)).status, 0);
+  ASSERT_EQ(runChild(folder.path(), {GAMEINFO_TOOL, "large.qdt"}, dataLimit(fits, false)).status, 0);
+  while (fits - fails > 16) {
+    const long long middle = (fails + fits) / 2;
+    (runChild(folder.path(), {GAMEINFO_TOOL, "large.qdt"}, dataLimit(middle, false)).status == 0 ? fits : fails) =
+        middle;
+  }
+  const ChildRun least = runChild(folder.path(), {GAMEINFO_TOOL, "large.qdt"}, dataLimit(fits));
+  EXPECT_EQ(least.status, 0) << "at " << fits << " kB: " << least.out.substr(0, 200) << least.err;
+  EXPECT_EQ(least.out, unlimited.out);
+
+  // Far below it: the reason on standard error, nothing on standard output.
+  for (bool heapSetUp : {true, false}) {
+    SCOPED_TRACE(heapSetUp ? "heap readied" : "heap as it is");
+    const ChildRun failed =
+        runChild(folder.path(), {GAMEINFO_TOOL, "large.qdt"}, dataLimit(kFarTooLittle, heapSetUp));
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, "The game large.qdt could not be loaded: out of memory.\n");
+  }
+}
+
+// A listing that cannot be written is a failure with its reason.
+TEST_F(GameinfoToolTest, AListingThatCannotBeWrittenExitsWithTheReason) {
+  const std::string command = std::string(GAMEINFO_TOOL) + " " + kDemo + "demo.qdt --objects >/dev/full 2>" +
+                              folder.file("stderr");
+  const int raw = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+  const std::string err = folder.read("stderr");
+  EXPECT_EQ(err, "The listing of " + kDemo + "demo.qdt could not be written: No space left on device.\n");
 }

@@ -9,6 +9,7 @@
 #include "player/files/key_settings.h"
 #include "player/files/log.h"
 #include "player/files/xml_file.h"
+#include "player/game/game_document_loader.h"
 #include "player/platform/native_files.h"
 
 namespace {
@@ -69,13 +70,9 @@ TGameFileKind gameFileKind(const std::string& pathText) {
 bool loadGameAsPlayer(TQuillardenAdventure& game, const std::string& pathText) {
   const TFilePath path(pathText, kPathPlain);
   if (!exists(path)) return false;
-  bool loaded = false;
-  if (gameFileKind(pathText) != TGameFileKind::Project) {
-    loaded = loadEntry(game, path, "game.dat");
-  } else {
-    loaded = game.load(path.getFullText(), "");
-    setXMLWriteMode(true, true);
-  }
+  const bool archive = gameFileKind(pathText) != TGameFileKind::Project;
+  const bool loaded = (!archive || mountComposedFile(path, gKeySettings.archivePassword.c_str())) &&
+                      loadGameDocument(game, path, archive);
   // A file that ends early fails without a line of its own.
   if (!loaded) logLine("Error loading game " + path.getFullText());
   return loaded;

@@ -9,11 +9,13 @@
 // followed by one line per object, in id order:
 // TABLENAME<TAB>ID<TAB>ORDER<TAB>NAME (names as their Latin-1 bytes).  With
 // --save the save game (an archive as the player writes it, or a bare
-// save-game file) is read over the game first.  Exits 0; 1 with
-// the logged reason when the game or the save game does not load.
-#include <algorithm>
-#include <cstdint>
+// save-game file) is read over the game first.  Exits 0; 1 with the
+// reason on standard error when the game or the save game does not load
+// (out of memory included) or the listing cannot be written.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,6 @@
 #include "player/files/log.h"
 #include "player/files/xml_names.h"
 #include "player/game/adventure_table_definitions.h"
-#include "player/platform/large_page_heap.h"
 #include "player/platform/text_encoding.h"
 #include "player/platform/user_folders.h"
 #include "tools/gamebuilder/game_file_loader.h"
@@ -42,14 +43,6 @@ int usage() {
       "       gameinfo GAME --save SAVEFILE [--objects]\n",
       stderr);
   return 2;
-}
-
-// Beyond this the heap grows as it comes.
-constexpr int64_t kMostHeap = int64_t{1} << 30;
-
-int64_t fileSize(const std::string& pathText) {
-  TFile file;
-  return file.openRead(TFilePath(pathText, kPathPlain), nullptr, false) ? file.size() : 0;
 }
 
 void writeBytes(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -74,11 +67,20 @@ void listTables(const TQuillardenAdventure& game, bool withObjects) {
 // checker sees the game as still reachable.
 TQuillardenAdventure* gGameinfoGame = nullptr;
 
+namespace {
+
+void fail(const std::string& reason) { std::fputs(platform::latin1ToUtf8(reason).c_str(), stderr); }
+
+int listGame(const std::string& gamePath, const std::string& savePath, bool withObjects);
+
+}  // namespace
+
 int main(int argc, char** argv) {
   rememberStartDirectory();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(platform::utf8ToLatin1(argv[i]));
   std::string gamePath;
+  const char* gameArgument = "";
   std::string savePath;
   bool withObjects = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -88,16 +90,33 @@ int main(int argc, char** argv) {
       savePath = args[++i];
     } else if (gamePath.empty() && !args[i].starts_with("--")) {
       gamePath = args[i];
+      gameArgument = argv[i + 1];
     } else {
       return usage();
     }
   }
   if (gamePath.empty()) return usage();
+  try {
+    return listGame(gamePath, savePath, withObjects);
+  } catch (const std::exception& problem) {
+    // Told piece by piece: out of memory, a text made for it might fail too.
+    setLogObserver(nullptr);
+    std::fputs(gLogged.c_str(), stderr);
+    std::fputs("The game ", stderr);
+    std::fputs(gameArgument, stderr);
+    std::fputs(" could not be loaded: ", stderr);
+    std::fputs(dynamic_cast<const std::bad_alloc*>(&problem) ? "out of memory" : problem.what(), stderr);
+    std::fputs(".\n", stderr);
+  }
+  return 1;
+}
 
-  // The document takes about four times the bytes of its file, in many
-  // small blocks.
-  platform::growHeapInLargePages(static_cast<size_t>(std::min<int64_t>(fileSize(gamePath), kMostHeap / 4) * 4));
+namespace {
+
+int listGame(const std::string& gamePath, const std::string& savePath, bool withObjects) {
   setLogObserver(collectLog);
+  // Registered here, where a failure is reported as any other.
+  TQuillardenAdventure::registerXMLNames();
   registerAdventureTableData();
   gGameinfoGame = new TQuillardenAdventure;
   TQuillardenAdventure& game = *gGameinfoGame;
@@ -116,9 +135,15 @@ int main(int argc, char** argv) {
   }
   setLogObserver(nullptr);
   if (!loaded) {
-    std::fputs(platform::latin1ToUtf8(gLogged).c_str(), stderr);
+    fail(gLogged);
     return 1;
   }
   listTables(game, withObjects);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    fail("The listing of " + gamePath + " could not be written: " + std::strerror(errno) + ".\n");
+    return 1;
+  }
   return 0;
 }
+
+}  // namespace

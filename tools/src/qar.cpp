@@ -18,8 +18,8 @@
 #include "player/files/file_stream.h"
 #include "player/files/key_settings.h"
 #include "player/files/log.h"
-#include "player/files/partial_file.h"
 #include "player/platform/native_files.h"
+#include "player/platform/replacement_file.h"
 #include "player/platform/text_encoding.h"
 
 namespace {
@@ -88,12 +88,12 @@ int extract(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string entryPassword = args.size() > 3 ? args[3] : std::string();
-  // Written beside the output first: the output may be the archive itself.
-  const TFilePath target(args[2], kPathPlain);
-  const bool copied =
-      copyToPlainFile(gComposedDirectory.entry(index).path, partialFileOf(target), entryPassword.c_str());
-  if (!replaceWithPartialFile(target, copied)) {
-    echoLog("The entry " + args[1] + " could not be written to " + args[2] + ".\n");
+  // Written under a fresh name beside the output and renamed over it: the
+  // output may be the archive itself.
+  std::string failure;
+  if (!copyToPlainFile(gComposedDirectory.entry(index).path, TFilePath(args[2], kPathPlain), entryPassword.c_str(),
+                       &failure)) {
+    echoLog("The entry " + args[1] + " could not be written to " + args[2] + ": " + failure + ".\n");
     return 1;
   }
   return 0;
@@ -109,7 +109,8 @@ int pack(const std::vector<std::string>& args) {
     }
   }
   if (!directory.write(TFilePath(args[0], kPathPlain), gKeySettings.archivePassword.c_str())) {
-    echoLog("The archive " + args[0] + " could not be written.\n");
+    const std::string& failure = directory.writeFailure();
+    echoLog("The archive " + args[0] + " could not be written" + (failure.empty() ? "" : ": " + failure) + ".\n");
     return 1;
   }
   return 0;
@@ -135,21 +136,22 @@ int append(const std::vector<std::string>& args) {
     echoLog("The file " + args[0] + " is too large to carry an archive.\n");
     return 1;
   }
-  // Written beside the output and renamed over it when complete: the
-  // output may be the program or the archive, read while it is written.
-  const TFilePath partial = partialFileOf(target);
+  // Written under a fresh name beside the output and renamed over it when
+  // complete: the output may be the program or the archive, read while it
+  // is written.
+  platform::ReplacementFile file(target.getFullText());
   TFile out;
-  if (!out.openWrite(partial, nullptr)) {
-    echoLog("The file " + args[2] + " cannot be created.\n");
-    return 1;
-  }
-  bool ok = out.appendFile(program) && out.appendFile(archive);
+  // The trailer names the program's size as it was probed.
+  int64_t copied = 0;
+  bool ok = out.openWrite(file, nullptr) && out.appendFile(program, &copied) && copied == programSize &&
+            out.appendFile(archive);
   out.writeInt(static_cast<int>(programSize));
   out.writeBytes("COM", 3);
   ok = out.close() == 0 && ok;
-  ok = ok && platform::copyPermissions(program.getFullText(), partial.getFullText());
-  if (!replaceWithPartialFile(target, ok)) {
-    echoLog("The file " + args[2] + " could not be written.\n");
+  ok = ok && file.takeModeOf(program.getFullText());
+  if (!file.commit(ok, out.writeErrno())) {
+    const std::string& failure = file.failure();
+    echoLog("The file " + args[2] + " could not be written" + (failure.empty() ? "" : ": " + failure) + ".\n");
     return 1;
   }
   return 0;
