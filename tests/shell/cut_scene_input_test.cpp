@@ -81,6 +81,8 @@ class CutSceneInputTest : public GlGameTest, public testing::WithParamInterface<
   }
   void TearDown() override {
     GlGameTest::TearDown();
+    // A closed window leaves the program's quit message behind.
+    resetMessageQueueForTests();
     resetFilterGraphProvider();
     gRendererKind = kRendererOpenGL;
     gMoviePlaying = 0;
