@@ -276,7 +276,8 @@ void TGameEngine::resetClipping() {
 }
 
 bool TGameEngine::playCutScene(const std::string& fileName, bool fullscreen) {
-  if (!mMovie || !fileExists(TFilePath(fileName), true)) return false;
+  // Once the player is to end, no video holds it up.
+  if (mQuit || !mMovie || !fileExists(TFilePath(fileName), true)) return false;
   if (gGraphicsDevice) {
     gGraphicsDevice->beginScene();
     gGraphicsDevice->endScene();

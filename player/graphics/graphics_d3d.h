@@ -97,13 +97,16 @@ class TGraphicsD3D : public TGraphics {
   TD3DRenderState particleState;
 
  private:
-  // The low-level video's frame memory, the surface it is copied into and
-  // where the frame goes on the back buffer.
+  // The low-level video's frame memory, the surface it is copied into,
+  // where the frame goes on the back buffer and the part of it that shows
+  // there (all of it, unless the frame is larger than the buffer).
   struct TVideoRecord {
     TVideoFrameTarget target;
     std::vector<uint8_t> pixels;
     platform::Direct3DSurface* surface = nullptr;
     platform::D3DRECT destination{};
+    platform::D3DRECT source{};
+    bool wholeSource = true;
     bool scale = false;
     TVideoRecord() = default;
     TVideoRecord(const TVideoRecord&) = delete;

@@ -6,6 +6,7 @@
 
 #include "player/files/log.h"
 #include "player/graphics/graphics_d3d.h"
+#include "player/platform/d3d9like/stretch_clip.h"
 #include "player/platform/letterbox.h"
 
 using namespace platform;
@@ -45,12 +46,18 @@ bool TGraphicsD3D::makeVideoSurface(TVideoRecord& video) {
     video.surface = nullptr;
     return false;
   }
-  // Scaled, or too large for the back buffer, the frame is fitted keeping
-  // its aspect ratio; otherwise it is centred at its size.
+  // Scaled, the frame is fitted keeping its aspect ratio; otherwise it is
+  // centred at its size, and of a frame larger than the back buffer the
+  // middle shows.
   Viewport place{width / 2 - frameWidth / 2, height / 2 - frameHeight / 2, frameWidth, frameHeight};
-  if (video.scale || frameWidth > width || frameHeight > height)
-    place = letterbox(width, height, frameWidth, frameHeight);
-  video.destination = {place.x, place.y, place.x + place.width, place.y + place.height};
+  if (video.scale) place = letterbox(width, height, frameWidth, frameHeight);
+  const D3DRECT wanted{place.x, place.y, place.x + place.width, place.y + place.height};
+  if (!clipStretch(frameWidth, frameHeight, wanted, width, height, video.source, video.destination)) {
+    releaseOnce(video.surface);
+    return false;
+  }
+  video.wholeSource = video.source.left == 0 && video.source.top == 0 && video.source.right == frameWidth &&
+                      video.source.bottom == frameHeight;
   return true;
 }
 
@@ -72,7 +79,8 @@ void TGraphicsD3D::presentVideoFrame() {
   if (!beginScene()) return;
   Direct3DSurface* backBuffer = nullptr;
   if (!failed(mDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
-    if (HResult r = mDevice->StretchRect(video.surface, nullptr, backBuffer, &video.destination, D3DTEXF_LINEAR);
+    if (HResult r = mDevice->StretchRect(video.surface, video.wholeSource ? nullptr : &video.source, backBuffer,
+                                                &video.destination, D3DTEXF_LINEAR);
         failed(r)) {
       logPrintf("StretchRect() failed: ");
       logDirectXError(r);

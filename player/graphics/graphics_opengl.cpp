@@ -13,6 +13,7 @@
 #include "player/graphics/texture_pages.h"
 #include "player/platform/gl.h"
 #include "player/platform/gl_context.h"
+#include "player/platform/letterbox.h"
 #include "player/platform/message_box.h"
 #include "player/platform/window.h"
 
@@ -601,8 +602,13 @@ bool TGraphicsOpenGL::beginVideo(TVideoFrameTarget*& target, const TVideoFrameFo
   video->frameWidth = format.width;
   video->frameHeight = format.height;
   if (scale) {
-    video->right = mViewWidth;
-    video->bottom = mViewHeight;
+    // Fitted keeping its aspect ratio, with black bars beside it.
+    const platform::Viewport place = platform::letterbox(static_cast<int>(mViewWidth), static_cast<int>(mViewHeight),
+                                                         format.width, format.height);
+    video->left = static_cast<float>(place.x);
+    video->top = static_cast<float>(place.y);
+    video->right = static_cast<float>(place.x + place.width);
+    video->bottom = static_cast<float>(place.y + place.height);
   } else {
     video->left = static_cast<float>(static_cast<int>(mViewWidth) / 2 - format.width / 2);
     video->top = static_cast<float>(static_cast<int>(mViewHeight) / 2 - format.height / 2);

@@ -29,6 +29,12 @@ bool TMovie::PlayCutScene(const std::string& fileName, int mode, bool fullscreen
 
 platform::MessageResult TMovie::MovieWndProc(platform::WindowHandle, uint32_t message, platform::WParam wParam,
                                              platform::LParam) {
+  // Closing the window ends the video at once, its sound too.
+  if (message == platform::kMessageClose || message == platform::kMessageDestroy) {
+    mClosing = true;
+    if (!mCancelled.exchange(true)) logPrintf("TMovie::MovieWndProc() Playback interrupted by closing the window\n");
+    return 1;
+  }
   // Escape or Space ends the video when released; so does a click.
   const bool key = message == platform::kMessageKeyUp && (wParam == kKeyEscape || wParam == kKeySpace);
   if (!key && message != platform::kMessageLeftButtonUp) return 0;

@@ -97,6 +97,8 @@ class TMovie {
   std::unique_ptr<platform::ManualResetEvent> mFrameReady;
   std::atomic<bool> mDone{false};
   std::atomic<bool> mCancelled{false};
+  // The window was closed while the video played: its sound is not waited for.
+  std::atomic<bool> mClosing{false};
   std::unique_ptr<platform::VideoSource> mVideoStream;
   std::atomic<int32_t> mVideoSample{0};
   const uint8_t* mCurrentFrame = nullptr;  // the timer thread's, after the start

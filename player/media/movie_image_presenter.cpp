@@ -4,6 +4,7 @@
 #include "player/graphics/graphics.h"
 #include "player/graphics/graphics_d3d.h"
 #include "player/media/movie.h"
+#include "player/platform/d3d9like/stretch_clip.h"
 
 using namespace platform;
 
@@ -102,7 +103,7 @@ HResult IMovieImagePresenter::PresentImage(uintptr_t, VMR9PresentationInfo* info
     }
   }
 
-  const D3DRECT target{targetRect.left, targetRect.top, targetRect.right, targetRect.bottom};
+  D3DRECT target{targetRect.left, targetRect.top, targetRect.right, targetRect.bottom};
   if (useGdi) {
     D3DLOCKED_RECT locked;
     if (!failed(video->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
@@ -116,9 +117,22 @@ HResult IMovieImagePresenter::PresentImage(uintptr_t, VMR9PresentationInfo* info
       video->UnlockRect();
     }
   } else {
-    if (HResult r = device->StretchRect(video, nullptr, backBuffer, &target, D3DTEXF_NONE); failed(r)) {
-      logPrintf("StretchRect() failed: ");
-      logDirectXError(r);
+    // A video larger than the back buffer shows the part of it that lies
+    // on the buffer: its middle, when it is centred.
+    const int videoWidth = static_cast<int>(videoDesc.Width);
+    const int videoHeight = static_cast<int>(videoDesc.Height);
+    D3DRECT source;
+    D3DRECT shown;
+    if (clipStretch(videoWidth, videoHeight, target, static_cast<int>(presentParameters.BackBufferWidth),
+                    static_cast<int>(presentParameters.BackBufferHeight), source, shown)) {
+      target = shown;
+      const bool whole = source.left == 0 && source.top == 0 && source.right == videoWidth &&
+                         source.bottom == videoHeight;
+      if (HResult r = device->StretchRect(video, whole ? nullptr : &source, backBuffer, &target, D3DTEXF_NONE);
+          failed(r)) {
+        logPrintf("StretchRect() failed: ");
+        logDirectXError(r);
+      }
     }
     if (fullscreen || firstFrame) {
       device->Present(nullptr, nullptr, nullptr, nullptr);

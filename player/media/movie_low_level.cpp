@@ -80,6 +80,7 @@ bool TMovie::PlayLowLevel(const std::string& path, int mode, bool scale) {
   mFrameReady = std::make_unique<platform::ManualResetEvent>();
   mDone = false;
   mCancelled = false;
+  mClosing = false;
 
   // The cleared frame goes to the window first: a device's first present,
   // which may take several periods, is over before the timer draws frames.
@@ -254,8 +255,11 @@ void TMovie::onWaveOutDone(int buffer) {
 
 void TMovie::closeAudio() {
   logPrintf("  Waiting for audio to complete...\n");
-  // The buffers still queued play out; the wait is bounded by how long
-  // four half seconds last, with a second to spare, should the output stall.
+  // The buffers still queued play out, unless the window was closed: then
+  // they are dropped and come back at once.  The wait is bounded by how
+  // long four half seconds last, with a second to spare, should the output
+  // stall.
+  if (mClosing) mWaveOut->reset();
   int left = kWaveBufferCount * 500 + 1000;
   while (mPendingBuffers > 0 && left > 0 && !mAudioDrained->wait(500)) left -= 500;
   logPrintf("ok\n");

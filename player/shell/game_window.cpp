@@ -137,7 +137,13 @@ platform::MessageResult mainWndProc(platform::WindowHandle window, uint32_t mess
   switch (message) {
     case platform::kMessageCreate: return 1;
     case platform::kMessageClose:
-    case platform::kMessageDestroy: gQuit = 1; return 1;
+    case platform::kMessageDestroy:
+      gQuit = 1;
+      // A playing video ends now, and the game plays none after it: the
+      // player ends as soon as the call that played it returns.
+      if (gGameController) gGameController->requestQuit();
+      forwardToMovie(window, message, wParam, lParam);
+      return 1;
     case platform::kMessageMove:
       if (gGraphicsDevice) gGraphicsDevice->updateWindowRect();
       return 1;

@@ -199,7 +199,7 @@ TEST_F(MovieVmr9Test, AFullscreenVideoClearsAndPresentsTheWholeBackBufferEveryFr
   EXPECT_EQ(frontPixel(61, 24), kBlack);
 }
 
-TEST_F(MovieVmr9Test, AnUnscaledVideoIsCentredAtItsSize) {
+TEST_F(MovieVmr9Test, AnUnscaledVideoIsCentredAtItsSizeAndOneLargerThanTheBackBufferShowsItsMiddle) {
   ASSERT_TRUE(open());
   video.whiteTopRow = true;
   log->clear();
@@ -211,6 +211,36 @@ TEST_F(MovieVmr9Test, AnUnscaledVideoIsCentredAtItsSize) {
   EXPECT_EQ(frontPixel(39, 31), FakeVideo::frameColour(video.frames - 1));
   EXPECT_EQ(frontPixel(23, 17), kBlack);
   EXPECT_EQ(frontPixel(40, 31), kBlack);
+
+  // Larger than the 64 x 48 back buffer, the part on the buffer is copied:
+  // 128 x 32 from (-32, 8) shows its columns 32 to 95, 16 x 96 from
+  // (24, -24) its rows 24 to 71, so not its white top row.
+  const uint32_t last = FakeVideo::frameColour(video.frames - 1);
+  const struct {
+    int width, height;
+    const char* copy;
+    int left, top, right, bottom;  // the corners shown
+    uint32_t topLeft;
+    int besideX, besideY, belowX, belowY;  // black points beside them
+  } larger[] = {
+      {128, 32, "StretchRect(surface 128x32 32, 0, 96, 32, back buffer, 0, 8, 64, 40, 0)", 0, 8, 63, 39, kWhite, 0, 7,
+       63, 40},
+      {16, 96, "StretchRect(surface 16x96 0, 24, 16, 72, back buffer, 24, 0, 40, 48, 0)", 24, 0, 39, 47, last, 23, 0,
+       40, 47},
+  };
+  for (const auto& c : larger) {
+    SCOPED_TRACE(c.copy);
+    video.width = c.width;
+    video.height = c.height;
+    script->journal.clear();
+    EXPECT_TRUE(play(false));
+    EXPECT_EQ(script->linesStartingWith(c.copy).size(), static_cast<size_t>(video.frames));
+    EXPECT_EQ(frontPixel(c.left, c.top), c.topLeft);
+    EXPECT_EQ(frontPixel(c.right, c.bottom), last);
+    EXPECT_EQ(frontPixel(c.besideX, c.besideY), kBlack);
+    EXPECT_EQ(frontPixel(c.belowX, c.belowY), kBlack);
+  }
+  EXPECT_FALSE(log->contains("StretchRect() failed")) << log->all();
 }
 
 TEST_F(MovieVmr9Test, TheDeviceShowsLowLevelFramesFittedOrCentredAndKeepsTheirMemoryThroughAFailedReset) {

@@ -1,10 +1,16 @@
-// A video that a script plays in the demo's window, through each of the two
-// ways of playing one (the low-level player on the OpenGL device, the filter
-// graph on the Direct3D device): while it plays the window's input goes to
-// the movie, and once it has ended the game takes clicks and keys again.
+// A video that a script plays in the demo's window, through each way of
+// playing one on each device (the low-level player on the OpenGL device, the
+// filter graph on the Direct3D device, and the low-level player there when
+// the graph cannot play the file): while it plays the window's input goes to
+// the movie, and once it has ended the game takes clicks and keys again;
+// closing the window ends the video and asks the player to quit.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "player/data/game_element_ids.h"
@@ -14,13 +20,16 @@
 #include "player/game/table_ids.h"
 #include "player/graphics/renderer_kind.h"
 #include "player/media/movie.h"
+#include "player/platform/filter_graph.h"
 #include "player/platform/message_queue.h"
 #include "player/platform/messages.h"
+#include "player/shell/game_window.h"
 #include "player/shell/player_main.h"
 #include "player/shell/window_state.h"
 #include "tests/graphics/mesa_driver_pin.h"
 #include "tests/platform/video_fixtures.h"
 #include "tests/shell/gl_game_fixture.h"
+#include "tests/shell/player_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,7 +37,7 @@ using namespace platform;
 
 namespace {
 
-enum class TVideoWay { lowLevel, graph };
+enum class TVideoWay { lowLevel, graph, lowLevelOnDirect3D };
 
 constexpr int kPlayVideoCommand = 66;
 constexpr WParam kKeyA = 0x41;
@@ -47,8 +56,8 @@ class CutSceneInputTest : public GlGameTest, public testing::WithParamInterface<
  protected:
   TGraphics* makeDevice() override {
     // The graph plays only on the Direct3D device, the low-level player on
-    // any other.
-    gRendererKind = GetParam() == TVideoWay::graph ? kRendererDirect3D : kRendererOpenGL;
+    // any other, and on the Direct3D device where the graph's source fails.
+    gRendererKind = GetParam() == TVideoWay::lowLevel ? kRendererOpenGL : kRendererDirect3D;
     return createGraphicsDevice();
   }
   TGameController* makeController() override {
@@ -57,6 +66,8 @@ class CutSceneInputTest : public GlGameTest, public testing::WithParamInterface<
   }
   void SetUp() override {
     gMoviePlaying = 0;
+    graph = std::make_shared<FilterGraphScript>();
+    setFilterGraphProvider({graph, {}});
     GlGameTest::SetUp();
     if (IsSkipped()) return;
     ASSERT_TRUE(gGameController->openGame(&gWindowState, DEMO_GAME_DIR "demo.qar", false));
@@ -70,8 +81,12 @@ class CutSceneInputTest : public GlGameTest, public testing::WithParamInterface<
   }
   void TearDown() override {
     GlGameTest::TearDown();
+    // A closed window leaves the program's quit message behind.
+    resetMessageQueueForTests();
+    resetFilterGraphProvider();
     gRendererKind = kRendererOpenGL;
     gMoviePlaying = 0;
+    gQuit = 0;
   }
 
   // An action whose one part plays the video, fitted to the window, started.
@@ -83,7 +98,17 @@ class CutSceneInputTest : public GlGameTest, public testing::WithParamInterface<
     part.setInt(kElemActionPartCommand, kPlayVideoCommand);
     part.setInt(kElemActionPartInt, 1);
     part.setPath(kElemActionPartPath, TFilePath(video));
+    if (GetParam() == TVideoWay::lowLevelOnDirect3D) graph->results["AddSourceFilter"].push_back(E_FAIL);
     ASSERT_NE(startAction(action), nullptr);
+  }
+  // What the log says of the way the video played.
+  void expectPlayedTheParamsWay(const LogCapture& log) {
+    if (GetParam() == TVideoWay::graph) {
+      EXPECT_FALSE(log.contains("TMovie::PlayLowLevel('")) << log.all();
+    } else {
+      EXPECT_TRUE(log.contains("TMovie::PlayLowLevel('")) << log.all();
+    }
+    EXPECT_FALSE(log.contains("All rendering methods failed")) << log.all();
   }
   // A left button press at (x, y) and a key's release, queued for the window.
   void queueInput(int x, int y, bool release, WParam key) {
@@ -102,6 +127,7 @@ class CutSceneInputTest : public GlGameTest, public testing::WithParamInterface<
   TempFolder folder;
   InputNotingGame* game = nullptr;
   WindowHandle window = nullptr;
+  std::shared_ptr<FilterGraphScript> graph;
 };
 
 TEST_P(CutSceneInputTest, AfterTheVideoOfAScriptTheGameTakesClicksAndKeysAgain) {
@@ -118,13 +144,13 @@ TEST_P(CutSceneInputTest, AfterTheVideoOfAScriptTheGameTakesClicksAndKeysAgain) 
   startVideoScript(video);
   queueInput(100, 100, false, kKeyB);
   ASSERT_TRUE(runMainLoopPass());
+  expectPlayedTheParamsWay(log);
   if (GetParam() == TVideoWay::graph) {
     EXPECT_TRUE(log.contains("End of movie: EC_COMPLETE\n")) << log.all();
-  } else {
-    EXPECT_TRUE(log.contains("TMovie::PlayLowLevel('")) << log.all();
+  }
+  if (GetParam() == TVideoWay::lowLevel) {
     EXPECT_FALSE(log.contains("TMovie::PlayVMR9() ")) << log.all();
   }
-  EXPECT_FALSE(log.contains("All rendering methods failed")) << log.all();
   EXPECT_FALSE(log.contains("Playback interrupted")) << log.all();
   EXPECT_EQ(gMoviePlaying, 0);
   ASSERT_TRUE(runMainLoopPass());
@@ -140,9 +166,56 @@ TEST_P(CutSceneInputTest, AfterTheVideoOfAScriptTheGameTakesClicksAndKeysAgain) 
   EXPECT_EQ(game->keys, std::vector<int>{static_cast<int>(kKeyA)});
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, CutSceneInputTest, testing::Values(TVideoWay::lowLevel, TVideoWay::graph),
+TEST_P(CutSceneInputTest, ClosingTheWindowDuringAVideoEndsItAtOnceAndAsksThePlayerToQuit) {
+  // Ten seconds of video with its sound; the window is closed through the
+  // X server a second after the video was started.
+  videogen::VideoSpec spec;
+  constexpr int kFrames = 250;
+  const std::string video = video_fixtures::write(folder.file("long.avi"), spec, kFrames);
+  LogCapture log;
+  startVideoScript(video);
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point closed{};
+  bool sent = false;
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    closed = Clock::now();
+    sent = closeWindowTitled(static_cast<int>(::getpid()), kGameWindowTitle, 2000);
+  });
+  const bool passed = runMainLoopPass();
+  const Clock::time_point ended = Clock::now();
+  closer.join();
+  ASSERT_TRUE(passed);
+  ASSERT_TRUE(sent) << "no game window to close";
+  expectPlayedTheParamsWay(log);
+  // The sound played too, and does not play on after the close.
+  if (GetParam() != TVideoWay::graph) {
+    EXPECT_TRUE(log.contains("waveOutWrite(")) << log.all();
+  }
+  // Within a few frames of the close, where the video had nine seconds to go.
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - closed).count(), 500) << log.all();
+  EXPECT_TRUE(log.contains("TMovie::MovieWndProc() Playback interrupted by closing the window\n")) << log.all();
+  EXPECT_EQ(gMoviePlaying, 0);
+  EXPECT_EQ(gQuit, 1);
+  EXPECT_TRUE(gGameController->isQuitRequested());
+
+  // A video the game asks for after the close is not played.
+  log.clear();
+  startVideoScript(video);
+  const Clock::time_point begun = Clock::now();
+  ASSERT_TRUE(runMainLoopPass());
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun).count(), 500) << log.all();
+  EXPECT_FALSE(log.contains("PlayCutScene()")) << log.all();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWayAndDevice, CutSceneInputTest,
+                         testing::Values(TVideoWay::lowLevel, TVideoWay::graph, TVideoWay::lowLevelOnDirect3D),
                          [](const testing::TestParamInfo<TVideoWay>& info) {
-                           return info.param == TVideoWay::graph ? "Graph" : "LowLevel";
+                           switch (info.param) {
+                             case TVideoWay::graph: return "Graph";
+                             case TVideoWay::lowLevelOnDirect3D: return "LowLevelOnDirect3D";
+                             default: return "LowLevel";
+                           }
                          });
 
 }  // namespace

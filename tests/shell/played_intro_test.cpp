@@ -17,6 +17,7 @@
 #include "tests/support/demo_game_copy.h"
 #include "tests/support/temp_folder.h"
 #include "tools/gamebuilder/demo_intro.h"
+#include "tools/gamebuilder/picture_canvas.h"
 
 namespace {
 
@@ -111,6 +112,42 @@ TEST(PlayedSilentIntroTest, WithoutAnAudioDeviceTheIntroPlaysToItsEndBeforeTheRo
         << "no room after the intro";
     closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
     EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+  }
+}
+
+// Closing the window while a long intro plays ends the player at once, on
+// either device, as a close at any other time does.
+TEST(PlayedLongIntroTest, ClosingTheWindowDuringTheIntroEndsThePlayerAtOnce) {
+  if (!std::getenv("DISPLAY")) {
+    if (std::getenv("QUELP_REQUIRE_DISPLAY")) FAIL() << "no display although QUELP_REQUIRE_DISPLAY is set";
+    GTEST_SKIP() << "no display";
+  }
+  // Half a minute of the intro's titles, their colours over and over.
+  constexpr int kSeconds = 30;
+  uint32_t colours[kSeconds];
+  for (int i = 0; i < kSeconds; ++i) colours[i] = kDemoIntroColours[i % kDemoIntroSeconds];
+  for (const char* renderer : {"-gl", "-d3d"}) {
+    SCOPED_TRACE(renderer);
+    TempFolder folder;
+    copyDemoGame(folder.file("demo"));
+    std::vector<std::string> written;
+    ASSERT_TRUE(writeDemoTitleVideo(folder.file("demo") + "/", kDemoIntroFile, colours, kSeconds,
+                                    [](TPictureCanvas&) {}, written));
+    PlayerProcess player(QUELP_PROGRAM, {renderer, "-w", "demo.qdt"}, folder.file("demo"), {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_TRUE(player.started());
+    X11PlayerWindow window(player.pid(), kTitle);
+    ASSERT_TRUE(window.waitShown(kStartMilliseconds));
+    ASSERT_TRUE(window.placeAt(kWindowPlaceX, kWindowPlaceY));
+    ASSERT_TRUE(waitForPixel(window, kIntroX, kIntroY, kDemoIntroColours[1], 24, kStartMilliseconds))
+        << "the intro does not play";
+    const auto closed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(closeWindowTitled(player.pid(), kTitle, kStepMilliseconds));
+    EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - closed).count();
+    // A sanitizer build's shutdown takes a few hundred milliseconds; the
+    // intro had more than twenty seconds to go.
+    EXPECT_LT(took, 2000) << "the player ended " << took << " ms after the close";
   }
 }
 

@@ -460,25 +460,35 @@ HResult Direct3DDevice::StretchRect(Direct3DSurface* source, const D3DRECT* sour
   const D3DRECT& to = destinationRect ? *destinationRect : whole;
   if (HResult r = begin("StretchRect",
                         [&] {
-                          return format("StretchRect(%s, %s, %d, %d, %d, %d, %u)",
-                                        source ? source->describe().c_str() : "null",
+                          const std::string part =
+                              sourceRect ? format(" %d, %d, %d, %d", sourceRect->left, sourceRect->top,
+                                                  sourceRect->right, sourceRect->bottom)
+                                         : std::string();
+                          return format("StretchRect(%s%s, %s, %d, %d, %d, %d, %u)",
+                                        source ? source->describe().c_str() : "null", part.c_str(),
                                         destination ? destination->describe().c_str() : "null", to.left, to.top,
                                         to.right, to.bottom, filter);
                         });
       failed(r))
     return r;
-  // Only whole plain surfaces are copied here, into a surface of this device.
-  if (!source || !destination || sourceRect || source->isBackBuffer() || source == destination)
-    return D3DERR_INVALIDCALL;
-  if (to.left < 0 || to.top < 0 || to.right > destination->width() || to.bottom > destination->height() ||
-      to.left >= to.right || to.top >= to.bottom)
-    return D3DERR_INVALIDCALL;
+  // Only plain surfaces are copied here, into a surface of this device;
+  // both rectangles lie inside their surfaces.
+  if (!source || !destination || source->isBackBuffer() || source == destination) return D3DERR_INVALIDCALL;
+  const D3DRECT wholeSource{0, 0, source->width(), source->height()};
+  const D3DRECT& from = sourceRect ? *sourceRect : wholeSource;
+  const auto inside = [](const D3DRECT& r, const Direct3DSurface& surface) {
+    return r.left >= 0 && r.top >= 0 && r.right <= surface.width() && r.bottom <= surface.height() &&
+           r.left < r.right && r.top < r.bottom;
+  };
+  if (!inside(to, *destination) || !inside(from, *source)) return D3DERR_INVALIDCALL;
+  const int pitch = source->width() * 4;
+  const uint8_t* bits = source->pixels() + static_cast<size_t>(from.top) * pitch + static_cast<size_t>(from.left) * 4;
+  const int width = from.right - from.left;
+  const int height = from.bottom - from.top;
   if (destination->isBackBuffer()) {
-    if (drawAllowed())
-      backend_->stretchToBackBuffer(to, source->pixels(), source->width(), source->height(), source->width() * 4);
+    if (drawAllowed()) backend_->stretchToBackBuffer(to, bits, width, height, pitch);
   } else {
-    stretchPixels(source->pixels(), source->width(), source->height(), source->width() * 4, destination->pixels(),
-                  destination->width() * 4, to);
+    stretchPixels(bits, width, height, pitch, destination->pixels(), destination->width() * 4, to);
   }
   return D3D_OK;
 }
