@@ -186,7 +186,9 @@ void TMovie::openAudio() {
     return;
   }
   mAudioDrained = std::make_unique<platform::ManualResetEvent>();
+  // The sound has ended once every buffer came back after its end was read.
   mSoundSync = std::make_unique<platform::SoundSync>([out = mWaveOut.get()] { return out->playedFrames(); },
+                                                     [drained = mAudioDrained.get()] { return drained->isSet(); },
                                                      mMixer->rate());
   mLastBuffer = -1;
   mAudioEnded = false;

@@ -151,7 +151,9 @@ struct GraphStream {
     int64_t soundPosition = sound ? source->audio().start : 0;
     const double soundRate = sound ? std::max<uint32_t>(source->audio().samplesPerSecond, 1) : 1;
     std::unique_ptr<SoundSync> sync;
-    if (sound) sync = std::make_unique<SoundSync>([s = sound] { return s->playedFrames(); }, mixer->rate());
+    if (sound)
+      sync = std::make_unique<SoundSync>([s = sound] { return s->playedFrames(); }, [s = sound] { return s->ended(); },
+                                         mixer->rate());
     for (int32_t i = 0; i < video.length; ++i) {
       const uint8_t* frame = source->frame(video.start + i);
       if (frame) std::memcpy(pixels.data(), frame, frameBytes);
