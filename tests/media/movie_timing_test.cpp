@@ -29,6 +29,7 @@
 #include "player/platform/filter_graph.h"
 #include "player/platform/message_queue.h"
 #include "player/platform/null_window.h"
+#include "player/platform/video_source.h"
 #include "tests/graphics/device_window.h"
 #include "tests/media/movie_fixture.h"
 #include "tests/platform/video_fixtures.h"
@@ -64,6 +65,7 @@ class DeviceLikeRenderer {
               std::this_thread::sleep_for(stallFor);
             }
             mixer.render(out.data(), kBlockFrames);
+            mPlayed.insert(mPlayed.end(), out.begin(), out.end());
             if (mHeard < 0) {
               for (size_t i = 0; i < out.size(); ++i) {
                 if (out[i] != 0.0f) {
@@ -79,16 +81,20 @@ class DeviceLikeRenderer {
             std::this_thread::sleep_until(next);
           }
         }) {}
-  ~DeviceLikeRenderer() {
+  ~DeviceLikeRenderer() { stop(); }
+  void stop() {
     mStop = true;
-    mThread.join();
+    if (mThread.joinable()) mThread.join();
   }
   // Frames of the sound played so far (0 before it starts).
   int64_t heard() const { return std::max<int64_t>(mHeard.load(), 0); }
+  // Everything the output played, once stopped: interleaved stereo.
+  const std::vector<float>& played() const { return mPlayed; }
 
  private:
   std::atomic<bool> mStop{false};
   std::atomic<int64_t> mHeard{-1};
+  std::vector<float> mPlayed;  // the rendering thread's until stopped
   std::thread mThread;
 };
 
@@ -199,6 +205,81 @@ TEST_F(MovieWaysTest, AProgramThreadHeldUpInItsMessagesLosesFramesButTheVideoKee
       expectFramesFromFirstToLast(shown, video_fixtures::kFrames);
       EXPECT_EQ(gMoviePlaying, 0);
       platform::resetMessageQueueForTests();
+    }
+  }
+}
+
+// A video file whose sound header gives another length than its data holds.
+class SoundLengthSource : public platform::VideoSource {
+ public:
+  SoundLengthSource(std::unique_ptr<platform::VideoSource> file, int64_t length)
+      : mFile(std::move(file)), mAudio(mFile->audio()) {
+    mAudio.length = length;
+  }
+  const platform::VideoStreamInfo& video() const override { return mFile->video(); }
+  bool hasAudio() const override { return mFile->hasAudio(); }
+  const platform::AudioStreamInfo& audio() const override { return mAudio; }
+  const uint8_t* frame(int32_t sample) override { return mFile->frame(sample); }
+  int32_t nextKeyFrame(int32_t sample) override { return mFile->nextKeyFrame(sample); }
+  int32_t readAudio(int64_t position, int32_t samples, int16_t* out) override {
+    return mFile->readAudio(position, samples, out);
+  }
+
+ private:
+  std::unique_ptr<platform::VideoSource> mFile;
+  platform::AudioStreamInfo mAudio;
+};
+
+TEST_F(MovieWaysTest, ASoundWhoseDataEndsOnABufferBoundaryPlaysToItsEnd) {
+  // A second of sound is two of the low-level way's half-second buffers.
+  // Where the file gives its length as unknown or too long, the end is
+  // found by a read that gives nothing after the last full buffer went out
+  // as not the last, and what the converter held back of it (about 40 ms,
+  // 166 ms at 8000 Hz) never played; the filter graph read nothing at all
+  // of a sound of unknown length.
+  constexpr int kSoundFrames = 25;
+  constexpr int kSeconds = kSoundFrames / kFramesPerSecond;
+  const struct {
+    const char* name;
+    int64_t length;  // in seconds of the sound; -1: as written
+  } headers[] = {{"its length as written", -1}, {"its length unknown", 0}, {"its length twice too long", 2}};
+  for (const Way way : {Way::Graph, Way::LowLevel}) {
+    for (const int rate : {8000, 22050}) {
+      for (const auto& header : headers) {
+        SCOPED_TRACE(std::string(nameOf(way)) + ", " + std::to_string(rate) + " Hz, " + header.name);
+        videogen::VideoSpec spec;
+        spec.audioRate = rate;
+        const std::string path = video_fixtures::write(folder.file("whole" + std::to_string(rate) + ".avi"), spec,
+                                                       kSoundFrames);
+        platform::setVideoSourceOpenerForTests(
+            [&](const std::string& file, std::string& error) -> std::unique_ptr<platform::VideoSource> {
+              auto source = platform::VideoSource::openFile(file, error);
+              if (!source || header.length < 0) return source;
+              EXPECT_EQ(source->audio().length, int64_t{rate} * kSeconds);
+              return std::make_unique<SoundLengthSource>(std::move(source), header.length * rate * kSeconds);
+            });
+        log.clear();
+        platform::AudioMixer mixer(44100);
+        movie.setMixer(&mixer);
+        DeviceLikeRenderer renderer(mixer);
+        EXPECT_TRUE(play(way, path, [](int) {}));
+        movie.setMixer(nullptr);
+        renderer.stop();
+        platform::setVideoSourceOpenerForTests(nullptr);
+        // The tone's length as played, from its first sample that is heard
+        // to its last.
+        const std::vector<float>& played = renderer.played();
+        size_t first = played.size() / 2;
+        size_t last = 0;
+        for (size_t i = 0; i < played.size() / 2; ++i) {
+          if (std::fabs(played[2 * i]) < 0.05f) continue;
+          first = std::min(first, i);
+          last = i + 1;
+        }
+        const double heard = last > first ? static_cast<double>(last - first) / mixer.rate() : 0.0;
+        EXPECT_NEAR(heard, kSeconds, 0.005);
+        platform::resetMessageQueueForTests();
+      }
     }
   }
 }
