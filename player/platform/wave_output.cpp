@@ -137,7 +137,9 @@ class MixerWaveOutput : public WaveOutput {
       // Whatever is written after the end starts a sound of its own.
       mResampler.reset();
     }
-    return !queued.front().frames.empty() && mSource->write(queued);
+    // An empty last buffer is queued only when the converter held something.
+    if (frames == 0 && queued.front().frames.empty()) return false;
+    return mSource->write(queued);
   }
   int64_t playedFrames() const override { return mSource->played(); }
   void pause() override { mMixer->stop(mVoice); }
