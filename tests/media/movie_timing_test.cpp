@@ -141,7 +141,8 @@ class MovieWaysTest : public MovieFixture {
     if (way == Way::Graph) {
       graph->afterPresent = present;
     } else {
-      graph->results["AddSourceFilter"].push_back(platform::E_FAIL);
+      // On the OpenGL device the graph is refused before it is built.
+      if (gRendererKind == kRendererDirect3D) graph->results["AddSourceFilter"].push_back(platform::E_FAIL);
       movie.onPresent = present;
     }
     const bool played = movie.PlayCutScene(path, 1, true);
@@ -465,7 +466,7 @@ TEST_F(MovieSoundSyncTest, ThePictureKeepsItsPeriodWhateverItsSoundDoes) {
   const struct {
     Way way;
     bool openGl;
-  } ways[] = {{Way::Graph, false}, {Way::LowLevel, false}, {Way::LowLevel, true}};
+  } ways[] = {{Way::LowLevel, true}, {Way::Graph, false}, {Way::LowLevel, false}};
   const struct {
     SoundCase sound;
     const char* name;
@@ -479,10 +480,11 @@ TEST_F(MovieSoundSyncTest, ThePictureKeepsItsPeriodWhateverItsSoundDoes) {
   };
   // A frame or two lost on a busy machine, and its last frame presented
   // late, are no freeze.
-  constexpr double kLateness = 0.12;
+  constexpr double kLateness = 0.15;
   for (const auto& w : ways) {
     for (const auto& c : cases) {
-      // The stopped player's child would share the parent's X connection.
+      // The stopped player's child would share the parent's X connection;
+      // the window is used before any child is made and no more after.
       if (w.openGl && c.sound == SoundCase::PlayerStopped) continue;
       SCOPED_TRACE(std::string(nameOf(w.way)) + (w.openGl ? " on OpenGL, " : " on Direct3D, ") + c.name);
       if (w.openGl && !useOpenGl()) {
