@@ -72,10 +72,14 @@ BENCHMARK(BM_MixThirtyTwoVoicesForOneSecond)->Unit(benchmark::kMillisecond);
 // every sound path sets it up (the ratio's reference), once with its
 // defaults.
 constexpr int kConvertedSeconds = 10;
-constexpr int kConversions[][2] = {{11025, 44100}, {44100, 48000}, {96000, 44100}};
+constexpr int kConversions[][2] = {{11025, 44100}, {11025, 48000}, {44100, 48000}, {96000, 44100}};
 
-std::vector<float> stereoSine(int rate) {
-  std::vector<float> frames(static_cast<size_t>(rate) * kConvertedSeconds * 2);
+// Frames more than the ten seconds, for the side-by-side lines: a sound's
+// length is seldom a whole number of its rate's seconds.
+constexpr size_t kExtraFrames[] = {0, 1, 7, 4321};
+
+std::vector<float> stereoSine(int rate, size_t extra = 0) {
+  std::vector<float> frames((static_cast<size_t>(rate) * kConvertedSeconds + extra) * 2);
   for (size_t i = 0; i < frames.size(); ++i) frames[i] = 0.5f * std::sin(0.05f * static_cast<float>(i / 2));
   return frames;
 }
@@ -202,22 +206,25 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // Side by side: the two conversions by turns, so that a busy machine's
   // slow spells fall on both; the medians of the thread's processor time.
-  // Goal: a ratio of at most 1.2.
+  // Goal: a ratio of at most 1.2, at every length.
   for (const auto& rates : kConversions) {
-    const std::vector<float> frames = stereoSine(rates[0]);
-    std::vector<double> ours;
-    std::vector<double> theirs;
-    for (int round = 0; round < kSideBySideRounds; ++round) {
-      ours.push_back(threadMilliseconds([&] {
-        platform::ResampledSound sound = platform::resampleSound(frames, rates[0], rates[1]);
-        benchmark::DoNotOptimize(sound.frames.data());
-      }));
-      theirs.push_back(threadMilliseconds([&] { swresample(frames, rates[0], rates[1], true); }));
+    for (const size_t extra : kExtraFrames) {
+      const std::vector<float> frames = stereoSine(rates[0], extra);
+      std::vector<double> ours;
+      std::vector<double> theirs;
+      for (int round = 0; round < kSideBySideRounds; ++round) {
+        ours.push_back(threadMilliseconds([&] {
+          platform::ResampledSound sound = platform::resampleSound(frames, rates[0], rates[1]);
+          benchmark::DoNotOptimize(sound.frames.data());
+        }));
+        theirs.push_back(threadMilliseconds([&] { swresample(frames, rates[0], rates[1], true); }));
+      }
+      const double oursMedian = median(ours);
+      const double theirsMedian = median(theirs);
+      std::printf("resample %d->%d Hz, %d s and %zu frames: %.2f ms per s of sound, swresample %.2f ms, ratio %.3f\n",
+                  rates[0], rates[1], kConvertedSeconds, extra, oursMedian / kConvertedSeconds,
+                  theirsMedian / kConvertedSeconds, oursMedian / theirsMedian);
     }
-    const double oursMedian = median(ours);
-    const double theirsMedian = median(theirs);
-    std::printf("resample %d->%d Hz: %.2f ms per s of sound, swresample %.2f ms, ratio %.3f\n", rates[0], rates[1],
-                oursMedian / kConvertedSeconds, theirsMedian / kConvertedSeconds, oursMedian / theirsMedian);
   }
   return 0;
 }

@@ -187,7 +187,9 @@ void TMovie::openAudio() {
     return;
   }
   mAudioDrained = std::make_unique<platform::ManualResetEvent>();
+  // The sound has ended once every buffer came back after its end was read.
   mSoundSync = std::make_unique<platform::SoundSync>([out = mWaveOut.get()] { return out->playedFrames(); },
+                                                     [drained = mAudioDrained.get()] { return drained->isSet(); },
                                                      mMixer->rate());
   mLastBuffer = -1;
   mAudioEnded = false;
@@ -209,7 +211,8 @@ void TMovie::openAudio() {
   for (int i = 0; i < prepared; ++i) {
     // Only a buffer the output took comes back, so only those are waited for.
     ++mPendingBuffers;
-    if (mWaveBytes[i] > 0 && mWaveOut->write(i, mWaveBuffers[i].data(), mWaveBytes[i], i == mLastBuffer)) {
+    // An empty last buffer still plays what the converter holds back.
+    if (mWaveOut->write(i, mWaveBuffers[i].data(), mWaveBytes[i], i == mLastBuffer)) {
       logPrintfMovie("waveOutWrite(%d)\n", i);
     } else {
       --mPendingBuffers;
@@ -245,7 +248,10 @@ void TMovie::onWaveOutDone(int buffer) {
   }
   ++mPendingBuffers;
   const uint32_t bytes = fillWaveBuffer(buffer);
-  if (bytes > 0 && mWaveOut->write(buffer, mWaveBuffers[buffer].data(), bytes, audioAtEnd())) {
+  // A read that gives nothing is the end of a sound whose length was not
+  // known: the empty buffer, as the last, plays what the converter holds
+  // back of the one before it.
+  if (mWaveOut->write(buffer, mWaveBuffers[buffer].data(), bytes, audioAtEnd())) {
     logPrintfMovie("waveOutWrite(%d)\n", buffer);
   } else if (--mPendingBuffers <= 0) {
     mAudioDrained->set();

@@ -58,15 +58,47 @@ void append(SwrContext* converter, const float* frames, size_t count, std::vecto
   clampToFullScale(out, had * 2);
 }
 
-// Converts count frames (null: the end) into out from frame `at` on, with
-// all of out's room; `at` moves past what was made.
-void convertInto(SwrContext* converter, const float* frames, size_t count, std::vector<float>& out, size_t& at) {
-  const auto* input = reinterpret_cast<const uint8_t*>(frames);
-  auto* output = reinterpret_cast<uint8_t*>(out.data() + at * 2);
-  const int made = swr_convert(converter, &output, static_cast<int>(out.size() / 2 - at), frames ? &input : nullptr,
-                               static_cast<int>(count));
-  at += static_cast<size_t>(std::max(made, 0));
-}
+// What the converter makes of a sound with silence before it, in two
+// parts: the frames before the sound's first (the ringing of its start,
+// which only a loop's seam uses) and the sound's own frames from its first
+// on.  Until the first frame has been made the output goes to a buffer of
+// its own, from which it is parted; after that the sound's frames are made
+// where they stay, so that they are never moved.
+struct SplitOutput {
+  SplitOutput(size_t firstFrame, size_t roomFrames) : first(firstFrame), room(roomFrames) {}
+
+  // Converts count frames (null: the end).
+  void convert(SwrContext* converter, const float* input, size_t count) {
+    const auto* in = reinterpret_cast<const uint8_t*>(input);
+    std::vector<float>& to = parted ? frames : before;
+    const size_t at = parted ? total - first : total;
+    if (!parted) {
+      const int coming = std::max(swr_get_out_samples(converter, static_cast<int>(count)), 0);
+      to.resize((at + static_cast<size_t>(coming) + 4096) * 2);
+    }
+    auto* output = reinterpret_cast<uint8_t*>(to.data() + at * 2);
+    const int made = swr_convert(converter, &output, static_cast<int>(to.size() / 2 - at), input ? &in : nullptr,
+                                 static_cast<int>(count));
+    total += static_cast<size_t>(std::max(made, 0));
+    if (!parted && total >= first) part();
+  }
+  // The frames made so far past the first go to their place.
+  void part() {
+    frames.assign(std::max(room, total - first) * 2, 0.0f);
+    if (total > first) std::copy(before.begin() + static_cast<std::ptrdiff_t>(first * 2),
+                                 before.begin() + static_cast<std::ptrdiff_t>(total * 2), frames.begin());
+    before.resize(first * 2);
+    parted = true;
+  }
+  const float* at(size_t frame) const { return frame < first ? &before[frame * 2] : &frames[(frame - first) * 2]; }
+
+  const size_t first;
+  const size_t room;
+  std::vector<float> before;
+  std::vector<float> frames;
+  size_t total = 0;  // frames made, both parts
+  bool parted = false;
+};
 
 }  // namespace
 
@@ -108,15 +140,19 @@ ResampledSound resampleSound(const std::vector<float>& frames, int fromRate, int
   const size_t first = (lead * made + count - 1) / count;
   // Made once with room for all of it (what does not fit, swresample keeps
   // by copying the input aside).
-  const size_t room = first + made + static_cast<size_t>(std::ceil(static_cast<double>(lead) * made / count)) + 8192;
-  std::vector<float> out(room * 2);
-  size_t total = 0;
-  convertInto(converter.get(), silence.data(), lead, out, total);
+  const size_t room = made + static_cast<size_t>(std::ceil(static_cast<double>(lead) * made / count)) + 8192;
+  SplitOutput out(first, room);
+  out.convert(converter.get(), silence.data(), lead);
   for (size_t at = 0; at < count; at += kPiece)
-    convertInto(converter.get(), frames.data() + at * 2, std::min(kPiece, count - at), out, total);
-  convertInto(converter.get(), silence.data(), lead, out, total);
-  convertInto(converter.get(), nullptr, 0, out, total);
-  total = std::max(total, first + made);
+    out.convert(converter.get(), frames.data() + at * 2, std::min(kPiece, count - at));
+  out.convert(converter.get(), silence.data(), lead);
+  out.convert(converter.get(), nullptr, 0);
+  if (!out.parted) {
+    out.before.resize(std::max(out.total, first) * 2);
+    out.total = std::max(out.total, first);
+    out.part();
+  }
+  const size_t total = std::max(out.total, first + made);
 
   // A loop sounds as every pass's output added up on the one grid: a
   // pass's ringing after its end falls on the next pass's start, its
@@ -128,8 +164,8 @@ ResampledSound resampleSound(const std::vector<float>& frames, int fromRate, int
     double left = 0;
     double right = 0;
     for (size_t at = (first + frame) % made; at < total; at += made) {
-      left += out[at * 2];
-      right += out[at * 2 + 1];
+      left += out.at(at)[0];
+      right += out.at(at)[1];
     }
     to[0] = static_cast<float>(left);
     to[1] = static_cast<float>(right);
@@ -138,14 +174,11 @@ ResampledSound resampleSound(const std::vector<float>& frames, int fromRate, int
   for (size_t i = 0; i < head; ++i) looped(i, &sound.seam.head[2 * i]);
   sound.seam.tail.resize(tail * 2);
   for (size_t i = 0; i < tail; ++i) looped(made - tail + i, &sound.seam.tail[2 * i]);
-  // The sound's own frames to the front: moved, not copied anew.
-  std::copy(out.begin() + static_cast<std::ptrdiff_t>(first * 2),
-            out.begin() + static_cast<std::ptrdiff_t>((first + made) * 2), out.begin());
-  out.resize(made * 2);
-  clampToFullScale(out);
+  out.frames.resize(made * 2);
+  clampToFullScale(out.frames);
   clampToFullScale(sound.seam.head);
   clampToFullScale(sound.seam.tail);
-  sound.frames = std::move(out);
+  sound.frames = std::move(out.frames);
   return sound;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -80,6 +81,7 @@ struct GraphStream {
   AudioMixer* mixer = nullptr;
   std::shared_ptr<VideoSound> sound;
   VoiceHandle voice = 0;
+  bool soundRead = false;  // the decoding thread's: the file's sound has all been handed over
 
   std::thread thread;
   std::mutex lock;
@@ -120,22 +122,28 @@ struct GraphStream {
     return !stopping;
   }
 
+  // Hands the file's sound from position up to until to the voice, and
+  // finishes the voice at the sound's end: its length, or, where the file
+  // gives none (0) or one too long, where its data ends.
   void feedSound(int64_t& position, int64_t until, std::vector<int16_t>& buffer) {
     const AudioStreamInfo& format = source->audio();
-    const int64_t end = format.start + format.length;
-    until = std::min(until, end);
-    while (position < until) {
+    if (format.length > 0) {
+      until = std::min(until, format.start + format.length);
+      if (position >= format.start + format.length) soundRead = true;
+    }
+    while (!soundRead && position < until) {
       const auto wanted = static_cast<int32_t>(std::min<int64_t>(until - position, 4096));
       buffer.resize(static_cast<size_t>(wanted) * sound->channels());
       const int32_t got = source->readAudio(position, wanted, buffer.data());
       if (got <= 0) {
-        position = end;
+        soundRead = true;
         break;
       }
       sound->append(buffer.data(), got);
       position += got;
+      if (format.length > 0 && position >= format.start + format.length) soundRead = true;
     }
-    if (position >= end) sound->finish();
+    if (soundRead) sound->finish();
   }
 
   void decode() {
@@ -151,7 +159,9 @@ struct GraphStream {
     int64_t soundPosition = sound ? source->audio().start : 0;
     const double soundRate = sound ? std::max<uint32_t>(source->audio().samplesPerSecond, 1) : 1;
     std::unique_ptr<SoundSync> sync;
-    if (sound) sync = std::make_unique<SoundSync>([s = sound] { return s->playedFrames(); }, mixer->rate());
+    if (sound)
+      sync = std::make_unique<SoundSync>([s = sound] { return s->playedFrames(); }, [s = sound] { return s->ended(); },
+                                         mixer->rate());
     for (int32_t i = 0; i < video.length; ++i) {
       const uint8_t* frame = source->frame(video.start + i);
       if (frame) std::memcpy(pixels.data(), frame, frameBytes);
@@ -187,11 +197,11 @@ struct GraphStream {
       if (!posted) postMessage(nullptr, kMessageVideoFrame, 0, 0);
     }
     if (sound) {
-      feedSound(soundPosition, source->audio().start + source->audio().length, pcm);
+      feedSound(soundPosition, std::numeric_limits<int64_t>::max(), pcm);
       sound->finish();
       // The stream ends when the sound has been played, within the time
       // the longer stream takes and a second more.
-      const double soundSeconds = static_cast<double>(source->audio().length) / soundRate;
+      const double soundSeconds = static_cast<double>(soundPosition - source->audio().start) / soundRate;
       const auto deadline = at(std::max(soundSeconds, video.length / fps) + 1.0);
       std::unique_lock<std::mutex> held(lock);
       while (!sound->drained() && Clock::now() < deadline) {

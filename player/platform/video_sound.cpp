@@ -63,4 +63,9 @@ bool VideoSound::drained() const {
   return queued_.empty();
 }
 
+bool VideoSound::ended() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return finished_ && queued_.empty();
+}
+
 }  // namespace platform

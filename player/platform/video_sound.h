@@ -31,6 +31,8 @@ class VideoSound : public AudioSource {
   // ends once everything has played.
   void finish();
   bool drained() const;
+  // Finished and played to its end (any thread).
+  bool ended() const;
   int channels() const { return channels_; }
   // Frames of the mixer's rate played so far (any thread).
   int64_t playedFrames() const { return playedFrames_; }

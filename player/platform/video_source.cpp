@@ -349,7 +349,21 @@ class FfmpegVideoSource : public VideoSource {
 
 }  // namespace
 
+namespace {
+VideoSourceOpener& testOpener() {
+  static VideoSourceOpener opener;
+  return opener;
+}
+}  // namespace
+
+void setVideoSourceOpenerForTests(VideoSourceOpener opener) { testOpener() = std::move(opener); }
+
 std::unique_ptr<VideoSource> VideoSource::open(const std::string& path, std::string& error) {
+  if (testOpener()) return testOpener()(path, error);
+  return openFile(path, error);
+}
+
+std::unique_ptr<VideoSource> VideoSource::openFile(const std::string& path, std::string& error) {
   // The reasons for a failure reach the caller; FFmpeg's own messages would
   // go to standard error.
   av_log_set_level(AV_LOG_QUIET);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,11 @@ class VideoSource {
   virtual ~VideoSource() = default;
 
   // Null, with the reason in error, when the file cannot be read or holds
-  // no video stream that can be decoded.
+  // no video stream that can be decoded.  Goes through the opener tests
+  // set, where there is one.
   static std::unique_ptr<VideoSource> open(const std::string& path, std::string& error);
+  // The file itself, whatever opener is set.
+  static std::unique_ptr<VideoSource> openFile(const std::string& path, std::string& error);
 
   virtual const VideoStreamInfo& video() const = 0;
   virtual bool hasAudio() const = 0;
@@ -50,5 +54,9 @@ class VideoSource {
   // into out; how many were read (0 at the end or after an error).
   virtual int32_t readAudio(int64_t position, int32_t samples, int16_t* out) = 0;
 };
+
+using VideoSourceOpener = std::function<std::unique_ptr<VideoSource>(const std::string& path, std::string& error)>;
+// Tests give every open the sources they make (empty: the files themselves).
+void setVideoSourceOpenerForTests(VideoSourceOpener opener);
 
 }  // namespace platform

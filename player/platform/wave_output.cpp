@@ -120,8 +120,8 @@ class MixerWaveOutput : public WaveOutput {
   }
 
   bool write(int buffer, const int16_t* data, uint32_t bytes, bool last) override {
-    const size_t frames = bytes / (2u * mChannels);
-    if (!data || frames == 0) return false;
+    const size_t frames = data ? bytes / (2u * mChannels) : 0;
+    if (frames == 0 && !last) return false;
     // Converted here, on the writer's thread, so that mixing only copies.
     std::list<QueuedBuffer> queued(1);
     queued.front().index = buffer;
@@ -131,12 +131,14 @@ class MixerWaveOutput : public WaveOutput {
       stereo[2 * i + 1] = static_cast<float>(data[i * mChannels + mChannels - 1]) / 32768.0f;
     }
     std::lock_guard<std::mutex> lock(mConvertLock);
-    mResampler.push(stereo.data(), frames, queued.front().frames);
+    if (frames > 0) mResampler.push(stereo.data(), frames, queued.front().frames);
     if (last) {
       mResampler.flush(queued.front().frames);
       // Whatever is written after the end starts a sound of its own.
       mResampler.reset();
     }
+    // An empty last buffer is queued only when the converter held something.
+    if (frames == 0 && queued.front().frames.empty()) return false;
     return mSource->write(queued);
   }
   int64_t playedFrames() const override { return mSource->played(); }

@@ -35,8 +35,10 @@ class WaveOutput {
                                           std::string& error);
 
   // Queues bytes of data as buffer number `buffer`; false when the output
-  // is being closed or the buffer is empty.  The last buffer of a sound
-  // also takes what the converter holds back, so that it plays to its end.
+  // is being closed or there is nothing to play.  The last buffer of a sound
+  // also takes what the converter holds back, so that it plays to its end;
+  // it may be empty, when the sound's end was found only after the buffer
+  // before it had gone out, and then holds only that.
   virtual bool write(int buffer, const int16_t* data, uint32_t bytes, bool last) = 0;
   // Frames of the mixer's rate played so far (any thread).
   virtual int64_t playedFrames() const = 0;

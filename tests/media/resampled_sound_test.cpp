@@ -324,6 +324,18 @@ struct LoopCase {
 const LoopCase kLoopCases[] = {{{11025, 44100}, 2200}, {{11025, 48000}, 2200}, {{11025, 48000}, 50},
                                {{44100, 48000}, 44101}, {{22050, 44100}, 49}};
 
+// Sounds of half a second of their rate and 0, 1, 7 or 4321 frames more,
+// for every pair of rates a sound and a device commonly have: a length is
+// seldom whole seconds, and each converts at its own rate pair.
+std::vector<LoopCase> lengthCases() {
+  const Case pairs[] = {{11025, 44100}, {11025, 48000}, {22050, 48000}, {44100, 48000}, {48000, 44100}, {96000, 44100}};
+  std::vector<LoopCase> cases;
+  for (const Case& rates : pairs) {
+    for (const int extra : {0, 1, 7, 4321}) cases.push_back({rates, rates.sourceRate / 2 + extra});
+  }
+  return cases;
+}
+
 // A low-rate loop converted ahead wraps without a seam: a sine of whole
 // periods, looped and read in odd blocks, stays one sine across each wrap.
 // Its length at the mixer's rate is whole frames, so the sine's period there
@@ -353,9 +365,12 @@ TEST_F(ResampledSoundTest, ALoopConvertedAheadRunsItsEndIntoItsStartSmoothly) {
 }
 
 // Without the WAV's noise, the wrap is as clean as the converter: within
-// 100 dB of the sine everywhere, the seam included.
+// 100 dB of the sine everywhere, the seam included, at every length: the
+// converted sound has its length at the new rate in whole frames.
 TEST_F(ResampledSoundTest, ALoopOfExactFramesWrapsWithinAHundredDecibels) {
-  for (const LoopCase& c : kLoopCases) {
+  std::vector<LoopCase> cases(std::begin(kLoopCases), std::end(kLoopCases));
+  for (const LoopCase& c : lengthCases()) cases.push_back(c);
+  for (const LoopCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.frames) + " frames at " + std::to_string(c.rates.sourceRate) + " Hz on " +
                  std::to_string(c.rates.deviceRate) + " Hz");
     const double periods = std::round(c.frames / 25.0);

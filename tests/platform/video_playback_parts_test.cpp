@@ -92,26 +92,36 @@ TEST(WaveOutputTest, BuffersPlayInOrderAtTheMixersRateAndComeBackOnAnotherThread
 
 TEST(WaveOutputTest, TheLastBufferOfASoundPlaysToItsEnd) {
   // A cut-scene's sound ends with a buffer that nothing follows: what the
-  // converter holds back of it (tens of milliseconds) must still play.
-  platform::AudioMixer mixer(44100);
-  Returned returned;
-  std::string error;
-  auto output = platform::WaveOutput::open(
-      &mixer, {22050, 1, 16}, [&](int buffer) { returned.add(buffer, std::this_thread::get_id()); }, error);
-  ASSERT_TRUE(output) << error;
+  // converter holds back of it (tens of milliseconds) must still play, also
+  // where the end was found only after the last full buffer had gone out,
+  // and is written as an empty last buffer.
   const auto sine = [](double sample) { return 0.3 * std::sin(2 * M_PI * 441 * sample / 22050); };
   std::vector<std::vector<int16_t>> buffers(2, std::vector<int16_t>(1000));
   for (int b = 0; b < 2; ++b) {
     for (int i = 0; i < 1000; ++i) buffers[b][i] = static_cast<int16_t>(std::lround(32768 * sine(1000 * b + i)));
-    ASSERT_TRUE(output->write(b, buffers[b].data(), 2000, b == 1));
   }
-  std::vector<float> out(6000 * 2);
-  mixer.render(out.data(), 6000);
-  ASSERT_TRUE(returned.waitFor(2));
-  // The sine at twice the rate up to the last few frames, then silence.
-  for (int frame = 40; frame < 3960; ++frame) ASSERT_NEAR(out[2 * frame], sine(frame / 2.0), 2e-3) << frame;
-  for (int frame = 4200; frame < 6000; ++frame) ASSERT_EQ(out[2 * frame], 0.0f) << frame;
-  output->close();
+  for (const bool emptyLast : {false, true}) {
+    SCOPED_TRACE(emptyLast ? "an empty last buffer" : "the last full buffer written as the last");
+    platform::AudioMixer mixer(44100);
+    Returned returned;
+    std::string error;
+    auto output = platform::WaveOutput::open(
+        &mixer, {22050, 1, 16}, [&](int buffer) { returned.add(buffer, std::this_thread::get_id()); }, error);
+    ASSERT_TRUE(output) << error;
+    for (int b = 0; b < 2; ++b) ASSERT_TRUE(output->write(b, buffers[b].data(), 2000, b == 1 && !emptyLast));
+    if (emptyLast) {
+      ASSERT_TRUE(output->write(2, buffers[0].data(), 0, true));
+    }
+    std::vector<float> out(6000 * 2);
+    mixer.render(out.data(), 6000);
+    ASSERT_TRUE(returned.waitFor(emptyLast ? 3 : 2));
+    // The sine at twice the rate up to the last few frames, then silence.
+    for (int frame = 40; frame < 3960; ++frame) ASSERT_NEAR(out[2 * frame], sine(frame / 2.0), 2e-3) << frame;
+    for (int frame = 4200; frame < 6000; ++frame) ASSERT_EQ(out[2 * frame], 0.0f) << frame;
+    // Nothing is held any more: another empty last buffer has nothing to play.
+    EXPECT_FALSE(output->write(3, buffers[0].data(), 0, true));
+    output->close();
+  }
 }
 
 TEST(WaveOutputTest, WithoutAMixerOrIn8BitsThereIsNoOutput) {

@@ -234,7 +234,7 @@ bool writeNumberedVideo(const std::string& path, const VideoSpec& spec, int coun
       error = "cannot encode frame " + std::to_string(n);
       return false;
     }
-    if (spec.audio == AudioCodec::None) continue;
+    if (spec.audio == AudioCodec::None || (spec.soundFrames >= 0 && n >= spec.soundFrames)) continue;
     // Sound up to the end of this frame, computed from the totals so that
     // rounding does not drift.
     const int64_t until = static_cast<int64_t>(spec.audioRate) * spec.scale * (n + 1) / spec.rate;

@@ -26,6 +26,8 @@ struct VideoSpec {
   AudioCodec audio = AudioCodec::Pcm;
   int audioRate = 22050;
   int audioChannels = 1;
+  // How many of the first frames a numbered video's sound covers; -1: all.
+  int soundFrames = -1;
 };
 
 class VideoWriter {
