@@ -754,6 +754,19 @@ TEST_F(PersonTest, AWalkSavedGoesOnAfterLoadingAndOneThatCannotBePlannedStands) 
   heroRecord.setPoint(kElemPersonDestination, heroRecord.getPoint(kElemPersonPosition));
   hero->loadState();
   EXPECT_EQ(hero->getState(), kPersonStanding);
+
+  // The same walk to an object standing there: the next frame arrives at
+  // it, turned to its direction.
+  const TDataHandle door = object(room, "Door", 0, TRect(0, 0, 9, 9), heroRecord.getPoint(kElemPersonPosition));
+  door.setInt(kElemObjectDirection, 90);
+  controller->getAdventure().setLink(heroRecord, kElemPersonDestinationObject, door);
+  hero->loadState();
+  GameTestEnvironment::advance(20);
+  hero->updateWalk();
+  EXPECT_EQ(hero->getState(), kPersonStanding);
+  EXPECT_EQ(hero->getPosition(), TPoint(130, 318));
+  EXPECT_EQ(hero->getDirection(), 90);
+  EXPECT_TRUE(hero->getDestinationObject().isEmpty());
 }
 
 }  // namespace
