@@ -12,7 +12,10 @@
 
 #include "bench/way_screens.h"
 #include "player/scene/way_system.h"
+#include "player/data/game_element_ids.h"
+#include "player/game/table_ids.h"
 #include "tools/gamebuilder/game_builder.h"
+#include "tools/gamebuilder/way_points.h"
 
 namespace {
 
@@ -44,6 +47,21 @@ void scenery(benchmark::State& state) {
   const TWayScreen screen = buildSceneryScreen(game, static_cast<int>(state.range(0)),
                                                static_cast<int>(state.range(1)), 20261215u);
   planWalks(state, screen);
+}
+
+// Placing a person on a screen whose way points give sizes far above and
+// on it: the scale table is built at each placement.
+void placeBesideAFarWayPoint(benchmark::State& state) {
+  TGameBuilder game;
+  const TDataHandle screen = game.create(table::kScreens, game.game(), kElemScreenLinks);
+  TWayPointBuilder points(game, screen);
+  points.add(TPoint(100, -2000000000), 50);
+  points.add(TPoint(100, 100), 100);
+  TWaySystem way;
+  for (auto _ : state) {
+    way.placeOnScreen(screen, TPoint(100, 100), 480);
+    benchmark::DoNotOptimize(way.getScaleTable().data());
+  }
 }
 
 using TGraphMaker = std::function<TWayScreen(TGameBuilder&, int)>;
@@ -143,6 +161,10 @@ int main(int argc, char** argv) {
           ->ReportAggregatesOnly(true);
     }
   }
+  benchmark::RegisterBenchmark("BM_PlaceBesideAFarWayPoint", placeBesideAFarWayPoint)
+      ->Unit(benchmark::kMicrosecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true);
   registerGrowing("BM_FindWayGrid", buildGridScreen, 2, 40);
   registerGrowing("BM_FindWayDiamondRow", buildDiamondRowScreen, 2, 60);
   MedianReporter reporter;

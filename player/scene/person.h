@@ -180,9 +180,16 @@ class TPerson : public TCharacter {
   // Finds the screen's way points and borders for a person at point.
   void loadWays(const TDataHandle& screen, const TPoint& point);
   void setPositionExactly(const TPoint& point);
+  // walkTo; true when the person stood at the target already, so that the
+  // walk ended at once.
+  bool startWalk(int x, int y, bool noSound);
+  // Plans the way across a border to target; false when there is none.
+  bool planWayAcross(const TDataHandle& nearest, const TPoint& target);
+  // Stands at the end of a walk, at its object when there is one.
+  void arrive(bool replay);
   // At the end of a walk back onto the floor, walks on to its target; false
   // when the walk was no way back.
-  bool walkOnAfterWayBack();
+  bool walkOnAfterWayBack(bool replay);
   TItem* findItem(const TDataHandle& object) const;
   TItem* takeItem(const TDataHandle& object);
 
@@ -221,6 +228,8 @@ class TPerson : public TCharacter {
   uint8_t mHasBorders = 0;
   // The target of a walk that first goes back onto the floor.
   std::optional<TPoint> mTargetAfterWayBack;
+  // An arrival's use of its object is being replayed.
+  bool mReplayingArrival = false;
   TGameController* mGame = nullptr;
 };
 

@@ -89,12 +89,18 @@ void TPerson::loadState() {
   mHasWalkingSound = sound.getFileName().empty() ? 0 : 1;
   mWalkingSoundPlaying = 0;
   // The walk goes on: planned again from the saved position.
+  bool there = false;
   if (mState == kPersonWalking) {
     const TPoint& destination = r.getPoint(kElemPersonDestination);
-    walkTo(destination.x, destination.y, false);
+    there = startWalk(destination.x, destination.y, false);
   }
   mDestinationObject = r.getLinkTarget(kElemPersonDestinationObject);
   mExecuteDestination = r.getBool(kElemPersonExecuteDestObject) ? 1 : 0;
+  // Already at the object walked to: the next frame arrives there.
+  if (there && !mDestinationObject.isEmpty()) {
+    mWaySystem.setDestination(mPosition);
+    mState = kPersonWalking;
+  }
   mAlpha = static_cast<float>(r.getInt(kElemPersonAlpha)) / 100.0f;
   mFadeStart = mAlpha;
   mFadeTarget = static_cast<float>(r.getInt(kElemPersonDestAlpha)) / 100.0f;

@@ -2,6 +2,7 @@
 // towards and after other persons, and the walking sound.
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "player/data/game_element_ids.h"
 #include "player/game/game_controller.h"
@@ -23,34 +24,37 @@ void TPerson::stand(bool playStanding) {
   if (playStanding) playStandingAnimation();
 }
 
-void TPerson::walkTo(int x, int y, bool noSound) {
+void TPerson::walkTo(int x, int y, bool noSound) { startWalk(x, y, noSound); }
+
+bool TPerson::startWalk(int x, int y, bool noSound) {
   mDestinationObject = TDataHandle();
   mTargetAfterWayBack.reset();
   TPoint target(x, y);
   if (!mHasBorders) {
     // Without borders a person only ever stands on way points.
     const TDataHandle point = mWaySystem.nearestPoint(target);
-    if (point.isEmpty()) return;
+    if (point.isEmpty()) return false;
     target = point.getPoint(kElemPointPosition);
   }
   if (mPosition == target) {
     stand(true);
-    return;
+    return true;
   }
   const bool wasStanding = mState == kPersonStanding;
   // Borders are judged from where the person is, not from the whole pixels
   // it is drawn at: beside a slanted side these lie off the floor.
+  mWaySystem.holdSide(mExactPosition);
   if (mWaySystem.crossesBorder(mExactPosition, target)) {
-    const TDataHandle point = mWaySystem.wayTargetFor(target);
-    if (point.isEmpty()) return;
-    if (!mWaySystem.findWay(point, mExactPosition, target)) {
+    const TDataHandle point = mWaySystem.nearestPoint(target);
+    if (point.isEmpty()) return false;
+    if (!planWayAcross(point, target)) {
       // Off the floor (put there, or beside a line it walked along): back
       // onto it by the nearest straight way that crosses one border edge,
       // then on to the target.
       TPoint entry;
       if (!mWaySystem.findWayBack(mExactPosition, entry)) {
         stand(true);
-        return;
+        return false;
       }
       mWaySystem.setDestination(entry);
       mTargetAfterWayBack = target;
@@ -64,16 +68,54 @@ void TPerson::walkTo(int x, int y, bool noSound) {
   mFrameTimer.restart();
   mWalkTimer.restart();
   haltAnimation(true, false);
+  return false;
+}
+
+// The way to the way point nearest to the target, as ever; only where that
+// way does not reach the target, the way to the nearest way point that
+// sees it, when that one does.
+bool TPerson::planWayAcross(const TDataHandle& nearest, const TPoint& target) {
+  const TWaySystem before = mWaySystem;
+  const bool found = mWaySystem.findWay(nearest, mExactPosition, target);
+  if (found && !mWaySystem.endsAtPoint()) return true;
+  const TDataHandle seeing = mWaySystem.nearestPointSeeing(target);
+  if (seeing.isEmpty() || seeing == nearest) return found;
+  TWaySystem nearestPlan = std::move(mWaySystem);
+  mWaySystem = before;
+  if (mWaySystem.findWay(seeing, mExactPosition, target) && !mWaySystem.endsAtPoint()) return true;
+  mWaySystem = std::move(nearestPlan);
+  return found;
+}
+
+// At the end of the walk: turned to the object walked to, whose use is
+// replayed there when asked for.  A walk that ends at once inside a replay
+// replays nothing again.
+void TPerson::arrive(bool replay) {
+  const TDataHandle object = mDestinationObject;
+  if (object.isEmpty()) {
+    stand(true);
+    return;
+  }
+  const int direction = object.getInt(kElemObjectDirection);
+  if (direction != -1) setDirection(direction);
+  stand(true);
+  // Forgotten before the replay, which may walk on to another object.
+  mDestinationObject = TDataHandle();
+  if (!replay || !mExecuteDestination || !mGame || mReplayingArrival) return;
+  mReplayingArrival = true;
+  mGame->getInteraction().onPersonArrived(this, object);
+  mReplayingArrival = false;
 }
 
 // Back on the floor: the walk goes on to where it was asked to, for the
-// same object.
-bool TPerson::walkOnAfterWayBack() {
+// same object, and arrives there at once when it is there already.
+bool TPerson::walkOnAfterWayBack(bool replay) {
   if (!mTargetAfterWayBack) return false;
   const TPoint target = *mTargetAfterWayBack;
   const TDataHandle object = mDestinationObject;
-  walkTo(target.x, target.y, true);
+  const bool there = startWalk(target.x, target.y, true);
   mDestinationObject = object;
+  if (there) arrive(replay);
   return true;
 }
 
@@ -81,9 +123,11 @@ void TPerson::walkToObject(const TDataHandle& object, bool executeAction, bool n
   if (object.isEmpty()) return;
   mExecuteDestination = executeAction ? 1 : 0;
   const TPoint& at = object.getPoint(kElemObjectPosition);
-  walkTo(at.x, at.y, noSound);
+  const bool there = startWalk(at.x, at.y, noSound);
   mDestinationObject = object;
   if (mGame) mGame->getInteraction().saveDestination();
+  // Standing there already: arrived.
+  if (there) arrive(true);
 }
 
 void TPerson::updateWalk() {
@@ -111,24 +155,14 @@ void TPerson::updateWalk() {
     }
     return;
   }
-  if (walkOnAfterWayBack()) return;
-  const TDataHandle object = mDestinationObject;
-  if (object.isEmpty()) {
-    stand(true);
-    return;
-  }
-  const int direction = object.getInt(kElemObjectDirection);
-  if (direction != -1) setDirection(direction);
-  stand(true);
-  // Forgotten before the replay, which may walk on to another object.
-  mDestinationObject = TDataHandle();
-  if (mExecuteDestination && mGame) mGame->getInteraction().onPersonArrived(this, object);
+  if (walkOnAfterWayBack(true)) return;
+  arrive(true);
 }
 
 void TPerson::finishWalk() {
   if (!isWalking()) return;
   setPositionExactly(mWaySystem.getDestination());
-  if (walkOnAfterWayBack() && isWalking()) setPositionExactly(mWaySystem.getDestination());
+  if (walkOnAfterWayBack(false) && isWalking()) setPositionExactly(mWaySystem.getDestination());
   if (!mDestinationObject.isEmpty()) {
     const int direction = mDestinationObject.getInt(kElemObjectDirection);
     if (direction != -1) setDirection(direction);

@@ -3,11 +3,13 @@
 // Single precision, accumulated row by row; the file is compiled without
 // contracting multiply and add so that every row gets the same value on
 // every machine.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 
 #include "player/data/game_element_ids.h"
+#include "player/scene/float_steps.h"
 #include "player/scene/way_system.h"
 
 namespace {
@@ -15,23 +17,28 @@ namespace {
 constexpr int16_t kFullScale = 100;
 
 // One stretch of rows from first to last inclusive, starting at value and
-// growing by step per row; rows outside the table are passed over.
+// growing by step per row; rows outside the table are passed over.  The
+// rows above the table still add their step, all taken at once.
 void fillRows(std::vector<int16_t>& scales, int first, int last, float value, float step) {
-  const int rows = static_cast<int>(scales.size());
-  // Rows above the table still add their step; below it nothing is left
-  // to write.
-  for (int64_t row = first; row <= last && row < rows; ++row) {
-    if (row >= 0) {
-      int16_t stored;
-      if (value < 1.0f) {
-        stored = 1;
-      } else if (value > 200.0f) {
-        stored = 200;
-      } else {
-        stored = static_cast<int16_t>(value);
-      }
-      scales[static_cast<size_t>(row)] = stored;
+  const int64_t rows = static_cast<int64_t>(scales.size());
+  const int64_t end = std::min<int64_t>(last, rows - 1);
+  // Nothing of it inside the table.
+  if (end < 0 || first > end) return;
+  int64_t row = first;
+  if (row < 0) {
+    value = accumulateSteps(value, step, static_cast<uint64_t>(-row));
+    row = 0;
+  }
+  for (; row <= end; ++row) {
+    int16_t stored;
+    if (value < 1.0f) {
+      stored = 1;
+    } else if (value > 200.0f) {
+      stored = 200;
+    } else {
+      stored = static_cast<int16_t>(value);
     }
+    scales[static_cast<size_t>(row)] = stored;
     value = value + step;
   }
 }

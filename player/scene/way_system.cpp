@@ -49,6 +49,16 @@ double squaredDistance(const TPoint& a, const TPointF& b) {
   return dx * dx + dy * dy;
 }
 
+// The point of the edge a-b nearest to p.
+void nearestOnEdge(const TPolygonEdge& a, const TPolygonEdge& b, const TPointF& p, double& x, double& y) {
+  const double dx = static_cast<double>(b.x) - a.x;
+  const double dy = static_cast<double>(b.y) - a.y;
+  const double length = dx * dx + dy * dy;
+  const double t = length > 0.0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+  x = a.x + t * dx;
+  y = a.y + t * dy;
+}
+
 }  // namespace
 
 bool TWaySystem::placeOnScreen(const TDataHandle& screen, const TPoint& position, int rows) {
@@ -78,6 +88,24 @@ void TWaySystem::setPoints(const TDataList& points, const TPoint& position) {
     }
   }
   buildBorders();
+  mWalkerSide.reset();
+  holdSide(TPointF(static_cast<float>(position.x), static_cast<float>(position.y)));
+}
+
+void TWaySystem::holdSide(const TPointF& position) {
+  // A walk along a line leaves its floats a hair off either side of it:
+  // there the side stays the one the person came from.
+  constexpr double kHair = 1e-3;
+  const TBorderPlace place = placeAmongBorders(mBorders, finePoint(position));
+  if (place == TBorderPlace::onLine) return;
+  for (size_t i = 1; i < mBorders.size(); ++i) {
+    if (mBorders[i].startsPolygon) continue;
+    double x = 0.0;
+    double y = 0.0;
+    nearestOnEdge(mBorders[i - 1], mBorders[i], position, x, y);
+    if (std::hypot(x - position.x, y - position.y) < kHair) return;
+  }
+  mWalkerSide = place;
 }
 
 void TWaySystem::buildBorders() {
@@ -87,16 +115,17 @@ void TWaySystem::buildBorders() {
   // Fewer than three points make no border.
   if (mScreen.getPointList(kElemScreenBorderPoints, points) <= 2) return;
   appendPolygonEdges(points, endsPolygon, mBorders);
-  // Most of the way points off the lines stand on the floor: one put
-  // beside it by mistake does not hide where the floor is.
-  int odd = 0;
-  int even = 0;
+  // The floor is certain only where every way point off the lines stands
+  // on it: one on the other side may as well mark the floor as the rest,
+  // and a person taken to be off the floor would be walked off it.
+  bool odd = false;
+  bool even = false;
   for (const TDataListEntry& entry : mPoints.entries()) {
     const TBorderPlace place = placeAmongBorders(mBorders, positionOf(entry.handle));
-    if (place == TBorderPlace::odd) ++odd;
-    if (place == TBorderPlace::even) ++even;
+    odd = odd || place == TBorderPlace::odd;
+    even = even || place == TBorderPlace::even;
   }
-  if (odd != even) mFloor = odd > even ? TBorderPlace::odd : TBorderPlace::even;
+  if (odd != even) mFloor = odd ? TBorderPlace::odd : TBorderPlace::even;
 }
 
 TDataHandle TWaySystem::nearestPoint(const TPoint& position) const {
@@ -157,9 +186,21 @@ bool TWaySystem::crossesBorder(const TPoint& from, const TPoint& to) const {
   return piecesLeaveTheFloor(places);
 }
 
+void TWaySystem::holdSideOfLeg(const TPoint& from, const TPoint& to) {
+  // A link between way points goes wherever it was drawn.
+  if (mFloor) return;
+  std::vector<TBorderPlace> places;
+  piecePlaces(mBorders, from, to, places);
+  if (places.empty() || std::any_of(places.begin(), places.end(), [&](TBorderPlace p) { return p != places[0]; })) {
+    return;
+  }
+  mWalkerSide = places[0];
+}
+
 bool TWaySystem::piecesLeaveTheFloor(const std::vector<TBorderPlace>& places) const {
-  if (mFloor) {
-    return std::any_of(places.begin(), places.end(), [&](TBorderPlace place) { return place != *mFloor; });
+  const std::optional<TBorderPlace> side = mFloor ? mFloor : mWalkerSide;
+  if (side) {
+    return std::any_of(places.begin(), places.end(), [&](TBorderPlace place) { return place != *side; });
   }
   return std::find(places.begin(), places.end(), TBorderPlace::even) != places.end() &&
          std::find(places.begin(), places.end(), TBorderPlace::odd) != places.end();
@@ -221,10 +262,9 @@ TDataHandle TWaySystem::nearestInSight(const TFrom& from, std::vector<TDataHandl
   return nearest;
 }
 
-TDataHandle TWaySystem::wayTargetFor(const TPoint& destination) const {
+TDataHandle TWaySystem::nearestPointSeeing(const TPoint& destination) const {
   std::vector<TDataHandle> seeing;
-  const TDataHandle nearest = nearestReachablePoint(destination, seeing);
-  return nearest.isEmpty() ? nearestPoint(destination) : nearest;
+  return nearestReachablePoint(destination, seeing);
 }
 
 bool TWaySystem::findWayBack(const TPointF& from, TPoint& entry) const {
@@ -235,13 +275,10 @@ bool TWaySystem::findWayBack(const TPointF& from, TPoint& entry) const {
   std::vector<std::pair<double, TPointF>> nearestOnEdges;
   for (size_t i = 1; i < mBorders.size(); ++i) {
     if (mBorders[i].startsPolygon) continue;
-    const double ax = mBorders[i - 1].x;
-    const double ay = mBorders[i - 1].y;
-    const double dx = mBorders[i].x - ax;
-    const double dy = mBorders[i].y - ay;
-    const double length = dx * dx + dy * dy;
-    const double t = length > 0.0 ? std::clamp(((from.x - ax) * dx + (from.y - ay) * dy) / length, 0.0, 1.0) : 0.0;
-    const TPointF nearest(static_cast<float>(ax + t * dx), static_cast<float>(ay + t * dy));
+    double x = 0.0;
+    double y = 0.0;
+    nearestOnEdge(mBorders[i - 1], mBorders[i], from, x, y);
+    const TPointF nearest(static_cast<float>(x), static_cast<float>(y));
     nearestOnEdges.emplace_back(std::hypot(nearest.x - from.x, nearest.y - from.y), nearest);
   }
   // Edges as near as each other in their list order.
@@ -344,6 +381,7 @@ bool TWaySystem::planWay(const TDataHandle& targetPoint, const TStart& from, con
     }
     mEndsAtPoint = true;
     for (size_t i = 0; i < mWay.size(); ++i) {
+      if (i > 0) holdSideOfLeg(positionOf(mWay[i - 1]), positionOf(mWay[i]));
       if (crossesBorder(positionOf(mWay[i]), destination)) continue;
       mWay.resize(i + 1);
       mEndsAtPoint = false;

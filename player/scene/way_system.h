@@ -27,11 +27,15 @@ class TWaySystem {
   // Remembers the screen; true when its border list has more than 2 points.
   bool setScreen(const TDataHandle& screen);
   // Takes the way points; the person stands on the first one at position
-  // exactly, if any.  Then rebuilds the borders from the screen.
+  // exactly, if any.  Then rebuilds the borders from the screen and holds
+  // the side of them the person is put on.
   void setPoints(const TDataList& points, const TPoint& position);
   // Rebuilds the borders from the screen, and finds the floor among them
   // from the way points.
   void buildBorders();
+  // The side of the border lines a walk from position keeps to where the
+  // floor is not certain; on or a hair beside a line, the side held before.
+  void holdSide(const TPointF& position);
 
   // Scale in percent per screen row.
   void resetScaleTable(int rows);
@@ -44,25 +48,25 @@ class TWaySystem {
   TDataHandle nearestPoint(const TPoint& position) const;
   // True when the segment from-to crosses a border: it properly crosses a
   // border edge, or, touching a border line, part of it runs off the floor
-  // (or, where the floor is not known, through both sides of the line).  A
-  // segment may run along a border line, end on one, or touch a corner from
-  // the floor's side.
+  // (where the floor is not certain, off the side held for the walk, or
+  // without one through both sides of the line).  A segment may
+  // run along a border line, end on one, or touch a corner from the
+  // floor's side.
   bool crossesBorder(const TPoint& from, const TPoint& to) const;
   // The same from a walking position, judged where it lies exactly.
   bool crossesBorder(const TPointF& from, const TPoint& to) const;
   // True when the point lies neither on the floor nor on a border line.
   // The floor is where the way points stand: inside an odd or an even
   // number of border polygons, as all the way points off the lines are;
-  // not known without such way points or where they stand on both.
+  // not certain without such way points or where they stand on both.
   bool isOffTheFloor(const TPoint& point) const;
   bool isOffTheFloor(const TPointF& point) const;
   // Fills inSight with the way points seen from `from` (list order) and
   // answers the nearest of them; empty when none is in sight.
   TDataHandle nearestReachablePoint(const TPoint& from, std::vector<TDataHandle>& inSight) const;
   TDataHandle nearestReachablePoint(const TPointF& from, std::vector<TDataHandle>& inSight) const;
-  // The way point a walk across a border to destination heads for: the
-  // nearest that sees the destination, else the nearest of all.
-  TDataHandle wayTargetFor(const TPoint& destination) const;
+  // The nearest way point that sees destination; empty when none does.
+  TDataHandle nearestPointSeeing(const TPoint& destination) const;
   // From a place off the floor, the nearest whole point on the floor that
   // a straight walk reaches crossing one border edge and meeting no other
   // border line; false when there is none (or the floor is not known).
@@ -99,6 +103,9 @@ class TWaySystem {
   template <typename TStart>
   bool planWay(const TDataHandle& targetPoint, const TStart& from, const TPoint& destination);
   bool crossesFromFine(const TFinePoint& from, const TFinePoint& to) const;
+  // Where the floor is not certain, a way's leg from one way point to the
+  // next leaves the walk on the side its pieces lie on, all of them.
+  void holdSideOfLeg(const TPoint& from, const TPoint& to);
   // Whether the pieces of a segment that meets a border line leave the
   // floor (where the floor is not known: lie on both sides).
   bool piecesLeaveTheFloor(const std::vector<TBorderPlace>& places) const;
@@ -106,6 +113,7 @@ class TWaySystem {
   std::vector<int16_t> mScales;
   std::vector<TPolygonEdge> mBorders;
   std::optional<TBorderPlace> mFloor;
+  std::optional<TBorderPlace> mWalkerSide;
   TDataList mPoints;
   std::vector<TDataHandle> mWay;
   int mIndex = 0;

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <sstream>
 
+#include "player/data/game_element_ids.h"
 #include "player/game/game_controller.h"
 #include "player/scene/element.h"
 #include "player/scene/person.h"
+#include "player/scene/way_geometry.h"
+#include "player/scene/way_search.h"
+#include "player/scene/way_system.h"
 #include "tests/game/game_test_support.h"
 
 namespace {
@@ -138,4 +142,100 @@ bool TFloorWalkWatch::check(const TPointF& from, const TPointF& to) {
     }
   }
   return true;
+}
+
+namespace {
+
+const TPoint& positionOf(const TDataHandle& point) { return point.getPoint(kElemPointPosition); }
+
+bool properlyCrosses(const TWaySystem& way, const TPoint& from, const TPoint& to) {
+  const std::vector<TPolygonEdge>& borders = way.getBorders();
+  for (size_t i = 1; i < borders.size(); ++i) {
+    if (borders[i].startsPolygon) continue;
+    if (segmentsIntersect(from.x, from.y, to.x, to.y, borders[i - 1].x, borders[i - 1].y, borders[i].x, borders[i].y)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool contains(const std::vector<TDataHandle>& handles, const TDataHandle& handle) {
+  return std::find(handles.begin(), handles.end(), handle) != handles.end();
+}
+
+}  // namespace
+
+TPlainWalk planPlainWalk(TWaySystem way, const TPoint& position, const TPoint& target) {
+  TPlainWalk walk;
+  if (position == target) return walk;
+  if (!properlyCrosses(way, position, target)) {
+    walk.walks = true;
+    walk.end = target;
+    return walk;
+  }
+  const TDataHandle targetPoint = way.nearestPoint(target);
+  if (targetPoint.isEmpty()) return walk;
+  gWayTargetPosition = positionOf(targetPoint);
+  const bool onPoint =
+      way.isOnPoint() && way.getIndex() >= 0 && static_cast<size_t>(way.getIndex()) < way.getWay().size();
+  TDataHandle previous;
+  if (way.getWay().size() > 1 && way.getIndex() > 0) previous = way.getWay()[static_cast<size_t>(way.getIndex()) - 1];
+  std::vector<TDataHandle> found;
+  TDataHandle start;
+  std::vector<TDataHandle> inSight;
+  if (onPoint) {
+    start = way.getWay()[static_cast<size_t>(way.getIndex())];
+  } else {
+    int64_t best = 0;
+    for (const TDataListEntry& entry : way.getPoints().entries()) {
+      const TPoint& at = positionOf(entry.handle);
+      if (properlyCrosses(way, position, at)) continue;
+      inSight.push_back(entry.handle);
+      const int64_t dx = int64_t{at.x} - position.x;
+      const int64_t dy = int64_t{at.y} - position.y;
+      if (start.isEmpty() || dx * dx + dy * dy < best) {
+        start = entry.handle;
+        best = dx * dx + dy * dy;
+      }
+    }
+    if (inSight.empty()) return walk;
+  }
+  TWaySearch search(targetPoint, -1);
+  search.run(start, 0);
+  if (search.found()) found = search.way();
+  if (!onPoint && !found.empty()) {
+    if (inSight.size() > 1 && found.size() > 1) {
+      size_t farthest = 0;
+      for (size_t j = 1; j < found.size(); ++j) {
+        if (contains(inSight, found[j])) farthest = j;
+      }
+      found.erase(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(farthest));
+    }
+    if (positionOf(found.front()) == position) found.erase(found.begin());
+  }
+  if (onPoint && found.size() > 1 && !previous.isEmpty() && found[1] == previous) found.erase(found.begin());
+  if (found.empty()) return walk;
+  walk.endsAtPoint = true;
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (properlyCrosses(way, positionOf(found[i]), target)) continue;
+    found.resize(i + 1);
+    walk.endsAtPoint = false;
+    break;
+  }
+  if (onPoint && found.size() == 1 && positionOf(found.front()) == position) return walk;
+  walk.walks = true;
+  walk.way = found;
+  walk.end = walk.endsAtPoint ? positionOf(found.back()) : target;
+  return walk;
+}
+
+bool plainWalkOnFloor(const TFloorShape& floor, const TPlainWalk& walk, const TPointF& start) {
+  TPointF from = start;
+  for (const TDataHandle& point : walk.way) {
+    const TPointF to(static_cast<float>(positionOf(point).x), static_cast<float>(positionOf(point).y));
+    if (!floor.segmentOnFloor(from, to)) return false;
+    from = to;
+  }
+  return walk.endsAtPoint || floor.segmentOnFloor(from, TPointF(static_cast<float>(walk.end.x),
+                                                                static_cast<float>(walk.end.y)));
 }

@@ -3,10 +3,12 @@
 #include <utility>
 #include <vector>
 
+#include "player/data/data_handle.h"
 #include "player/files/geometry.h"
 
 class TGameController;
 class TPerson;
+class TWaySystem;
 
 // Walk border polygons seen from outside the player, in double precision:
 // the floor is inside an odd number of them.  A point within the tolerance
@@ -79,3 +81,21 @@ class TFloorWalkWatch {
   int mFrames = 0;
   std::string mFault;
 };
+
+// The walk a person standing at position would begin by proper crossings
+// of border edges alone, the target's nearest way point and no floor: the
+// way finder's plain rules, on a copy of the person's way system (which
+// keeps the way it stands on).
+struct TPlainWalk {
+  // False where the person only stands (there already, or no way).
+  bool walks = false;
+  // Straight to the end, or along the way and then, unless endsAtPoint,
+  // straight on to end.
+  std::vector<TDataHandle> way;
+  TPoint end{-1, -1};
+  bool endsAtPoint = false;
+};
+TPlainWalk planPlainWalk(TWaySystem way, const TPoint& position, const TPoint& target);
+// Whether the walk from the exact start keeps to the floor, every leg the
+// way search has no say on included.
+bool plainWalkOnFloor(const TFloorShape& floor, const TPlainWalk& walk, const TPointF& start);

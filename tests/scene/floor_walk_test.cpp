@@ -118,6 +118,62 @@ TEST_F(FloorWalkTest, AClickAfterAWalkInterruptedNearASlantedSideIsWalkedToWitho
   }
 }
 
+// Way points a few pixels inside a box's corners, as if laid round it a
+// little too close, outnumber those on the floor; where no way point is in
+// sight between the box and the side, the hero stands, linked or not.
+TEST_F(FloorWalkTest, WayPointsInsideAnObstacleNeverWalkAnyoneOffTheFloorOrIntoIt) {
+  std::vector<TDataHandle> inBox;
+  for (const TPoint& p : {TPoint(123, 383), TPoint(157, 383), TPoint(157, 437), TPoint(123, 437)}) {
+    inBox.push_back(wayPoint(p));
+  }
+  const TDataHandle near = wayPoint(TPoint(250, 350));
+  const TDataHandle far = wayPoint(TPoint(400, 440));
+  TPerson* hero = makeHero();
+  lay(kTrapezoidAndBox);
+  const TPoint click(200, 410);
+  for (const bool linked : {false, true}) {
+    if (linked) {
+      // Round the box and on to the floor's way points.
+      for (size_t i = 0; i < inBox.size(); ++i) link(inBox[i], inBox[(i + 1) % inBox.size()]);
+      link(inBox[1], near);
+      link(inBox[2], far);
+      link(near, far);
+    }
+    for (const TPoint& put : {TPoint(113, 400), TPoint(100, 430), TPoint(118, 390)}) {
+      hero->placeOnScreen(room, put, 270);
+      TFloorWalkWatch watch(kTrapezoidAndBox, *controller, *hero);
+      hero->walkTo(click.x, click.y, true);
+      EXPECT_TRUE(watch.walkOut(20)) << (linked ? "linked" : "lone") << ", from " << at(TPointF(put.x, put.y)) << ": "
+                                     << watch.fault();
+      EXPECT_EQ(hero->getPosition(), put) << (linked ? "linked" : "lone");
+    }
+  }
+}
+
+// The way point nearest to the click does not see it, a lone one a little
+// further does; the way to the nearest passes one that sees the click.
+TEST_F(FloorWalkTest, AClickTheWayToTheNearestWayPointReachesIsWalkedTo) {
+  // A notch from the top between the hero and the click, a small box
+  // between the click and the way point nearest to it.
+  const TFloorShape floor({{{0, 0}, {280, 0}, {280, 200}, {320, 200}, {320, 0}, {600, 0}, {600, 300}, {0, 300}},
+                           {{525, 90}, {535, 90}, {535, 110}, {525, 110}}});
+  const TDataHandle a = wayPoint(TPoint(100, 250));
+  const TDataHandle b2 = wayPoint(TPoint(450, 250));
+  const TDataHandle k = wayPoint(TPoint(560, 100));
+  link(a, b2);
+  link(b2, k);
+  // Scales the rows, and is linked to nothing.
+  wayPoint(TPoint(500, 170)).setInt(kElemPointSize, 100);
+  TPerson* hero = makeHero();
+  lay(floor);
+  hero->placeOnScreen(room, TPoint(100, 100), 270);
+  TFloorWalkWatch watch(floor, *controller, *hero);
+  hero->walkTo(500, 100, true);
+  EXPECT_EQ(hero->getWaySystem().getWay(), (std::vector<TDataHandle>{a, b2}));
+  EXPECT_TRUE(watch.walkOut(20)) << watch.fault();
+  EXPECT_EQ(hero->getPosition(), TPoint(500, 100));
+}
+
 // A floor for the sweep: a convex or concave outline with slanted sides
 // round the middle of the room, and up to three obstacles inside it, apart
 // from it and from each other.
@@ -193,16 +249,41 @@ TPoint pointOffTheFloor(std::mt19937& random, const TFloorShape& floor) {
   }
 }
 
+// A whole point a few pixels inside the polygon's corner, towards its
+// middle.
+TPoint insideCorner(const std::vector<TPoint>& polygon, size_t corner, double by) {
+  double cx = 0.0;
+  double cy = 0.0;
+  for (const TPoint& p : polygon) {
+    cx += p.x;
+    cy += p.y;
+  }
+  cx /= static_cast<double>(polygon.size());
+  cy /= static_cast<double>(polygon.size());
+  const TPoint& p = polygon[corner];
+  const double length = std::hypot(cx - p.x, cy - p.y);
+  return TPoint(static_cast<int>(std::lround(p.x + (cx - p.x) * by / length)),
+                static_cast<int>(std::lround(p.y + (cy - p.y) * by / length)));
+}
+
+// Way points laid in four ways: on the floor and its corners only; with a
+// stray one or two off the floor; with way points just inside the
+// obstacles' corners, linked round them; with more way points off the
+// floor than on it.  In the last two, way points are linked sparsely and
+// some on the floor are linked to nothing.  Every click's walk is compared
+// with the plain rules' walk: where that one keeps to the floor it is the
+// walk taken.
 TEST_F(FloorWalkTest, ASweepOfFloorsAndInterruptedWalksNeverLeavesTheFloorAndReachesEveryClickOnIt) {
   std::mt19937 random(20261217u);
   std::uniform_int_distribution<int> frameLength(5, 150);
   int reached = 0;
   int wentBack = 0;
-  for (int round = 0; round < 40; ++round) {
+  int keptPlain = 0;
+  int plainReached = 0;
+  for (int round = 0; round < 64; ++round) {
     SCOPED_TRACE("floor " + std::to_string(round));
+    const int layout = round % 4;
     const TFloorShape floor = randomFloor(random, round % 2 == 0);
-    // Way points: every corner (on a line), a few on the floor and one or
-    // two off it, which nothing links to.
     for (const TDataHandle& old : handles) old.deleteObject();
     handles.clear();
     links.clear();
@@ -214,14 +295,46 @@ TEST_F(FloorWalkTest, ASweepOfFloorsAndInterruptedWalksNeverLeavesTheFloorAndRea
     for (int i = 0, n = 3 + static_cast<int>(random() % 4); i < n; ++i) {
       linked.push_back(wayPoint(pointOnTheFloor(random, floor)));
     }
-    for (int i = 0, n = 1 + static_cast<int>(random() % 2); i < n; ++i) wayPoint(pointOffTheFloor(random, floor));
-    // Linked wherever they see each other across the floor.
+    const bool sparse = layout >= 2;
+    if (sparse) {
+      // Scale points that nothing links to.
+      for (int i = 0, n = 1 + static_cast<int>(random() % 2); i < n; ++i) {
+        wayPoint(pointOnTheFloor(random, floor)).setInt(kElemPointSize, 60 + static_cast<int>(random() % 60));
+      }
+    }
+    // Linked wherever they see each other across the floor; sparsely, one
+    // in three.
     for (size_t i = 0; i < linked.size(); ++i) {
       for (size_t j = i + 1; j < linked.size(); ++j) {
         const TPoint a = linked[i].getPoint(kElemPointPosition);
         const TPoint b = linked[j].getPoint(kElemPointPosition);
+        if (sparse && random() % 3 != 0) continue;
         if (floor.segmentOnFloor(TPointF(a.x, a.y), TPointF(b.x, b.y))) link(linked[i], linked[j]);
       }
+    }
+    if (layout == 1) {
+      for (int i = 0, n = 1 + static_cast<int>(random() % 2); i < n; ++i) wayPoint(pointOffTheFloor(random, floor));
+    }
+    if (layout == 2) {
+      for (size_t k = 1; k < floor.polygons().size(); ++k) {
+        const std::vector<TPoint>& obstacle = floor.polygons()[k];
+        std::vector<TDataHandle> round;
+        for (size_t c = 0; c < obstacle.size(); ++c) {
+          round.push_back(wayPoint(insideCorner(obstacle, c, 2.0 + static_cast<double>(random() % 4))));
+        }
+        for (size_t c = 0; c < round.size(); ++c) link(round[c], round[(c + 1) % round.size()]);
+      }
+    }
+    if (layout == 3) {
+      for (size_t i = 0, n = linked.size() + 1 + random() % 4; i < n; ++i) {
+        wayPoint(pointOffTheFloor(random, floor));
+      }
+    }
+    // The floor is certain where no way point stands off it.
+    bool certain = true;
+    for (const TDataHandle& made : handles) {
+      const TPoint at = made.getPoint(kElemPointPosition);
+      if (floor.offFloor(at.x, at.y)) certain = false;
     }
     TPerson* hero = round == 0 ? makeHero() : personOf(heroRecord);
     for (int episode = 0; episode < 4; ++episode) {
@@ -236,10 +349,31 @@ TEST_F(FloorWalkTest, ASweepOfFloorsAndInterruptedWalksNeverLeavesTheFloorAndRea
                               : kind < 8 ? pointByALine(random, floor)
                                          : pointOffTheFloor(random, floor);
         const TPointF from = hero->getExactPosition();
-        const std::string walk = "put at " + at(TPointF(put.x, put.y)) + ", click " + std::to_string(click) +
-                                 " from " + at(from) + " to " + at(TPointF(target.x, target.y));
-        watch.placed(floor.onFloor(target.x, target.y));
+        std::string walk = "put at " + at(TPointF(put.x, put.y)) + ", click " + std::to_string(click) + " from " +
+                           at(from) + " to " + at(TPointF(target.x, target.y));
+        // Only where the floor is certain is a person off it walked
+        // straight back.
+        watch.placed(certain && floor.onFloor(target.x, target.y));
+        const TPlainWalk plain = planPlainWalk(hero->getWaySystem(), hero->getPosition(), target);
+        // From whole pixels: from between them the walk is judged where the
+        // person is, not at the pixel it is drawn at.
+        const bool whole = from == hero->getPosition();
+        const bool plainRight =
+            whole && plain.walks && floor.onFloor(from.x, from.y) && plainWalkOnFloor(floor, plain, from);
         hero->walkTo(target.x, target.y, true);
+        walk += ", by";
+        for (const TDataHandle& point : hero->getWaySystem().getWay()) {
+          const TPoint p = point.getPoint(kElemPointPosition);
+          walk += " " + at(TPointF(p.x, p.y));
+        }
+        walk += " to " + at(TPointF(hero->getWaySystem().getDestination().x, hero->getWaySystem().getDestination().y));
+        if (plainRight) {
+          ++keptPlain;
+          if (plain.end == target) ++plainReached;
+          EXPECT_TRUE(hero->isWalking()) << walk;
+          EXPECT_EQ(hero->getWaySystem().getWay(), plain.way) << walk;
+          EXPECT_EQ(hero->getWaySystem().getDestination(), plain.end) << walk;
+        }
         // Walked out, or cut short by the next click after a few frames or
         // a few pixels before the target.
         const unsigned cut = click == 4 ? 0 : random() % 3;
@@ -255,7 +389,13 @@ TEST_F(FloorWalkTest, ASweepOfFloorsAndInterruptedWalksNeverLeavesTheFloorAndRea
         }
         if (cut != 0) continue;
         ASSERT_FALSE(hero->isWalking()) << walk;
-        if (floor.wellInside(target.x, target.y, 0.01)) {
+        if (plainRight && plain.end == target) {
+          EXPECT_EQ(hero->getPosition(), target) << walk;
+        }
+        // Every click on the floor is reached where the way points are
+        // linked wherever they see each other, and, where the floor is not
+        // certain, from the floor.
+        if (floor.wellInside(target.x, target.y, 0.01) && !sparse && (certain || floor.onFloor(put.x, put.y))) {
           EXPECT_EQ(hero->getPosition(), target) << walk;
           EXPECT_EQ(hero->getExactPosition(), target) << walk;
           ++reached;
@@ -263,9 +403,12 @@ TEST_F(FloorWalkTest, ASweepOfFloorsAndInterruptedWalksNeverLeavesTheFloorAndRea
       }
     }
   }
-  // The sweep does walk to the floor's clicks, also from off it.
+  // The sweep does walk to the floor's clicks, also from off it, and
+  // compares many walks with the plain rules'.
   EXPECT_GT(reached, 50);
   EXPECT_GT(wentBack, 3);
+  EXPECT_GT(keptPlain, 200);
+  EXPECT_GT(plainReached, 100);
 }
 
 }  // namespace

@@ -548,6 +548,65 @@ TEST_F(PersonOnTheFloorTest, APersonPutOffTheFloorWalksBackOntoItAndOnToTheClick
   }
 }
 
+// A walk to an object that ends where it begins still arrives there: the
+// person turns to the object's direction, and a click's use of it runs.
+TEST_F(PersonOnTheFloorTest, AWalkToAnObjectThatEndsAtOnceStillArrivesAtIt) {
+  const TDataHandle use = giveHeroAUseCommand();
+  const TDataHandle said = giveHeroAComment();
+  const struct {
+    const char* what;
+    TPoint put;
+    // The object's standing place; the floor's first whole row is 331.
+    TPoint place;
+    enum { kClick, kScript, kSkipped } how;
+  } cases[] = {
+      {"back onto the floor two rows short of it", {600, 300}, {600, 333}, cases[0].kClick},
+      {"back onto the floor right onto it", {600, 300}, {600, 331}, cases[0].kClick},
+      {"back onto it, the walk skipped", {600, 300}, {600, 331}, cases[0].kSkipped},
+      {"standing on it already", {600, 400}, {600, 400}, cases[0].kScript},
+  };
+  TPerson* hero = makeWalkingHero();
+  int number = 0;
+  for (const auto& c : cases) {
+    const TDataHandle chest = object(room, "Chest" + std::to_string(number++), 0, TRect(0, 0, 9, 9), c.place);
+    chest.setInt(kElemObjectDirection, 90);
+    controller->getScreen().setRecord(room);
+    controller->getScreen().build();
+    controller->getScreen().activate();
+    hero->placeOnScreen(room, c.put, 270);
+    controller->spoken.clear();
+    TFloorWalkWatch watch(floor, *controller, *hero);
+    if (c.how == c.kClick) {
+      hero->getInterfaceBag().selectCommand(use);
+      TInteractionState& state = controller->getInteraction();
+      state.update();
+      state.getCurrent().kind = kInteractionLeftClick;
+      TElement* element = controller->getScreen().findElement(chest);
+      ASSERT_NE(element, nullptr) << c.what;
+      element->handleInteraction(state.getCurrent(), controller.get());
+      state.getCurrent().kind = kInteractionNone;
+      EXPECT_TRUE(watch.walkOut(20)) << c.what << ": " << watch.fault();
+    } else {
+      hero->walkToObject(chest, false, true);
+      if (c.how == c.kSkipped) hero->finishWalk();
+    }
+    EXPECT_EQ(hero->getState(), kPersonStanding) << c.what;
+    EXPECT_EQ(hero->getPosition(), c.place) << c.what;
+    EXPECT_EQ(hero->getDirection(), 90) << c.what;
+    EXPECT_TRUE(hero->getDestinationObject().isEmpty()) << c.what;
+    if (c.how == c.kClick) {
+      EXPECT_EQ(controller->spoken.size(), 1u) << c.what;
+      if (!controller->spoken.empty()) {
+        EXPECT_EQ(controller->spoken[0].text, said) << c.what;
+      }
+    } else {
+      EXPECT_TRUE(controller->spoken.empty()) << c.what;
+    }
+    controller->getScreen().clearObjects();
+    chest.deleteObject();
+  }
+}
+
 TEST_F(PersonTest, TheWalkingSoundLoopsWhileWalkingPannedByThePositionInTheView) {
   heroRecord.setPath(kElemPersonWalkingSound, TFilePath("/sounds/steps.wav"));
   TPerson* hero = makeHero();
@@ -695,6 +754,19 @@ TEST_F(PersonTest, AWalkSavedGoesOnAfterLoadingAndOneThatCannotBePlannedStands) 
   heroRecord.setPoint(kElemPersonDestination, heroRecord.getPoint(kElemPersonPosition));
   hero->loadState();
   EXPECT_EQ(hero->getState(), kPersonStanding);
+
+  // The same walk to an object standing there: the next frame arrives at
+  // it, turned to its direction.
+  const TDataHandle door = object(room, "Door", 0, TRect(0, 0, 9, 9), heroRecord.getPoint(kElemPersonPosition));
+  door.setInt(kElemObjectDirection, 90);
+  controller->getAdventure().setLink(heroRecord, kElemPersonDestinationObject, door);
+  hero->loadState();
+  GameTestEnvironment::advance(20);
+  hero->updateWalk();
+  EXPECT_EQ(hero->getState(), kPersonStanding);
+  EXPECT_EQ(hero->getPosition(), TPoint(130, 318));
+  EXPECT_EQ(hero->getDirection(), 90);
+  EXPECT_TRUE(hero->getDestinationObject().isEmpty());
 }
 
 }  // namespace

@@ -5,17 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <queue>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
+#include "player/scene/float_steps.h"
 #include "tests/scene/floor_walk.h"
 #include "tests/scene/random_way_graph.h"
 #include "tools/gamebuilder/game_builder.h"
@@ -328,6 +332,125 @@ TEST_F(ScaleTableTest, PointsOutsideTheRowsWriteOnlyTheRowsInside) {
   place(TPoint(0, 0), 0);
   EXPECT_EQ(way.getScaleRows(), 0);
   EXPECT_EQ(at(0), 100);
+}
+
+// count additions of step, one by one; a step that changes nothing ends
+// them.
+float stepByStep(float value, float step, uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i) {
+    const float next = value + step;
+    if (next == value) break;
+    value = next;
+  }
+  return value;
+}
+
+TEST(FloatSteps, ARunOfStepsTakenAtOnceEndsOnTheFloatOfTheLoop) {
+  const struct {
+    float value, step;
+    uint64_t count;
+  } cases[] = {
+      {0.0f, 0.1f, 1000000},           {-749900.0f, 0.75f, 1000000},  {100.0f, -0.37f, 5000},
+      {1.0f, 0x1.8p-24f, 100000},      {1.0f, 0x1.8p-23f, 100000},   {1.5f, 0x1p-24f, 1000},
+      {-1.0f, 0x1.8p-24f, 30000000},   {50.0f, 2.5e-8f, 2000000000},  {16777216.0f, 1.0f, 10},
+      {-3.0f, 0.001f, 20000},          {1e30f, 1e25f, 1000},          {3e38f, 1e37f, 100},
+      {-1e-40f, 1e-41f, 100},          {0.0f, 0.0f, 4000000000ull},  {2.0f, -0x1p-22f, 12000000},
+  };
+  for (const auto& c : cases) {
+    const float expected = stepByStep(c.value, c.step, c.count);
+    const float got = accumulateSteps(c.value, c.step, c.count);
+    EXPECT_TRUE(std::memcmp(&expected, &got, sizeof got) == 0)
+        << c.value << " + " << c.step << " x " << c.count << ": " << got << ", not " << expected;
+  }
+  // Values and steps of every size, ties to even among them.
+  std::mt19937_64 random(20261218u);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  int differing = 0;
+  for (int i = 0; i < 20000; ++i) {
+    float value = static_cast<float>(unit(random) * std::pow(10.0, static_cast<int>(random() % 12) - 3));
+    float step = static_cast<float>(unit(random) * std::pow(10.0, static_cast<int>(random() % 10) - 6));
+    if (i % 3 == 1) {
+      value = std::ldexp(1.0f, static_cast<int>(random() % 20));
+      step = std::ldexp(static_cast<float>(random() % 7 + 1), static_cast<int>(random() % 20) - 25);
+      if (random() % 2) step = -step;
+    }
+    const uint64_t count = random() % 100000;
+    const float expected = stepByStep(value, step, count);
+    const float got = accumulateSteps(value, step, count);
+    if (std::memcmp(&expected, &got, sizeof got) != 0 && differing++ < 5) {
+      ADD_FAILURE() << value << " + " << step << " x " << count << ": " << got << ", not " << expected;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// The scale table as a row-by-row loop over every stretch builds it: each
+// stretch accumulated from its first row, however far above the table.  A
+// step that no longer changes the value ends the loop above the table, as
+// every later step would leave it too.
+std::vector<int16_t> scalesRowByRow(const std::vector<std::pair<int, int>>& sizesByRow, int rows) {
+  std::vector<int16_t> scales(static_cast<size_t>(std::max(rows, 0)), 100);
+  const auto fill = [&](int first, int last, float value, float step) {
+    for (int64_t row = first; row <= last && row < rows; ++row) {
+      if (row < 0 && value + step == value) row = -1;
+      if (row >= 0) {
+        scales[static_cast<size_t>(row)] =
+            value < 1.0f ? 1 : (value > 200.0f ? 200 : static_cast<int16_t>(value));
+      }
+      value = value + step;
+    }
+  };
+  const auto stepOf = [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+    return static_cast<float>(int64_t{b.second} - a.second + 1) / static_cast<float>(int64_t{b.first} - a.first + 1);
+  };
+  const std::vector<std::pair<int, int>>& p = sizesByRow;
+  const size_t n = p.size();
+  const float firstStep = stepOf(p[0], p[1]);
+  fill(0, p[1].first, static_cast<float>(static_cast<double>(p[0].second) - static_cast<double>(p[0].first) * firstStep),
+       firstStep);
+  for (size_t k = 2; k < n; ++k) fill(p[k - 1].first, p[k].first, static_cast<float>(p[k - 1].second), stepOf(p[k - 1], p[k]));
+  const float lastStep = stepOf(p[n - 2], p[n - 1]);
+  fill(p[n - 2].first, p[n - 1].first, static_cast<float>(p[n - 2].second), lastStep);
+  fill(p[n - 1].first, rows - 1, static_cast<float>(p[n - 1].second), lastStep);
+  return scales;
+}
+
+TEST_F(ScaleTableTest, WayPointsFarOffTheTableGiveTheRowsOfTheRowByRowLoop) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, int>> sizesByRow;
+    int rows;
+  } cases[] = {
+      {"one far above, one on the screen", {{-2000000000, 50}, {100, 100}}, 480},
+      {"one far above growing fast", {{-2000000000, 1}, {100, 2000000000}}, 480},
+      {"far above, shrinking", {{-1500000000, 200}, {300, 10}}, 480},
+      {"both above the table", {{-2000000000, 30}, {-1000, 150}}, 480},
+      {"three, two above", {{-2000000000, 10}, {-300, 120}, {200, 60}}, 480},
+      {"a stretch above that changes all the way to row 0", {{-1000000, -749900}, {100, 175}}, 480},
+      {"two such stretches", {{-3000000, -2000000}, {-1000000, -749900}, {100, 175}}, 480},
+      {"near the table", {{-50, 20}, {60, 90}, {900, 150}}, 480},
+      {"far below the table", {{100, 50}, {2000000000, 150}}, 480},
+      {"one above, one far below", {{-2000000000, 50}, {2000000000, 150}}, 600},
+      {"the whole int range", {{std::numeric_limits<int>::min(), -70000}, {std::numeric_limits<int>::max(), 90000}}, 480},
+      {"a huge table", {{-1000000, 5}, {-999000, 199}, {700000, 50}}, 1000000},
+  };
+  for (const auto& c : cases) {
+    TGameBuilder builder;
+    const TDataHandle made = builder.create(table::kScreens, builder.game(), kElemScreenLinks);
+    TWayPointBuilder madePoints(builder, made);
+    for (const auto& [row, size] : c.sizesByRow) madePoints.add(TPoint(0, row), size);
+    TWaySystem placed;
+    placed.placeOnScreen(made, TPoint(0, 0), c.rows);
+    const std::vector<int16_t> expected = scalesRowByRow(c.sizesByRow, c.rows);
+    ASSERT_EQ(placed.getScaleTable().size(), expected.size()) << c.what;
+    size_t differing = 0;
+    size_t first = 0;
+    for (size_t row = 0; row < expected.size(); ++row) {
+      if (placed.getScaleTable()[row] == expected[row]) continue;
+      if (differing++ == 0) first = row;
+    }
+    EXPECT_EQ(differing, 0u) << c.what << ", first at row " << first;
+  }
 }
 
 // Planning ways.  Way points P0 (100, 100) - P1 (200, 100) - P2 (300, 100)
