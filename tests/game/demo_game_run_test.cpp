@@ -34,6 +34,7 @@
 #include "player/scene/element.h"
 #include "player/scene/item.h"
 #include "player/scene/person.h"
+#include "player/scene/savegame_area.h"
 #include "player/scene/screen.h"
 #include "player/scene/way_geometry.h"
 #include "tests/support/demo_game_copy.h"
@@ -498,7 +499,7 @@ TEST_F(DemoRunTest, TheChosenSavegameAreaAloneShowsItsFrameLitAndTheMenuOpensWit
 }
 
 // A save's caption, in the menu's caption font, is drawn centred under the
-// thumbnail of its area, inside the area's width: the caption is measured
+// thumbnail of the area it was saved into, inside the area's width: the caption is measured
 // with the font it is drawn in, though the speech font is the current one
 // when the areas are filled.
 TEST_F(DemoRunTest, ASavesCaptionIsDrawnCentredUnderItsThumbnail) {
@@ -514,11 +515,15 @@ TEST_F(DemoRunTest, ASavesCaptionIsDrawnCentredUnderItsThumbnail) {
   ASSERT_EQ(areas.size(), std::size(middles));
   clickAt(TPoint(610, 25));
   ASSERT_TRUE(playUntil([&] { return game->getScreen().getRecord() == menu; }));
-  for (size_t k = 0; k < areas.size(); ++k) {
+  // Out of order: each save goes into the frame chosen, and the choice
+  // stays there.
+  for (const size_t k : {2u, 0u, 1u}) {
     ASSERT_TRUE(areas[k].contains(middles[k]));
     clickAt(middles[k]);
     ASSERT_TRUE(playUntil([] { return gRunningActions.empty(); }, 10));
     ASSERT_TRUE(game->saveGame(-1));
+    EXPECT_EQ(game->getScreen().getSelectedArea(), static_cast<int>(k));
+    EXPECT_TRUE(game->getScreen().getSavegameAreas().at(k)->exists()) << "frame " << k;
   }
   device.clearCalls();
   game->renderFrame();
