@@ -90,6 +90,9 @@ class TScreen : public TView {
 
  private:
   void drawSavegamePage();
+  std::unique_ptr<TMSavegameArea> makeSavegameArea(int slot) const;
+  // The area of the slot appended, in the frame of its slot where it has one.
+  void appendSavegameArea(int slot);
   int fadeEffect() const;
   void releaseFadeFrom();
 

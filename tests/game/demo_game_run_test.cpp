@@ -34,6 +34,7 @@
 #include "player/scene/element.h"
 #include "player/scene/item.h"
 #include "player/scene/person.h"
+#include "player/scene/savegame_area.h"
 #include "player/scene/screen.h"
 #include "player/scene/way_geometry.h"
 #include "tests/support/demo_game_copy.h"
@@ -335,6 +336,55 @@ TEST_F(DemoRunTest, HeroWalksAcrossTheRoomRoundTheCrate) {
   EXPECT_EQ(largest, 115);
 }
 
+// The crate is drawn by its foot line: the hero standing behind it is drawn
+// first and the crate over it, hiding its body; standing before it, the
+// hero is drawn over the crate.
+TEST_F(DemoRunTest, TheCrateHidesTheHeroBehindItAndNotBeforeIt) {
+  ASSERT_NO_FATAL_FAILURE(enterDemo());
+  TPerson* hero = game->getCurrentPerson();
+  ASSERT_NE(hero, nullptr);
+  // The crate's picture: the lid from (276, 286), the face down to its foot
+  // line 410, from x 270 to 376.
+  const TRect crate(270, 286, 376, 410);
+  const struct {
+    const char* where;
+    TPoint feet;
+    bool hidden;
+  } places[] = {{"behind", TPoint(320, 345), true}, {"before", TPoint(320, 455), false},
+                {"behind, to the right", TPoint(360, 340), true}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    hero->walkTo(place.feet.x, place.feet.y, true);
+    ASSERT_TRUE(playUntil([&] { return !heroWalking(); }, 200));
+    ASSERT_EQ(hero->getPosition(), place.feet);
+    device.clearCalls();
+    game->renderFrame();
+    const TPoint scrolled = game->getScreen().getScrollPosition();
+    const TRect crateShown(crate.left - scrolled.x, crate.top - scrolled.y, crate.right - scrolled.x,
+                           crate.bottom - scrolled.y);
+    const TPoint feetShown(place.feet.x - scrolled.x, place.feet.y - scrolled.y);
+    int crateAt = -1;
+    int heroAt = -1;
+    const std::vector<TRecordedCall> calls = device.callsNamed("drawSprite");
+    for (size_t i = 0; i < calls.size(); ++i) {
+      const TRect& to = calls[i].destination;
+      if (to == crateShown) crateAt = static_cast<int>(i);
+      // The hero's picture stands on its feet.
+      if (to.left <= feetShown.x && to.right >= feetShown.x && std::abs(to.bottom - feetShown.y) <= 3 &&
+          to.bottom - to.top > 50) {
+        heroAt = static_cast<int>(i);
+      }
+    }
+    ASSERT_GE(crateAt, 0) << "no crate drawn at its place";
+    ASSERT_GE(heroAt, 0) << "no hero drawn";
+    // The two overlap, so the later one shows.
+    const TRect& heroShown = calls[static_cast<size_t>(heroAt)].destination;
+    EXPECT_TRUE(heroShown.left <= crateShown.right && heroShown.right >= crateShown.left &&
+                heroShown.top <= crateShown.bottom && heroShown.bottom >= crateShown.top);
+    EXPECT_EQ(heroAt < crateAt, place.hidden) << "hero drawn " << heroAt << ", crate " << crateAt;
+  }
+}
+
 TEST_F(DemoRunTest, TheCrowbarTakenFromTheFloorPriesTheDoorOpenToTheHall) {
   ASSERT_NO_FATAL_FAILURE(enterDemo());
   ASSERT_NO_FATAL_FAILURE(finishTour());
@@ -498,7 +548,7 @@ TEST_F(DemoRunTest, TheChosenSavegameAreaAloneShowsItsFrameLitAndTheMenuOpensWit
 }
 
 // A save's caption, in the menu's caption font, is drawn centred under the
-// thumbnail of its area, inside the area's width: the caption is measured
+// thumbnail of the area it was saved into, inside the area's width: the caption is measured
 // with the font it is drawn in, though the speech font is the current one
 // when the areas are filled.
 TEST_F(DemoRunTest, ASavesCaptionIsDrawnCentredUnderItsThumbnail) {
@@ -514,11 +564,15 @@ TEST_F(DemoRunTest, ASavesCaptionIsDrawnCentredUnderItsThumbnail) {
   ASSERT_EQ(areas.size(), std::size(middles));
   clickAt(TPoint(610, 25));
   ASSERT_TRUE(playUntil([&] { return game->getScreen().getRecord() == menu; }));
-  for (size_t k = 0; k < areas.size(); ++k) {
+  // Out of order: each save goes into the frame chosen, and the choice
+  // stays there.
+  for (const size_t k : {2u, 0u, 1u}) {
     ASSERT_TRUE(areas[k].contains(middles[k]));
     clickAt(middles[k]);
     ASSERT_TRUE(playUntil([] { return gRunningActions.empty(); }, 10));
     ASSERT_TRUE(game->saveGame(-1));
+    EXPECT_EQ(game->getScreen().getSelectedArea(), static_cast<int>(k));
+    EXPECT_TRUE(game->getScreen().getSavegameAreas().at(k)->exists()) << "frame " << k;
   }
   device.clearCalls();
   game->renderFrame();

@@ -59,7 +59,7 @@ const char* const kDemoFiles[] = {"demo.qdt",           "demo.qar",         "pic
                                   "pictures/opendoor.png", "pictures/quit.png", "pictures/crowbar.png",
                                   "pictures/cursor_look.png", "pictures/cursor_look_active.png",
                                   "pictures/cursor_use.png", "pictures/cursor_use_active.png", "sounds/crackle.wav",
-                                  "pictures/save.png", "pictures/load.png", "pictures/post.png",
+                                  "pictures/save.png", "pictures/load.png", "pictures/post.png", "pictures/crate.png",
                                   "pictures/font_caption.png", "pictures/area_chosen.png"};
 
 class DemoGameTest : public ::testing::Test {
@@ -203,8 +203,8 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   EXPECT_EQ(log.all(), "");
 
   const std::pair<int, int> counts[] = {
-      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 40},
-      {table::kActions, 22}, {table::kActionParts, 71}, {table::kAnimations, 5},   {table::kSprites, 41},
+      {table::kLoadings, 1}, {table::kPersons, 1},     {table::kScreens, 4},      {table::kObjects, 41},
+      {table::kActions, 22}, {table::kActionParts, 71}, {table::kAnimations, 5},   {table::kSprites, 42},
       {table::kTexts, 44},   {table::kOutfits, 1},     {table::kLanguages, 1},    {table::kTextLanguages, 43},
       {table::kValues, 4},   {table::kConditions, 9},  {table::kBags, 2},         {table::kButtons, 8},
       {table::kTextsSave, 0}, {table::kAnimationFrames, 1}, {table::kPoints, 49}, {table::kCursors, 2},
@@ -305,12 +305,26 @@ TEST_F(DemoGameTest, ProjectFileLoadsWithItsObjectsLinksAndParents) {
   }
   // The room draws the objects of its list last first, and a person among
   // them by depth: every picture in the list is in front of those after it.
+  // The crate is among them, drawn by its foot line: its depth is its
+  // picture's bottom row, inside the walk border round its foot.  Like a
+  // post it has no border and no name of its own.
   int front = INT32_MAX;
+  bool crateSeen = false;
   for (const TDataHandle& object : linked(room, kElemScreenObjects)) {
-    if (object.getLinkTarget(kElemObjectSprite).getNamedSprite(kElemSpriteSprite).isEmpty()) continue;
+    const TNamedSprite& picture = object.getLinkTarget(kElemObjectSprite).getNamedSprite(kElemSpriteSprite);
+    if (picture.isEmpty()) continue;
     EXPECT_LE(object.getInt(kElemObjectCenter), front) << object.getName();
     front = object.getInt(kElemObjectCenter);
+    if (object.getName() != "Crate") continue;
+    crateSeen = true;
+    const TRect shown = placeOf(picture);
+    EXPECT_EQ(shown, TRect(270, 286, 376, 410));
+    EXPECT_EQ(object.getInt(kElemObjectCenter), shown.bottom);
+    EXPECT_EQ(object.getListSize(kElemObjectPolygon), 0);
+    EXPECT_TRUE(object.getLinkTarget(kElemObjectName).isEmpty());
+    EXPECT_TRUE(object.getLinkTarget(kElemObjectCondition).isEmpty());
   }
+  EXPECT_TRUE(crateSeen) << "no crate in the room";
   // So does the hall, its colonnade's posts in front of its other pictures.
   // A post is drawn by its foot line: its depth is its picture's bottom row,
   // the front edge of its foot's walk border, which the picture spans.  It

@@ -87,15 +87,16 @@ const std::string kDemoObjects =
     "Screens\t0\t0\tRoom\nScreens\t1\t1\tHall\nScreens\t2\t2\tMenu\nScreens\t3\t3\tForge\nPoints\t49\n"
     "Points\t0\t0\tFloorLeft\nPoints\t1\t1\tFloorFrontLeft\nPoints\t2\t2\tFloorFrontRight\n"
     "Points\t3\t3\tFloorRight\nPoints\t4\t4\tFloorBackLeft\nPoints\t5\t5\tFloorBackRight\n" +
-    colonnadePoints() + "Objects\t40\n"
-    "Objects\t0\t0\tHeroStart\nObjects\t1\t0\tKey\nObjects\t2\t1\tApple\nObjects\t3\t2\tGem\n"
-    "Objects\t4\t3\tCrowbarItem\nObjects\t5\t1\tCrowbar\nObjects\t6\t2\tDoor\nObjects\t7\t3\tOpenDoor\n"
+    colonnadePoints() + "Objects\t41\n"
+    "Objects\t0\t7\tHeroStart\nObjects\t1\t0\tKey\nObjects\t2\t1\tApple\nObjects\t3\t2\tGem\n"
+    "Objects\t4\t3\tCrowbarItem\nObjects\t5\t0\tCrowbar\nObjects\t6\t2\tDoor\nObjects\t7\t3\tOpenDoor\n"
     "Objects\t8\t4\tLamp\nObjects\t9\t5\tFlickeringLamp\nObjects\t10\t6\tMenuButton\nObjects\t11\t14\tHallDoor\n"
     "Objects\t12\t15\tPortrait\nObjects\t13\t0\tBrazier\nObjects\t14\t16\tToForge\nObjects\t15\t1\tToHall\n"
     "Objects\t16\t0\tResume\nObjects\t17\t1\tQuit\nObjects\t18\t2\tSave\nObjects\t19\t3\tLoad\n" +
     colonnadePosts() +
     "Objects\t34\t4\tSaveArea1\nObjects\t35\t5\tSaveArea1Lit\nObjects\t36\t6\tSaveArea2\n"
-    "Objects\t37\t7\tSaveArea2Lit\nObjects\t38\t8\tSaveArea3\nObjects\t39\t9\tSaveArea3Lit\nActions\t22\n"
+    "Objects\t37\t7\tSaveArea2Lit\nObjects\t38\t8\tSaveArea3\nObjects\t39\t9\tSaveArea3Lit\n"
+    "Objects\t40\t1\tCrate\nActions\t22\n"
     "Actions\t0\t0\tStart\nActions\t1\t0\tTakeCrowbar\nActions\t2\t0\tGoToHall\nActions\t3\t0\tPryDoorOpen\n"
     "Actions\t4\t0\tSayWarm\nActions\t5\t0\tOpenMenu\nActions\t6\t0\tGoToRoom\nActions\t7\t7\tWhoAreYouScript\n"
     "Actions\t8\t8\tAboutTheHouseScript\nActions\t9\t9\tGoodbyeScript\nActions\t10\t10\tBeyondTheHallScript\n"
@@ -140,7 +141,7 @@ const std::string kDemoObjects =
     "Dialogs\t2\n"
     "Dialogs\t0\t0\tPortraitTalk\nDialogs\t1\t1\tHouseTalk\nDialogParts\t5\nDialogParts\t0\t0\tWhoAreYou\n"
     "DialogParts\t1\t1\tAboutTheHouse\nDialogParts\t2\t2\tGoodbye\nDialogParts\t3\t0\tBeyondTheHall\n"
-    "DialogParts\t4\t1\tSomethingElse\nSprites\t41\nSprites\t0\t0\tLoadingBar\n"
+    "DialogParts\t4\t1\tSomethingElse\nSprites\t42\nSprites\t0\t0\tLoadingBar\n"
     "Sprites\t2\t2\tLookSelectedSprite\nSprites\t3\t3\tLookSprite\nSprites\t4\t4\tUseSelectedSprite\n"
     "Sprites\t5\t5\tUseSprite\nSprites\t7\t7\tScrollBackSprite\nSprites\t17\t17\tScrollForwardSprite\n"
     "Sprites\t18\t18\tKeySprite\nSprites\t19\t19\tAppleSprite\nSprites\t20\t20\tGemSprite\n"
@@ -150,7 +151,8 @@ const std::string kDemoObjects =
     "Sprites\t30\t30\tBrazierSprite\nSprites\t33\t33\tResumeSprite\nSprites\t34\t34\tQuitSprite\n"
     "Sprites\t35\t35\tSaveSprite\nSprites\t36\t36\tLoadSprite\n" +
     colonnadeSprites() +
-    "Sprites\t52\t52\tSaveArea1LitSprite\nSprites\t54\t54\tSaveArea2LitSprite\nSprites\t56\t56\tSaveArea3LitSprite\nTexts\t44\n"
+    "Sprites\t52\t52\tSaveArea1LitSprite\nSprites\t54\t54\tSaveArea2LitSprite\nSprites\t56\t56\tSaveArea3LitSprite\n"
+    "Sprites\t57\t57\tCrateSprite\nTexts\t44\n"
     "Texts\t0\t0\tRoomName\n"
     "Texts\t1\t1\tHeroStartName\nTexts\t2\t2\tHeroName\nTexts\t3\t3\tLookName\nTexts\t4\t4\tUseName\n"
     "Texts\t5\t5\tUseConjunction\nTexts\t12\t12\tKeyName\nTexts\t13\t13\tAppleName\nTexts\t14\t14\tGemName\n"

@@ -1,6 +1,5 @@
 // Deleting a save game from the menu, then saving at once: the save goes
-// into the area still chosen, never into the save game that moved up into
-// the deleted one's place.
+// into the frame still chosen, now empty, never into another save game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,19 +44,18 @@ class SavegameDeleteTest : public SavedGameTest {
   std::string bytesOf(const std::string& name) { return readWholeFile(folder.file("savegames/" + name)); }
 };
 
-TEST_F(SavegameDeleteTest, ASaveRightAfterADeleteGoesIntoTheChosenSlotOrNowhere) {
+TEST_F(SavegameDeleteTest, ASaveRightAfterADeleteGoesIntoTheChosenFrameAgain) {
   const struct Case {
     const char* name;
     int saves;           // savegame00.dat and on, one per Gold value
     int chosen;          // the rectangle chosen before the delete
     TScriptPart remove;  // the part that deletes
-    // The files after the delete and the save, and the one the save wrote
-    // (none when nothing is chosen any more).
+    // The files after the delete and the save, and the one the save wrote.
     std::vector<std::string> files;
     std::string written;
   } cases[] = {
-      {"the first of two", 2, 0, {kDeleteSavegame, {}, 0}, {"savegame01.dat"}, ""},
-      {"the second of two", 2, 1, {kDeleteSavegame, {}, 0}, {"savegame00.dat"}, ""},
+      {"the first of two", 2, 0, {kDeleteSavegame, {}, 0}, {"savegame00.dat", "savegame01.dat"}, "savegame00.dat"},
+      {"the second of two", 2, 1, {kDeleteSavegame, {}, 0}, {"savegame00.dat", "savegame01.dat"}, "savegame01.dat"},
       {"a bookmark, the area kept", 2, 0, {kDeleteSavegame, {}, 1, {}, 5},
        {"savegame00.dat", "savegame01.dat"}, "savegame00.dat"},
   };

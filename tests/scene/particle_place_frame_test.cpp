@@ -68,7 +68,7 @@ struct TMarked {
 };
 
 const TMarked kMarked[] = {
-    {"an object", TPoint(300, 250), 0x20E040, 0xFF00FF, 100, false},
+    {"an object", TPoint(300, 200), 0x20E040, 0xFF00FF, 100, false},
     {"a parallax object", TPoint(420, 130), 0x2040E0, 0x00FFFF, 50, false},
     {"the screen", TPoint(200, 120), 0xE0E020, 0xFF2000, 100, true},
 };

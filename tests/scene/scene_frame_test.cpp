@@ -126,7 +126,8 @@ const std::vector<TPlaced> kRoom = {{"pictures/room.png", {0, 0}},
                                     {"pictures/lamp.png", {80, 100}},
                                     {"pictures/door.png", {520, 180}},
                                     // The hero stands at its start, facing the viewer, at full size.
-                                    {"pictures/hero_front.png", {100 - 24, 400 - 95}, true}};
+                                    {"pictures/hero_front.png", {100 - 24, 400 - 95}, true},
+                                    {"pictures/crate.png", {270, 286}, true}};
 const TPoint kHallDoorAt(4, 180);
 // The hall's colonnade: 14 posts, the first at x 97, 35 apart; each
 // picture stands 8 pixels left of its post's middle, on the foot line 412.

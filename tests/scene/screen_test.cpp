@@ -2,6 +2,7 @@
 // particle step schedule, the hit test and the savegame pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,14 +317,14 @@ class SavegamePages : public ScreenTest {
 };
 
 TEST_F(SavegamePages, TenRectanglesThreeSaveGamesAndTheStepsThatArePossible) {
-  setListedSavegameSlotsForTests({1, 2, 5});
+  setListedSavegameSlotsForTests({0, 1, 2});
   scene.changeScreen(menuScreen(10, 3), false, false, false);
   EXPECT_EQ(activeAreas(), "+++");
   scene.draw();
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(scene.getSavegameAreas()[static_cast<size_t>(i)]->getThumbnailPosition(), TPoint(10, 10 + 60 * i));
   }
-  EXPECT_EQ(scene.getSavegameAreas()[2]->getSlot(), 5);
+  EXPECT_EQ(scene.getSavegameAreas()[2]->getSlot(), 2);
   // Thumbnails are as large as the first rectangle.
   EXPECT_EQ(scene.getSavegameAreas()[0]->getThumbnailWidth(), 100);
   EXPECT_EQ(scene.getSavegameAreas()[0]->getThumbnailHeight(), 50);
@@ -342,6 +343,58 @@ TEST_F(SavegamePages, TenRectanglesThreeSaveGamesAndTheStepsThatArePossible) {
   scene.changeScreen(menuScreen(10, 4), false, false, false);
   scene.scrollSavegameAreas(false);
   EXPECT_EQ(scene.getFirstShownArea(), 0);
+}
+
+// Each save game is listed in the frame of its slot, the frames of missing
+// slots between empty: where the slots run from 0 without a gap this is the
+// listing one after the other; slots past the framed ones follow the last
+// in order.  A sweep of slot sets compares the two listings.
+TEST_F(SavegamePages, ASaveGameStandsInTheFrameOfItsSlot) {
+  uint32_t seed = 20261218;
+  const auto next = [&](uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  const TDataHandle menu = menuScreen(4, 4);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<int> slots;
+    const int kind = round % 3;  // without a gap, with gaps, with slots past the framed ones
+    const int count = static_cast<int>(next(9));
+    for (int slot = 0; static_cast<int>(slots.size()) < count; ++slot) {
+      if (kind == 0 || next(3) > 0) slots.push_back(slot);
+    }
+    if (kind == 2) slots.push_back(1000 + static_cast<int>(next(5000)));
+    SCOPED_TRACE(testing::PrintToString(slots));
+    setListedSavegameSlotsForTests(slots);
+    scene.changeScreen(menu, false, false, false);
+    const auto& areas = scene.getSavegameAreas();
+    // The save games in the order of their slots, as one after the other.
+    std::vector<int> listed;
+    std::vector<int> where;
+    for (size_t i = 0; i < areas.size(); ++i) {
+      if (std::find(slots.begin(), slots.end(), areas[i]->getSlot()) == slots.end()) continue;
+      listed.push_back(areas[i]->getSlot());
+      where.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(listed, slots);
+    for (size_t k = 0; k < slots.size(); ++k) {
+      // Without a gap each stands where one after the other puts it; a
+      // framed slot in its own frame; one past them after the last.
+      const int partIndex = static_cast<int>(k);
+      const int expected = slots[k] <= 999 ? slots[k] : (k == 0 ? 0 : where[k - 1] + 1);
+      EXPECT_EQ(where[k], expected) << "slot " << slots[k];
+      if (kind == 0) {
+        EXPECT_EQ(where[k], partIndex);
+      }
+    }
+    // Every other area is an empty frame of its own slot.
+    for (size_t i = 0; i < areas.size(); ++i) {
+      if (std::find(where.begin(), where.end(), static_cast<int>(i)) == where.end()) {
+        EXPECT_EQ(areas[i]->getSlot(), static_cast<int>(i));
+      }
+    }
+    EXPECT_EQ(areas.size(), slots.empty() ? 0u : static_cast<size_t>(where.back() + 1));
+  }
 }
 
 TEST_F(SavegamePages, RebuildingKeepsThePageWhileItHasSaveGames) {
@@ -376,8 +429,8 @@ TEST_F(SavegamePages, ReenteringAMenuShowsItsFirstPage) {
   EXPECT_EQ(activeAreas(), "++++++++");
 }
 
-TEST_F(SavegamePages, AnAreaIsSelectedByItsRectangleAndANewOneFollowsTheLast) {
-  setListedSavegameSlotsForTests({3, 8});
+TEST_F(SavegamePages, AnAreaIsSelectedByItsRectangleAndANewOneTakesTheChosenFrame) {
+  setListedSavegameSlotsForTests({1, 3});
   scene.changeScreen(menuScreen(4, 2), false, false, false);
   EXPECT_EQ(scene.getSavegameArea(true), nullptr);  // nothing selected
   scene.selectSavegameAreaAt(TPoint(500, 500));
@@ -385,16 +438,25 @@ TEST_F(SavegamePages, AnAreaIsSelectedByItsRectangleAndANewOneFollowsTheLast) {
   scene.selectSavegameAreaAt(TPoint(109, 119));  // the second rectangle's corner
   EXPECT_EQ(scene.getSelectedArea(), 1);
   ASSERT_NE(scene.getSavegameArea(false), nullptr);
-  EXPECT_EQ(scene.getSavegameArea(false)->getSlot(), 8);
+  EXPECT_EQ(scene.getSavegameArea(false)->getSlot(), 1);
+  // The first frame is empty: its area is slot 0's, without a file.
+  scene.selectSavegameAreaAt(TPoint(20, 20));
+  ASSERT_NE(scene.getSavegameArea(false), nullptr);
+  EXPECT_EQ(scene.getSavegameArea(false)->getSlot(), 0);
 
   scene.scrollSavegameAreas(false);  // the page from the third area on
-  scene.selectSavegameAreaAt(TPoint(20, 20));
-  EXPECT_EQ(scene.getSelectedArea(), 2);
+  scene.scrollSavegameAreas(false);  // and the one after the last
+  EXPECT_EQ(scene.getFirstShownArea(), 4);
+  scene.selectSavegameAreaAt(TPoint(20, 140));  // its third rectangle
+  EXPECT_EQ(scene.getSelectedArea(), 6);
   EXPECT_EQ(scene.getSavegameArea(false), nullptr);
   TMSavegameArea* made = scene.getSavegameArea(true);
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->getSlot(), 9);
-  EXPECT_EQ(scene.getSavegameAreas().size(), 3u);
+  EXPECT_EQ(made->getSlot(), 6);
+  EXPECT_EQ(scene.getSelectedArea(), 6);
+  ASSERT_EQ(scene.getSavegameAreas().size(), 7u);
+  EXPECT_EQ(scene.getSavegameAreas()[5]->getSlot(), 5);
+  EXPECT_EQ(scene.getSavegameArea(true), made);
 }
 
 // Slots come from the names of files anyone may put into the folder; the
@@ -404,11 +466,16 @@ TEST_F(SavegamePages, ANewSaveGameAfterTheHighestSlotsGetsOneThatIsListedOrNone)
   struct Case {
     std::vector<std::string> files;
     std::vector<int> listed;
-    int newSlot;  // -1: no new area
+    int areas;     // the areas listed: framed slots and the empty frames before them, then the others
+    int newSlot;   // -1: no new area
+    int selected;  // where the choice is after the new area is made
   } cases[] = {
-      {{"savegame03.dat", "savegame2147483647.dat"}, {3}, 4},
-      {{"savegame2147483647.dat"}, {}, 0},
-      {{"savegame05.dat", "savegame2147483646.dat"}, {5, 2147483646}, -1},
+      {{"savegame03.dat", "savegame2147483647.dat"}, {3}, 4, 4, 4},
+      {{"savegame2147483647.dat"}, {}, 0, 0, 0},
+      {{"savegame05.dat", "savegame2147483646.dat"}, {5, 2147483646}, 7, -1, 7},
+      // Past the framed slots a new save follows the last one, and the
+      // choice goes to it.
+      {{"savegame1000.dat"}, {1000}, 1, 1001, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.files.back());
@@ -419,18 +486,23 @@ TEST_F(SavegamePages, ANewSaveGameAfterTheHighestSlotsGetsOneThatIsListedOrNone)
     listSavegameSlots(slots);
     EXPECT_EQ(slots, c.listed);
     scene.changeScreen(menuScreen(4, 4), false, false, false);
-    // The rectangle after the last file's, past every listed area.
-    const int past = static_cast<int>(c.files.size());
+    ASSERT_EQ(scene.getSavegameAreas().size(), static_cast<size_t>(c.areas));
+    // The rectangle after the last area, on the page that holds it.
+    if (c.areas >= 4) scene.scrollSavegameAreas(false);
+    ASSERT_EQ(scene.getFirstShownArea(), c.areas >= 4 ? 4 : 0);
+    const int past = c.areas - scene.getFirstShownArea();
     scene.selectSavegameAreaAt(TPoint(20, 10 + 60 * past));
-    EXPECT_EQ(scene.getSelectedArea(), past);
+    EXPECT_EQ(scene.getSelectedArea(), c.areas);
     const TMSavegameArea* made = scene.getSavegameArea(true);
     if (c.newSlot < 0) {
       EXPECT_EQ(made, nullptr);
-      EXPECT_EQ(scene.getSavegameAreas().size(), c.listed.size());
+      EXPECT_EQ(scene.getSavegameAreas().size(), static_cast<size_t>(c.areas));
     } else {
       ASSERT_NE(made, nullptr);
       EXPECT_EQ(made->getSlot(), c.newSlot);
+      EXPECT_EQ(scene.getSavegameAreas().size(), static_cast<size_t>(c.areas + 1));
     }
+    EXPECT_EQ(scene.getSelectedArea(), c.selected);
   }
   resetSavegameFolderForTests();
 }

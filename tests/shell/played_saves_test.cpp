@@ -3,7 +3,8 @@
 // menu before it holds a save, and the player quits; started again, the
 // game loaded from that area puts the hero back where it stood.  The save's
 // thumbnail is the scene behind the menu, its caption the name of the
-// hero's screen with the date and time, shown under the thumbnail.
+// hero's screen with the date and time, shown under the thumbnail.  A save
+// into another frame stays in that frame.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "player/data/game_element_ids.h"
 #include "player/files/composed_directory.h"
@@ -40,6 +43,7 @@ constexpr uint32_t kLookCursor = 0xE0E0E0;
 // pointer to rest on.
 constexpr int kMenuButtonX = 610, kMenuButtonY = 25;
 constexpr int kFirstAreaX = 140, kFirstAreaY = 140;
+constexpr int kSecondAreaX = 320, kSecondAreaY = 140;
 constexpr int kSaveX = 140, kSaveY = 270;
 constexpr int kLoadX = 500, kLoadY = 270;
 constexpr int kQuitX = 320, kQuitY = 360;
@@ -259,6 +263,70 @@ TEST_F(PlayedSavesTest, SavedOnTheMenuQuitAndStartedAgainTheLoadedGameIsWhereItW
     return shown >= 0 && heroAt(window, frame, kWalkX - shown, kWalkY);
   })) << "the loaded game does not show the hero where it was saved: "
       << readWholeFile(folder.file("demo/messages.log"));
+  closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
+  EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+}
+
+// The middle frame chosen on a menu without saves: Save puts the save into
+// that frame and the choice stays there, so a second Save writes over it
+// and Load loads it; started again, the menu shows it in the middle frame.
+TEST_F(PlayedSavesTest, ASaveIntoTheMiddleFrameStaysInThatFrame) {
+  const std::string archive = folder.file("demo/savegames/savegame01.dat");
+  const uint32_t firstEmpty = pictureColour("pictures/menu.png", kFirstAreaX, kFirstAreaY);
+  const uint32_t middleEmpty = pictureColour("pictures/menu.png", kSecondAreaX, kSecondAreaY);
+  const auto saveGames = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.file("demo/savegames"))) {
+      names.push_back(entry.path().filename());
+    }
+    return names;
+  };
+  {
+    PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {});
+    X11PlayerWindow window(player.pid(), kTitle);
+    int scroll = -1;
+    ASSERT_NO_FATAL_FAILURE(waitForTheRoom(player, window, scroll));
+    ASSERT_TRUE(openMenu(window)) << "the menu is not shown";
+    ASSERT_TRUE(clickOnMenu(window, kSecondAreaX, kSecondAreaY)) << "no cursor on the menu";
+    ASSERT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      return near(window.pixel(frame, kSecondAreaFrameX, kAreaFrameY), kDemoChosenAreaFrame, 6);
+    })) << "the chosen area is not lit";
+    ASSERT_TRUE(clickOnMenu(window, kSaveX, kSaveY));
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(archive); }))
+        << "no save game in the middle frame's slot: " << testing::PrintToString(saveGames());
+    EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+      return !near(window.pixel(frame, kSecondAreaX, kSecondAreaY), middleEmpty, 6);
+    })) << "the middle area shows no thumbnail";
+    const std::vector<uint32_t> shown = window.capture();
+    EXPECT_TRUE(near(window.pixel(shown, kFirstAreaX, kFirstAreaY), firstEmpty, 6)) << "the first area shows a save";
+    EXPECT_TRUE(near(window.pixel(shown, kSecondAreaFrameX, kAreaFrameY), kDemoChosenAreaFrame, 6))
+        << "the middle area is no longer lit";
+    // Saved again: the file is written anew under a fresh name and renamed
+    // over the first save, and no other save game is made.
+    const auto inode = [&] {
+      struct stat info {};
+      return ::stat(archive.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto before = inode();
+    ASSERT_TRUE(clickOnMenu(window, kSaveX, kSaveY));
+    EXPECT_TRUE(waitFor([&] { return inode() != before && inode() != 0; })) << "the save was not written over";
+    EXPECT_EQ(saveGames(), std::vector<std::string>{"savegame01.dat"});
+    // Load from the choice: the room is shown again.
+    ASSERT_TRUE(clickAt(window, kLoadX, kLoadY));
+    EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) { return roomScrollOf(window, frame) >= 0; }))
+        << "nothing was loaded: " << readWholeFile(folder.file("demo/messages.log"));
+    closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
+    EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
+  }
+  PlayerProcess player(QUELP_PROGRAM, {"-gl", "-w", "demo.qdt"}, folder.file("demo"), {});
+  X11PlayerWindow window(player.pid(), kTitle);
+  int scroll = -1;
+  ASSERT_NO_FATAL_FAILURE(waitForTheRoom(player, window, scroll));
+  ASSERT_TRUE(openMenu(window)) << "the menu is not shown";
+  EXPECT_TRUE(waitForFrame(window, [&](const std::vector<uint32_t>& frame) {
+    return !near(window.pixel(frame, kSecondAreaX, kSecondAreaY), middleEmpty, 6) &&
+           near(window.pixel(frame, kFirstAreaX, kFirstAreaY), firstEmpty, 6);
+  })) << "the save is not shown in the middle frame";
   closeWindowTitled(player.pid(), kTitle, kStepMilliseconds);
   EXPECT_EQ(player.waitForExit(kStepMilliseconds), 0);
 }

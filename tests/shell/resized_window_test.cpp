@@ -50,6 +50,7 @@ class ResizedWindowTest : public GlGameTest {
     ASSERT_TRUE(readPngFile(DEMO_GAME_DIR "pictures/room.png", room));
     ASSERT_TRUE(readPngFile(DEMO_GAME_DIR "pictures/door.png", door));
     ASSERT_TRUE(readPngFile(DEMO_GAME_DIR "pictures/hero_front.png", hero));
+    ASSERT_TRUE(readPngFile(DEMO_GAME_DIR "pictures/crate.png", crate));
   }
 
   void startDemo() {
@@ -112,7 +113,7 @@ class ResizedWindowTest : public GlGameTest {
 
   // The room as its pictures make it (the lamp, the menu button and the
   // cursor are left out: the points compared avoid them), with the hero standing at its
-  // start, its picture keyed by its top-left pixel.
+  // start, its picture keyed by its top-left pixel, and the crate.
   uint32_t roomAt(int x, int y) const {
     const int hx = x - (100 - 24);
     const int hy = y - (400 - 95);
@@ -120,6 +121,12 @@ class ResizedWindowTest : public GlGameTest {
       return hero.pixel(hx, hy) & 0xFFFFFF;
     }
     if (x >= 520 && x < 600 && y >= 180 && y < 380) return door.pixel(x - 520, y - 180) & 0xFFFFFF;
+    // The crate stands at (270, 286), keyed by its top-left pixel.
+    const int cx = x - 270;
+    const int cy = y - 286;
+    if (cx >= 0 && cy >= 0 && cx < crate.width && cy < crate.height && crate.pixel(cx, cy) != crate.pixel(0, 0)) {
+      return crate.pixel(cx, cy) & 0xFFFFFF;
+    }
     return room.pixel(x, y) & 0xFFFFFF;
   }
   bool flatAround(int x, int y) const {
@@ -181,6 +188,7 @@ class ResizedWindowTest : public GlGameTest {
   TPngContents room;
   TPngContents door;
   TPngContents hero;
+  TPngContents crate;
 };
 
 TEST_F(ResizedWindowTest, TheGameKeepsItsSizeItsAspectAndWhereClicksLand) {

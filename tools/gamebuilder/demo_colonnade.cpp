@@ -1,10 +1,8 @@
 #include "tools/gamebuilder/demo_colonnade.h"
 
-#include <algorithm>
-
-#include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/game/table_ids.h"
+#include "tools/gamebuilder/demo_scenery.h"
 #include "tools/gamebuilder/game_builder.h"
 #include "tools/gamebuilder/keyed_picture.h"
 #include "tools/gamebuilder/way_points.h"
@@ -42,25 +40,6 @@ void paintPost(TPictureCanvas& post) {
 }
 
 const std::vector<TPoint> kHallFloorBorder = {{40, 330}, {620, 330}, {620, 470}, {40, 470}};
-
-// The objects of the screen in their order.
-std::vector<TDataHandle> objectsOf(const TDataHandle& screen) {
-  TDataList list;
-  screen.getLinks(kElemScreenObjects, kSortByOrder, list);
-  std::vector<TDataHandle> objects;
-  for (const TDataListEntry& entry : list.entries()) objects.push_back(entry.handle);
-  return objects;
-}
-
-// The screen walks its objects from the last in order to the first: ordered
-// from the front backwards, the deepest is drawn last.
-void orderFrontFirst(const TDataHandle& screen) {
-  std::vector<TDataHandle> objects = objectsOf(screen);
-  std::stable_sort(objects.begin(), objects.end(), [](const TDataHandle& a, const TDataHandle& b) {
-    return a.getInt(kElemObjectCenter) > b.getInt(kElemObjectCenter);
-  });
-  for (size_t i = 0; i < objects.size(); ++i) objects[i].setOrder(static_cast<int>(i));
-}
 
 }  // namespace
 
@@ -101,20 +80,11 @@ void layOutHallFloor(TGameBuilder& demo, const TDataHandle& hall) {
   }
 }
 
-// A post is scenery: it has no border, so the pointer passes through it to
-// the floor, and no name.  Its depth is its foot line, the picture's
-// bottom row: a person behind the foot is drawn behind the post, one in
-// front of it over the post.
+// A post is scenery, drawn by its foot line; its picture's bottom row is
+// the front edge of its foot's walk border.
 void addColonnade(TGameBuilder& demo, const std::string& folder, const TDataHandle& hall) {
   for (int post = 0; post < kPosts; ++post) {
-    const std::string name = "Post" + std::to_string(post);
-    const TDataHandle object = demo.create(table::kObjects, hall, kElemScreenObjects, name);
-    object.getLinkTarget(kElemObjectName).deleteObject();
-    const TDataHandle sprite = object.getLinkTarget(kElemObjectSprite);
-    demo.document().setName(sprite, name + "Sprite");
-    sprite.setNamedSprite(kElemSpriteSprite, wholePicture(folder, kPost, TPoint(postLeft(post), kPostTop)));
-    object.setInt(kElemObjectCenter, kPostTop + kPost.height - 1);
-    object.setInt(kElemObjectDirection, -1);
+    addScenery(demo, folder, hall, "Post" + std::to_string(post), kPost, TPoint(postLeft(post), kPostTop));
   }
   orderFrontFirst(hall);
 }

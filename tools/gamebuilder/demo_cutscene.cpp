@@ -4,6 +4,7 @@
 #include "player/files/file_path.h"
 #include "player/files/log.h"
 #include "player/game/table_ids.h"
+#include "tools/gamebuilder/demo_crate.h"
 #include "tools/gamebuilder/demo_intro.h"
 #include "tools/gamebuilder/game_builder.h"
 
@@ -45,6 +46,8 @@ bool writeDemoCutScene(const std::string& folder, std::vector<std::string>& writ
     logLine("The cut-scene's picture of the room " + folder + kDemoCutSceneRoom + " cannot be read.");
     return false;
   }
+  // The room as the player sees it, its crate standing in it.
+  paintCrateIntoRoom(room);
   return writeDemoTitleVideo(folder, kDemoCutSceneFile, kDemoCutSceneColours, kDemoCutSceneSeconds,
                              [&room](TPictureCanvas& frame) { paintRoom(frame, room); }, written);
 }

@@ -13,6 +13,7 @@
 #include "tools/gamebuilder/demo_bags.h"
 #include "tools/gamebuilder/demo_colonnade.h"
 #include "tools/gamebuilder/demo_conversation.h"
+#include "tools/gamebuilder/demo_crate.h"
 #include "tools/gamebuilder/demo_crowbar.h"
 #include "tools/gamebuilder/demo_cutscene.h"
 #include "tools/gamebuilder/demo_font.h"
@@ -41,28 +42,17 @@ struct TDemoPicture {
   void (*paint)(TPictureCanvas&) = nullptr;
 };
 
-// The crate that stands in the room, drawn into its background: the front
-// face from (270, 300) to (370, 410) under a lighter lid.  Its border runs
-// round its foot; ways go round it.
-void paintCrate(TPictureCanvas& room) {
-  room.fillRect(276, 286, 376, 299, 0xB07A40);
-  room.fillRect(270, 300, 370, 410, 0x8A5A2A);
-  for (int y = 326; y < 410; y += 28) room.fillRect(270, y, 370, y + 3, 0x5A3A1A);
-  room.fillRect(270, 300, 275, 410, 0x5A3A1A);
-  room.fillRect(365, 300, 370, 410, 0x5A3A1A);
-}
 // The open door: the dark hall behind it and the door's edge, swung in.
 void paintOpenDoor(TPictureCanvas& door) {
   door.fillRect(0, 0, 11, 199, 0xC08040);
   door.fillRect(12, 0, 13, 199, 0x6B3A1E);
 }
-const std::vector<TPoint> kCrateBorder = {{250, 370}, {390, 370}, {390, 430}, {250, 430}};
 // The floor the hero walks on, along the whole room.
 const std::vector<TPoint> kFloorBorder = {{20, 330}, {1260, 330}, {1260, 475}, {20, 475}};
 
 // The room is twice as wide as the window: its right half, with the
 // flickering lamp, shows when the camera moves over.
-constexpr TDemoPicture kRoom = {"pictures/room.png", 1280, 480, 0x28408C, 0xF0C890, true, paintCrate};
+constexpr TDemoPicture kRoom = {"pictures/room.png", 1280, 480, 0x28408C, 0xF0C890, true};
 constexpr TDemoPicture kLoading = {"pictures/loading.png", 320, 120, 0x202020, 0x6070A0, true};
 constexpr TDemoPicture kLoadingBar = {"pictures/loadingbar.png", 205, 12, 0x40A040, 0xC0F0C0, false};
 constexpr TDemoPicture kDoor = {"pictures/door.png", 80, 200, 0x6B3A1E, 0xC08040, true};
@@ -226,7 +216,7 @@ void dressHero(const TDataHandle& outfit, const std::string& folder) {
 // front.
 void layOutFloor(TGameBuilder& demo, const TDataHandle& room) {
   TWayPointBuilder floor(demo, room);
-  floor.setBorders({kFloorBorder, kCrateBorder});
+  floor.setBorders({kFloorBorder, crateBorder()});
   const auto add = [&](const char* name, const TPoint& position, int size) {
     const TDataHandle point = floor.add(position, size);
     demo.document().setName(point, name);
@@ -446,10 +436,12 @@ void describeGame(TGameBuilder& demo, const std::string& folder) {
   end.setInt(kElemActionPartCommand, kQuitCommand);
   addSaveButtons(demo, folder, menu, english);
   // Made last, so that the objects before keep their ids; the colonnade
-  // after the hall's other objects, which it puts in their drawing order.
+  // after the hall's other objects and the crate after the room's, which
+  // each puts in their drawing order.
   addDemoCutScene(demo, folder, toTheRoom.getParent(), room);
   addColonnade(demo, folder, hall);
   addSavegameAreaChoice(demo, folder, menu, openMenu, english);
+  addCrate(demo, folder, room);
 }
 
 }  // namespace
@@ -482,7 +474,8 @@ bool buildDemoGame(const std::string& folder) {
       !writeCrowbarPicture(folder, pictures) || !writeFontPictures(folder, pictures) ||
       !writeConversationPictures(folder, pictures) || !writeForgePictures(folder, pictures) ||
       !writeSaveButtonPictures(folder, pictures) || !writeLauncherFiles(folder) || !writeDemoIntro(folder, pictures) ||
-      !writeDemoCutScene(folder, pictures) || !writeColonnadePictures(folder, pictures)) {
+      !writeDemoCutScene(folder, pictures) || !writeColonnadePictures(folder, pictures) ||
+      !writeCratePicture(folder, pictures)) {
     return false;
   }
   TGameBuilder demo;
