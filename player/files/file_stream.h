@@ -137,10 +137,3 @@ class TFile {
 // Copies a file or archive entry, unscrambled with the password, into a
 // plain file; creates the target's folder first.
 bool copyToPlainFile(const TFilePath& source, const TFilePath& target, const char* password);
-
-// The trailer of an appended archive at the end of an open file of `size`
-// bytes: true, with the archive's offset, when the file ends with one whose
-// offset lies inside it.
-bool readArchiveTrailer(FILE* file, int64_t size, int64_t& offset);
-// A ".exe" or program file that ends with such a trailer.
-bool carriesAppendedArchive(const TFilePath& path);
