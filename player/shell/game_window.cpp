@@ -136,8 +136,13 @@ platform::MessageResult mainWndProc(platform::WindowHandle window, uint32_t mess
   }
   switch (message) {
     case platform::kMessageCreate: return 1;
-    case platform::kMessageClose:
-    case platform::kMessageDestroy: gQuit = 1; return 1;
+    case platform::kMessageClose: gQuit = 1; return 1;
+    case platform::kMessageDestroy:
+      // Only another program destroys the window; the game ends as if it
+      // had been closed.
+      if (!gQuit) logLine("The game window was destroyed.");
+      gQuit = 1;
+      return 1;
     case platform::kMessageMove:
       if (gGraphicsDevice) gGraphicsDevice->updateWindowRect();
       return 1;
