@@ -25,8 +25,7 @@ void endAtOnce(int status, void*) {
 }  // namespace
 
 void raiseProcessEndGuard() {
-  static const bool registered = on_exit(endAtOnce, nullptr) == 0;
-  (void)registered;
+  on_exit(endAtOnce, nullptr);
   gGuardUp = true;
 }
 

@@ -128,6 +128,9 @@ int runPlayer(const std::string& commandLine) {
   if (!started) {
     gQuit = 1;
   } else {
+    // Before the clean-up of the libraries that the window, the device and
+    // the sound brought.
+    raiseProcessEndGuard();
     gHoldTime = gGameController->getAdventure().getRoot().getInt(kElemGameHoldTime);
     showSmallGameDoubled();
     if (!gGameController->playIntro(options.playIntro)) {
