@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -26,6 +27,9 @@ constexpr int kExitFailed = 255;
 constexpr const char* kConnectionLost = "The connection to the X display was lost.";
 
 Display* gDisplay = nullptr;
+// The handler that was in place before ours: errors of other connections
+// (GTK's, which traps its own) go on to it.
+XErrorHandler gPreviousErrorHandler = nullptr;
 // Kinds of error already reported: (error code, request code).
 std::mutex gReportedLock;
 std::set<std::pair<int, int>>& reportedErrors() {
@@ -41,6 +45,7 @@ int onConnectionLost(Display*) {
 }
 
 int onProtocolError(Display* display, XErrorEvent* error) {
+  if (display != gDisplay && gPreviousErrorHandler) return gPreviousErrorHandler(display, error);
   if (error->error_code == BadWindow || error->error_code == BadDrawable) {
     if (SdlWindow* window = SdlWindow::fromNativeId(error->resourceid)) window->setDestroyed();
   }
@@ -67,12 +72,16 @@ void watchX11Connection(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   gDisplay = info.info.x11.display;
+  // A request written to a server that is gone would end the process by
+  // SIGPIPE before Xlib could call the handler below.
+  std::signal(SIGPIPE, SIG_IGN);
   rewatchX11Connection();
 }
 
 void rewatchX11Connection() {
   if (!gDisplay) return;
-  XSetErrorHandler(onProtocolError);
+  const XErrorHandler previous = XSetErrorHandler(onProtocolError);
+  if (previous != onProtocolError) gPreviousErrorHandler = previous;
   XSetIOErrorHandler(onConnectionLost);
 }
 

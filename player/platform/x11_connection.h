@@ -24,7 +24,7 @@ void setDisplayReporter(DisplayReporter reporter);
 // - a protocol error about a window that no longer exists: the window is
 //   marked destroyed (no line; what still uses it fails harmlessly);
 // - any other protocol error: one line for each kind, and the player goes
-//   on.
+//   on; errors of other connections go to the handler that was there.
 // Does nothing off X11.
 void watchX11Connection(SDL_Window* window);
 void rewatchX11Connection();
