@@ -130,6 +130,15 @@ ReadResult readDirectory(TFile& file, const TFilePath& archive, const char* pass
 
 }  // namespace
 
+bool storedMagicFitsPassword(const unsigned char stored[3], const char* password) {
+  for (int candidate = 0; candidate < 256; ++candidate) {
+    unsigned char decoded[3];
+    decodeWith(stored, password, static_cast<unsigned char>(candidate), decoded);
+    if (std::memcmp(decoded, "QAR", 3) == 0) return true;
+  }
+  return false;
+}
+
 bool TComposedDirectory::readRecords(const TFilePath& archive, const char* password, std::vector<TComposedRecord>& records) {
   TFile file;
   TArchiveDirectory directory;

@@ -79,6 +79,9 @@ bool mountComposedFile(const TFilePath& archive, const char* password);
 bool addComposedFile(const TFilePath& archive, const char* password);
 void unmountComposedFile(const TFilePath& archive);
 bool isComposedFile(const TFilePath& path, const char* password);
+// Whether three stored bytes are the magic "QAR" written with the password
+// under some key addend (the plain magic included).
+bool storedMagicFitsPassword(const unsigned char stored[3], const char* password);
 bool fileExists(const TFilePath& path, bool searchComposed);
 // Seconds since the epoch of the last write; 0 when there is no such file.
 int64_t getFileTime(const TFilePath& path);

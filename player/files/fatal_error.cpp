@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "player/files/log.h"
 #include "player/platform/message_box.h"
 
 namespace {
@@ -16,6 +17,8 @@ void fatalError(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
+  // The log says why the player ended, also when the box cannot be shown.
+  logLine(buffer);
   platform::showMessageBox("Fatal error", buffer, platform::MessageBoxIcon::Error);
   std::_Exit(EXIT_FAILURE);
 }

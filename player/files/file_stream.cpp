@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "player/files/appended_archive.h"
 #include "player/files/composed_directory.h"
 #include "player/files/key_settings.h"
 #include "player/files/log.h"
@@ -122,9 +123,7 @@ bool TFile::openRead(const TFilePath& path, const char* password, bool searchCom
   std::fseek(mHandle, 0, SEEK_END);
   mSize = std::max<long>(0, std::ftell(mHandle));
   int64_t start = 0;
-  if (mPath.getExtension() == ".exe" || platform::isProgramFile(mPhysicalFile)) {
-    readArchiveTrailer(mHandle, mSize, start);
-  }
+  findAppendedArchive(mHandle, mSize, mPath, start);
   mPosition = start;
   mBytesLeft = mSize - start;
   std::fseek(mHandle, static_cast<long>(start), SEEK_SET);
@@ -431,29 +430,3 @@ TFilePath TFile::ExportFile(const TFilePath& path) {
   return TFilePath();
 }
 
-bool readArchiveTrailer(FILE* file, int64_t size, int64_t& offset) {
-  // A program file may carry an archive: its offset and "COM" end the file.
-  if (size < 7) return false;
-  unsigned char trailer[7];
-  std::fseek(file, static_cast<long>(size - 7), SEEK_SET);
-  if (std::fread(trailer, 1, 7, file) != 7 || std::memcmp(trailer + 4, "COM", 3) != 0) return false;
-  const int32_t stored = static_cast<int32_t>(static_cast<uint32_t>(trailer[0]) | (static_cast<uint32_t>(trailer[1]) << 8) |
-                                              (static_cast<uint32_t>(trailer[2]) << 16) |
-                                              (static_cast<uint32_t>(trailer[3]) << 24));
-  if (stored < 0 || stored > size - 7) return false;
-  offset = stored;
-  return true;
-}
-
-bool carriesAppendedArchive(const TFilePath& path) {
-  const std::string text = path.getFullText();
-  if (path.getExtension() != ".exe" && !platform::isProgramFile(text)) return false;
-  FILE* file = platform::openFile(text, "rb");
-  if (!file) return false;
-  std::fseek(file, 0, SEEK_END);
-  const int64_t size = std::ftell(file);
-  int64_t offset = 0;
-  const bool found = readArchiveTrailer(file, size, offset);
-  std::fclose(file);
-  return found;
-}

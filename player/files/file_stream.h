@@ -155,9 +155,3 @@ class TFile {
 bool copyToPlainFile(const TFilePath& source, const TFilePath& target, const char* password,
                      std::string* failure = nullptr);
 
-// The trailer of an appended archive at the end of an open file of `size`
-// bytes: true, with the archive's offset, when the file ends with one whose
-// offset lies inside it.
-bool readArchiveTrailer(FILE* file, int64_t size, int64_t& offset);
-// A ".exe" or program file that ends with such a trailer.
-bool carriesAppendedArchive(const TFilePath& path);

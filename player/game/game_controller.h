@@ -165,8 +165,8 @@ class TGameController : public TGameEngine {
   TQuillardenAdventure& getAdventure() { return mAdventure; }
   const std::vector<TKeyAction>& getKeyActions() const { return mKeyActions; }
   const TFilePath& getGameFile() const { return mGameFile; }
-  // Whether openGame decided the game is an archive (a ".qar", a ".exe" or
-  // the player's own program file).
+  // Whether openGame decided the game is an archive (a ".qar", a ".exe", a
+  // file carrying an appended archive or the player's own program file).
   bool isArchive() const { return mIsArchive; }
   // What the log said while openGame ran (a missing game, an archive that
   // did not mount): the reason under a box that tells the opening failed.

@@ -5,6 +5,7 @@
 
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
+#include "player/files/appended_archive.h"
 #include "player/files/composed_directory.h"
 #include "player/files/file_stream.h"
 #include "player/files/key_settings.h"
@@ -56,8 +57,7 @@ bool TGameController::openGameFile(TWindowState* state, const std::string& gameF
   }
   if (mGameFile.isEmpty()) return false;
   setSavegameFolder(mGameFile);
-  const std::string& extension = mGameFile.getExtension();
-  mIsArchive = extension == ".qar" || embedded || extension == ".exe" || carriesAppendedArchive(mGameFile);
+  mIsArchive = embedded || isArchiveGameFile(mGameFile);
   if (mIsArchive) {
     auto loadData = std::make_unique<TQuillardenAdventure>();
     if (loadData->load(mGameFile.getDirectory() + "load.dat", gKeySettings.gameDataPassword)) {
@@ -95,8 +95,7 @@ TFilePath TGameController::findGameFile(const std::string& given) {
   }
   // A program file with the game archive appended (a game's Windows
   // release) is mounted as the archive it carries.
-  const bool archive = path.getExtension() == ".qar" || path.getExtension() == ".exe" || carriesAppendedArchive(path);
-  if (archive && !mountComposedFile(path, gKeySettings.archivePassword.c_str())) {
+  if (isArchiveGameFile(path) && !mountComposedFile(path, gKeySettings.archivePassword.c_str())) {
     logLine("The game archive " + path.getFullText() + " could not be mounted.");
   }
   return path;

@@ -105,7 +105,8 @@ std::string formatSaveGameName(const std::string& screenName, const std::tm& loc
 }
 
 bool parseSavegameSlot(const std::string& fileName, int& slot) {
-  static const std::string kPrefix = "savegame";
+  // Never destroyed, as the other statics the game's threads use.
+  static const auto& kPrefix = *new std::string("savegame");
   if (!startsWithIgnoringCase(fileName, kPrefix)) return false;
   const size_t dot = fileName.find('.', kPrefix.size());
   if (dot == std::string::npos || dot == kPrefix.size()) return false;

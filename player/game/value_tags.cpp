@@ -1,9 +1,11 @@
 #include "player/game/value_tags.h"
 
+#include <string_view>
+
 #include "player/data/game_element_ids.h"
 
 bool substituteValueTags(std::string& text, const TDataList& values) {
-  static const std::string kOpen = "<v=";
+  constexpr std::string_view kOpen = "<v=";
   // Each pass starts from the beginning: a value may itself read as a tag.
   for (size_t start = text.find(kOpen); start != std::string::npos; start = text.find(kOpen)) {
     const size_t close = text.find('>', start + kOpen.size());

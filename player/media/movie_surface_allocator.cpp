@@ -166,7 +166,8 @@ const char* vmr9AllocFlagName(uint32_t flag) {
 }
 
 const char* vmr9AllocFlagsText(uint32_t flags) {
-  static std::string text;
+  // Never destroyed, as the other statics the game's threads use.
+  static auto& text = *new std::string();
   text.clear();
   const auto add = [](const char* name) {
     if (!text.empty()) text += ", ";

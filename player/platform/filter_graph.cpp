@@ -20,7 +20,9 @@ namespace platform {
 namespace {
 
 FilterGraphProvider& provider() {
-  static FilterGraphProvider current;
+  // Never destroyed: exit() on another thread must not take it from the
+  // threads that play.
+  static auto& current = *new FilterGraphProvider();
   return current;
 }
 

@@ -22,7 +22,9 @@ struct Queue {
 };
 
 Queue& queue() {
-  static Queue q;
+  // Never destroyed: exit() on another thread must not take it from the
+  // main thread.
+  static auto& q = *new Queue();
   return q;
 }
 

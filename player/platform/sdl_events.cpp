@@ -7,6 +7,7 @@
 
 #include "player/platform/sdl_window.h"
 #include "player/platform/virtual_keys.h"
+#include "player/platform/x11_connection.h"
 #include "player/platform/x11_visibility.h"
 
 namespace platform {
@@ -110,6 +111,10 @@ void translate(const SDL_Event& e, std::vector<Message>& out) {
     case SDL_WINDOWEVENT: translateWindowEvent(e.window, out); return;
     case SDL_SYSWMEVENT: {
       unsigned long native = 0;
+      if (windowDestroyedBy(e, native)) {
+        if (SdlWindow* window = SdlWindow::fromNativeId(native)) window->setDestroyed();
+        return;
+      }
       const CoverChange change = coverChangeOf(e, native);
       if (SdlWindow* window = change == CoverChange::Unchanged ? nullptr : SdlWindow::fromNativeId(native))
         window->setCovered(change == CoverChange::Covered);
@@ -129,6 +134,9 @@ void translatePendingSdlEvents(std::vector<Message>& out) {
   wakeEventType();
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e, out);
+  // Found destroyed by its event or by an error of a call that used it.
+  for (SdlWindow* window : SdlWindow::all())
+    if (window->takeDestroyedReport()) out.push_back({window, kMessageDestroy, 0, 0});
 }
 
 void wakeSdlEventWait() {

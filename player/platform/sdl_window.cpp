@@ -4,12 +4,15 @@
 
 #include "player/platform/display.h"
 #include "player/platform/text_encoding.h"
+#include "player/platform/x11_connection.h"
 #include "player/platform/x11_visibility.h"
 
 namespace platform {
 namespace {
 std::unordered_map<Uint32, SdlWindow*>& windowsById() {
-  static std::unordered_map<Uint32, SdlWindow*> windows;
+  // Never destroyed: a program ended by exit() on another thread must not
+  // take it from the main thread.
+  static auto& windows = *new std::unordered_map<Uint32, SdlWindow*>();
   return windows;
 }
 
@@ -66,6 +69,7 @@ SdlWindow::SdlWindow(const WindowClass& windowClass, const WindowSpec& spec, SDL
       startDisplay_(displayIndexAt(spec.x, spec.y)) {
   if (startDisplay_ < 0) startDisplay_ = 0;
   windowsById()[SDL_GetWindowID(window)] = this;
+  watchX11Connection(window);
 }
 
 SdlWindow::~SdlWindow() {

@@ -2,6 +2,7 @@
 // Inside the platform layer only: the window on SDL.
 #include <SDL.h>
 
+#include <atomic>
 #include <vector>
 
 #include "player/platform/window.h"
@@ -30,6 +31,15 @@ class SdlWindow final : public Window {
   Message movedBySystem() { return moveMessage(); }
   // Other windows cover all of it, or no longer do.
   void setCovered(bool covered) { covered_ = covered; }
+  // Another program destroyed the window on the X server.
+  void setDestroyed() {
+    destroyed_ = true;
+    anyDestroyed_ = true;
+  }
+  // True once after setDestroyed: the window procedure is then told.
+  bool takeDestroyedReport() { return destroyed_ && !destroyedReported_.exchange(true); }
+  // Whether any window was destroyed so: what still uses it fails.
+  static bool anyDestroyed() { return anyDestroyed_; }
 
  protected:
   bool applyClientSize(int width, int height) override;
@@ -45,6 +55,9 @@ class SdlWindow final : public Window {
   SDL_Window* window_;
   unsigned long nativeId_;  // the X window, 0 off X11
   bool covered_ = false;
+  std::atomic<bool> destroyed_{false};
+  std::atomic<bool> destroyedReported_{false};
+  static inline std::atomic<bool> anyDestroyed_{false};
   int startDisplay_;
   SDL_Rect windowed_{};  // place and size to go back to after fullscreen
 };

@@ -10,7 +10,9 @@ namespace platform {
 namespace {
 // Live windows, main thread only.
 std::unordered_set<Window*>& liveWindows() {
-  static std::unordered_set<Window*> windows;
+  // Never destroyed: a program ended by exit() on another thread must not
+  // take it from the main thread.
+  static auto& windows = *new std::unordered_set<Window*>();
   return windows;
 }
 }  // namespace

@@ -23,17 +23,19 @@ struct Canvas {
 };
 
 std::mutex& canvasLock() {
-  static std::mutex lock;
+  // These are never destroyed: a program ended by exit() on another
+  // thread must not take them from the main thread.
+  static auto& lock = *new std::mutex();
   return lock;
 }
 
 std::map<WindowHandle, Canvas>& canvases() {
-  static std::map<WindowHandle, Canvas> all;
+  static auto& all = *new std::map<WindowHandle, Canvas>();
   return all;
 }
 
 std::map<WindowHandle, GdiScreen>& screens() {
-  static std::map<WindowHandle, GdiScreen> all;
+  static auto& all = *new std::map<WindowHandle, GdiScreen>();
   return all;
 }
 

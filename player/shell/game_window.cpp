@@ -138,6 +138,9 @@ platform::MessageResult mainWndProc(platform::WindowHandle window, uint32_t mess
     case platform::kMessageCreate: return 1;
     case platform::kMessageClose:
     case platform::kMessageDestroy:
+      // Only another program destroys the window; the game ends as if it
+      // had been closed.
+      if (message == platform::kMessageDestroy && !gQuit) logLine("The game window was destroyed.");
       gQuit = 1;
       // A playing video ends now, and the game plays none after it: the
       // player ends as soon as the call that played it returns.

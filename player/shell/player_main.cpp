@@ -3,12 +3,14 @@
 #include "player/data/game_element_ids.h"
 #include "player/files/file_path.h"
 #include "player/files/log.h"
+#include "player/files/process_end.h"
 #include "player/game/game_controller.h"
 #include "player/graphics/graphics.h"
 #include "player/graphics/renderer_kind.h"
 #include "player/platform/message_box.h"
 #include "player/platform/message_queue.h"
 #include "player/platform/window.h"
+#include "player/platform/x11_connection.h"
 #include "player/shell/game_window.h"
 #include "player/shell/setup_dialog.h"
 #include "player/shell/start_options.h"
@@ -95,7 +97,11 @@ bool runMainLoopPass() {
   return true;
 }
 
-int playerMain(const std::string& commandLine) {
+namespace {
+
+void logDisplayLine(const std::string& line) { logLine(line); }
+
+int runPlayer(const std::string& commandLine) {
   gWindowState.fullscreen = 1;
   gWindowState.mouseScale = 1.0f;
   rememberStartDirectory();
@@ -122,6 +128,9 @@ int playerMain(const std::string& commandLine) {
   if (!started) {
     gQuit = 1;
   } else {
+    // Before the clean-up of the libraries that the window, the device and
+    // the sound brought.
+    raiseProcessEndGuard();
     gHoldTime = gGameController->getAdventure().getRoot().getInt(kElemGameHoldTime);
     showSmallGameDoubled();
     if (!gGameController->playIntro(options.playIntro)) {
@@ -141,6 +150,16 @@ int playerMain(const std::string& commandLine) {
   }
   // A game that did not initialise has told the user why in its box.
   return endPlayer(started ? kExitEnded : kExitFailed);
+}
+
+}  // namespace
+
+int playerMain(const std::string& commandLine) {
+  raiseProcessEndGuard();
+  platform::setDisplayReporter(logDisplayLine);
+  const int code = runPlayer(commandLine);
+  lowerProcessEndGuard();
+  return code;
 }
 
 void shutdownPlayer() {

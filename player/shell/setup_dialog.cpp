@@ -7,6 +7,7 @@
 #include "player/data/data_list.h"
 #include "player/data/game_element_ids.h"
 #include "player/data/quillarden_adventure.h"
+#include "player/files/appended_archive.h"
 #include "player/files/composed_directory.h"
 #include "player/files/file_stream.h"
 #include "player/files/key_settings.h"
@@ -53,10 +54,6 @@ std::vector<FolderEntry> folderEntries(const std::string& folder) {
   return entries;
 }
 
-bool isArchiveGame(const std::string& gameFile) {
-  const TFilePath path(gameFile, kPathPlain);
-  return path.getExtension() == ".qar" || path.getExtension() == ".exe" || carriesAppendedArchive(path);
-}
 
 }  // namespace
 
@@ -103,11 +100,13 @@ void TSetupDialog::findGameFiles(const std::string& folder, int depth) {
       if (!entry.folder && endsWithIgnoringCase(entry.name, extension)) mGameList->addString(prefix + entry.name);
     }
   }
-  // A program file is a game only when it is an archive or carries one.
+  // A program file is a game only when it is an archive or carries one;
+  // a file of any other name that carries one is a game's release too.
   for (const FolderEntry& entry : entries) {
-    if (entry.folder || !endsWithIgnoringCase(entry.name, ".exe")) continue;
-    const TFilePath program(prefix + entry.name, kPathPlain);
-    if (isComposedFile(program, gKeySettings.archivePassword.c_str()) || carriesAppendedArchive(program)) {
+    if (entry.folder || endsWithIgnoringCase(entry.name, ".qar") || endsWithIgnoringCase(entry.name, ".qdt")) continue;
+    const TFilePath file(prefix + entry.name, kPathPlain);
+    const bool program = endsWithIgnoringCase(entry.name, ".exe");
+    if ((program && isComposedFile(file, gKeySettings.archivePassword.c_str())) || carriesAppendedArchive(file)) {
       mGameList->addString(prefix + entry.name);
     }
   }
@@ -123,7 +122,7 @@ void TSetupDialog::fillLanguages() {
   // What an earlier game listed says nothing about this one.
   mHasLanguages = false;
   mLanguage.clear();
-  if (!isArchiveGame(mGameFile)) return;
+  if (!isArchiveGameFile(TFilePath(mGameFile, kPathPlain))) return;
   mListedArchive = mGameFile;
   TQuillardenAdventure loadData;
   if (!readLoadData(mGameFile, loadData)) return;
@@ -152,7 +151,7 @@ bool TSetupDialog::onPlay() {
   }
   // An archive mounted only for its languages must not shadow the files
   // of a project game.
-  if (mAccepted && !mListedArchive.empty() && !isArchiveGame(mGameFile)) {
+  if (mAccepted && !mListedArchive.empty() && !isArchiveGameFile(TFilePath(mGameFile, kPathPlain))) {
     unmountComposedFile(TFilePath(mListedArchive, kPathPlain));
     mListedArchive.clear();
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "player/files/appended_archive.h"
 #include "player/files/composed_directory.h"
 #include "player/files/key_settings.h"
 #include "tests/support/log_capture.h"
@@ -155,7 +156,9 @@ TEST_F(FileStreamTest, ProgramFilesAreReadFromTheirAppendedArchive) {
   folder.write("GAME.EXE", file);
   folder.write("quelp", file);
   chmod(folder.file("quelp").c_str(), 0755);
-  folder.write("data", file);  // not a program: read from its start
+  // Not programs by name or mode, and no game archive where the trailers
+  // point: read from their start.
+  folder.write("data", file);
 
   struct Case {
     const char* name;
@@ -174,12 +177,20 @@ TEST_F(FileStreamTest, ProgramFilesAreReadFromTheirAppendedArchive) {
     out.writeBytes("QAR", 3);
     out.close();
   }
-  folder.write("keyed.exe", "xyz" + folder.read("keyed.bin") + le32(3) + "COM");
-  TFile keyed;
-  ASSERT_TRUE(keyed.openRead(folder.file("keyed.exe"), "GLIMTO", false));
-  char magic[3];
-  keyed.readBlock(magic, 3);
-  EXPECT_EQ(std::string(magic, 3), "QAR");
+  // Where a game archive stands at the trailer's offset, the file is read
+  // from there whatever its name's case or its mode.
+  for (const char* name : {"keyed.exe", "KEYED.EXE", "Keyed.Exe", "keyed", "keyed.qar", "keyed.qdt"}) {
+    folder.write(name, "xyz" + folder.read("keyed.bin") + le32(3) + "COM");
+    TFile keyed;
+    ASSERT_TRUE(keyed.openRead(folder.file(name), "GLIMTO", false));
+    char magic[3];
+    keyed.readBlock(magic, 3);
+    EXPECT_EQ(std::string(magic, 3), "QAR") << name;
+    EXPECT_TRUE(carriesAppendedArchive(TFilePath(folder.file(name), kPathPlain))) << name;
+  }
+  EXPECT_FALSE(carriesAppendedArchive(TFilePath(folder.file("GAME.EXE"), kPathPlain)));
+  EXPECT_FALSE(carriesAppendedArchive(TFilePath(folder.file("data"), kPathPlain)));
+  EXPECT_TRUE(carriesAppendedArchive(TFilePath(folder.file("game.exe"), kPathPlain)));
 }
 
 TEST_F(FileStreamTest, TrailersPointingOutsideTheFileAreIgnored) {

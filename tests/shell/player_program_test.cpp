@@ -109,14 +109,19 @@ TEST_F(PlayerProgramTest, APlayerCarryingTheGameRunsItWithoutArguments) {
 TEST_F(PlayerProgramTest, AWindowsReleaseNamedOnTheCommandLineIsMountedAndPlayed) {
   // The program file of a game's Windows release with the archive appended;
   // the player reads the game from the archive it carries.
+  // It is found by its trailer whatever the case of its name, also when
+  // copied from another system without the executable bit.
   std::filesystem::remove(folder.file("still.qdt"));
-  ASSERT_EQ(std::system((std::string(QAR_TOOL) + " append " + program + " " + folder.file("still.qar") + " " +
-                         folder.file("GAME.exe") + " >/dev/null")
-                            .c_str()),
-            0);
-  std::filesystem::remove(folder.file("still.qar"));
-  EXPECT_EQ(runAndClose({"-gl", "-w", "GAME.exe"}, {"QUELP_MESSAGE_BOX_LOG=" + folder.file("boxes.txt")}), 0);
-  EXPECT_FALSE(folder.exists("boxes.txt")) << folder.read("boxes.txt");
+  for (const char* name : {"GAME.exe", "GAME.EXE", "Game.Exe"}) {
+    ASSERT_EQ(std::system((std::string(QAR_TOOL) + " append " + program + " " + folder.file("still.qar") + " " +
+                           folder.file(name) + " >/dev/null")
+                              .c_str()),
+              0);
+    if (std::string(name) != "GAME.exe") chmod(folder.file(name).c_str(), 0644);
+    EXPECT_EQ(runAndClose({"-gl", "-w", name}, {"QUELP_MESSAGE_BOX_LOG=" + folder.file("boxes.txt")}), 0) << name;
+    EXPECT_FALSE(folder.exists("boxes.txt")) << name << ": " << folder.read("boxes.txt");
+    std::filesystem::remove(folder.file(name));
+  }
 }
 
 TEST_F(PlayerProgramTest, WithAnEmptyCommandLineConfigIniNamesTheGameAndTurnsTheLogOn) {

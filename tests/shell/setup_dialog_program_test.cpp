@@ -11,6 +11,7 @@
 #include "tests/shell/setup_dialog_fixture.h"
 #include "tests/shell/setup_dialog_x11.h"
 #include "tests/shell/x11_input.h"
+#include "tests/support/demo_game_copy.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -92,6 +93,31 @@ TEST_F(SetupDialogProgramTest, WithoutADisplayTheOptionsGivenAreUsedAndLogged) {
   const std::string log = folder.read("messages.log");
   EXPECT_NE(log.find("No display for the setup dialog: starting with the options given."), std::string::npos) << log;
   EXPECT_NE(folder.read("boxes.txt").find("Could not initialize graphics!"), std::string::npos);
+}
+
+// The README's way to a log: scripts/play with a renderer and the demo
+// game, run from the top of the clone, brings the dialog; the game named
+// is in its list, chosen, so Play starts it.
+TEST_F(SetupDialogProgramTest, ThePlayScriptWithAGameAndNoWindowModeListsThatGameInTheDialog) {
+  namespace fs = std::filesystem;
+  // A clone's layout with the test's player in place of the release build
+  // that scripts/play would build.
+  const std::string top = folder.file("clone");
+  fs::create_directories(top + "/scripts");
+  fs::create_directories(top + "/build/release/player");
+  fs::copy_file(SCRIPTS_PLAY, top + "/scripts/play");
+  folder.write("clone/scripts/build", "#!/bin/sh\n");
+  fs::permissions(top + "/scripts/build", fs::perms::owner_all);
+  fs::copy_file(QUELP_PROGRAM, top + "/build/release/player/quelp");
+  copyDemoGame(top + "/games/demo");
+  PlayerProcess player(top + "/scripts/play", {"-gl", "games/demo/demo.qar"}, top, environment());
+  ASSERT_TRUE(player.started());
+  ASSERT_TRUE(tapKeyInWindow(player.pid(), kDialogTitle, "Return", kStartMilliseconds)) << "no setup dialog";
+  X11PlayerWindow game(player.pid(), kGameTitle);
+  EXPECT_TRUE(game.waitShown(kStartMilliseconds)) << "the game window did not appear: " << folder.read("boxes.txt");
+  EXPECT_TRUE(closeWindowTitled(player.pid(), kGameTitle, kStartMilliseconds));
+  EXPECT_EQ(player.waitForExit(kStartMilliseconds), 0);
+  EXPECT_FALSE(folder.exists("boxes.txt")) << folder.read("boxes.txt");
 }
 
 TEST_F(SetupDialogProgramTest, CompleteOptionsShowNoDialog) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "player/files/appended_archive.h"
 #include "player/files/composed_directory.h"
 #include "player/files/file_path.h"
 #include "player/files/file_stream.h"
@@ -63,7 +64,7 @@ std::string savegameDataEntry(const TFilePath& save) {
 TGameFileKind gameFileKind(const std::string& pathText) {
   const TFilePath path(pathText, kPathPlain);
   if (path.getExtension() == ".qar") return TGameFileKind::Archive;
-  if (path.getExtension() == ".exe" || carriesAppendedArchive(path)) return TGameFileKind::Program;
+  if (isArchiveGameFile(path)) return TGameFileKind::Program;
   return TGameFileKind::Project;
 }
 

@@ -9,8 +9,8 @@
 // other file is a project file read without password.
 enum class TGameFileKind { Project, Archive, Program };
 
-// A ".qar" is an archive; ".exe", or a file ending in an appended archive's
-// trailer, a program file; anything else a project file.
+// A ".qar" is an archive; a ".exe", or a file of any name that carries an
+// appended archive, a program file; anything else a project file.
 TGameFileKind gameFileKind(const std::string& pathText);
 
 // False, with the reason logged and then "Error loading game " + the path,
