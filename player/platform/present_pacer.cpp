@@ -15,15 +15,17 @@ constexpr int kUnknownRefreshRate = 60;
 // stalls were seen three in a row.
 constexpr unsigned kRecentSwaps = 0xFF;
 constexpr int kSyncedSwaps = 5;
-// Of the last five spacing trials that told anything, four found the
+// Of the last five spacing trials that told anything, three found the
 // frames on the refreshes: a trial that a busy machine misread now and
 // then does not decide.
 constexpr unsigned kRecentTrials = 0x1F;
-constexpr int kKeptTrials = 4;
-// Trials run back to back for the first frames, then now and then: a
-// trial lets a frame of a driver that does not keep the display's pace
-// through early, and one of a driver that does misses a refresh.
+constexpr int kKeptTrials = 3;
+// Trials run back to back for the first frames, until five told anything
+// or sixteen were tried, then now and then: a trial lets a frame of a
+// driver that does not keep the display's pace through early, and one of
+// a driver that does misses a refresh.
 constexpr int kLearningTrials = 5;
+constexpr int kLearningTries = 16;
 constexpr int kFramesBetweenTrials = 300;
 }  // namespace
 
@@ -69,7 +71,8 @@ void PresentPacer::presented(Clock::duration period, Clock::duration swapWait) {
   // does to the frames' spacing, which trials find out.
   const bool swapsWait = swapWaited && std::popcount(waitedSwaps_) >= kSyncedSwaps;
   const bool driverKeepsPace = swapsWait && std::popcount(keptSpacings_ & kRecentTrials) >= kKeptTrials;
-  if (swapsWait && framesSinceTrial_ >= (trials_ < kLearningTrials ? 1 : kFramesBetweenTrials)) {
+  const bool learning = trials_ < kLearningTrials && tries_ < kLearningTries;
+  if (swapsWait && framesSinceTrial_ >= (learning ? 1 : kFramesBetweenTrials)) {
     // The next frame goes unheld, so that its spacing is the driver's own.
     trial_ = Trial::Reference;
     trialStart_ = now;
@@ -111,17 +114,17 @@ void PresentPacer::endTrial(Clock::time_point now) {
   const bool delayed = trial_ == Trial::Delayed;
   trial_ = Trial::None;
   framesSinceTrial_ = 0;
-  if (trials_ < kLearningTrials) ++trials_;
+  if (tries_ < kLearningTries) ++tries_;
   if (!delayed) return;
   // Against the two refreshes a driver with vertical sync takes.
   const Clock::duration beyond = (now - trialStart_) - 2 * referenceSpacing_;
   const Clock::duration margin = referenceSpacing_ / 4;
   // A trial in which the frame took much else than either (a screen
   // loading its pictures, a stalled machine) tells nothing.
-  if (beyond > -margin && beyond < margin)
-    keptSpacings_ = (keptSpacings_ << 1) | 1u;
-  else if (beyond >= margin && beyond < 2 * referenceSpacing_)
-    keptSpacings_ <<= 1;
+  const bool kept = beyond > -margin && beyond < margin;
+  if (!kept && (beyond < margin || beyond >= 2 * referenceSpacing_)) return;
+  keptSpacings_ = (keptSpacings_ << 1) | (kept ? 1u : 0u);
+  if (trials_ < kLearningTrials) ++trials_;
 }
 
 PresentPacer::Clock::duration refreshPeriod(int hertz) {

@@ -70,8 +70,10 @@ class PresentPacer {
   // Whether the last trials that told anything found the frame on the
   // refresh, the last one in the lowest bit.
   unsigned keptSpacings_ = 0;
-  // Trials ended, up to the number run back to back at first.
+  // Trials that told anything, and trials ended, up to the numbers run
+  // back to back at first.
   int trials_ = 0;
+  int tries_ = 0;
   int framesSinceTrial_ = 0;
 };
 

@@ -199,9 +199,11 @@ TEST_P(PresentPaceTest, EachDriverKeepsTheDisplaysPaceOrHasItKept) {
     } else {
       // A frame that came back sooner than a refresh has waited for the
       // refresh after the one before it, so the frames take at least their
-      // periods (less the few the pacer lets through to learn the driver's
-      // pace); and no more than about that, with room for a busy machine.
-      EXPECT_GE(t.wall.count(), kFrames * period.count() * 0.85) << "at " << fps << " frames a second";
+      // periods (less the few the pacer lets through to learn the pace of
+      // a driver whose swaps wait); and no more than about that, with room
+      // for a busy machine.
+      const double least = driver == Driver::Unsynced ? 0.99 : 0.85;
+      EXPECT_GE(t.wall.count(), kFrames * period.count() * least) << "at " << fps << " frames a second";
       EXPECT_LE(t.wall.count(), kFrames * period.count() * 1.5) << "at " << fps << " frames a second";
     }
     if (driver == Driver::Unsynced) {
