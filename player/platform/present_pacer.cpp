@@ -15,17 +15,25 @@ constexpr int kUnknownRefreshRate = 60;
 // stalls were seen three in a row.
 constexpr unsigned kRecentSwaps = 0xFF;
 constexpr int kSyncedSwaps = 5;
-// Of the last five spacing trials that told anything, three found the
-// frames on the refreshes: a trial that a busy machine misread now and
+// Trials start the frame at one of two points of the refresh after next,
+// by turns: a fifth and three fifths of the spacing into it.  A driver
+// with vertical sync hands both back at that refresh's end; one whose
+// swap waits only for frames queued before (and so absorbs a shorter
+// delay) hands them back a drawing's time after they start, which can
+// meet the refresh's end from one of the two points but not from both.
+constexpr int kTrialKinds = 2;
+constexpr int kTrialStart[kTrialKinds] = {1, 3};  // fifths of the spacing
+// Of the last three trials of each kind that told anything, two found
+// the frame on the refresh: a trial that a busy machine misread now and
 // then does not decide.
-constexpr unsigned kRecentTrials = 0x1F;
-constexpr int kKeptTrials = 3;
-// Trials run back to back for the first frames, until five told anything
-// or sixteen were tried, then now and then: a trial lets a frame of a
-// driver that does not keep the display's pace through early, and one of
-// a driver that does misses a refresh.
-constexpr int kLearningTrials = 5;
-constexpr int kLearningTries = 16;
+constexpr unsigned kRecentTrials = 0x7;
+constexpr int kKeptTrials = 2;
+// Trials run back to back for the first frames, until three of each kind
+// told anything or 24 were tried, then now and then: a trial lets a frame
+// of a driver that does not keep the display's pace through early, and
+// one of a driver that does misses a refresh.
+constexpr int kLearningTrials = 3;
+constexpr int kLearningTries = 24;
 constexpr int kFramesBetweenTrials = 300;
 }  // namespace
 
@@ -63,6 +71,12 @@ void PresentPacer::presented(Clock::duration period, Clock::duration swapWait) {
     delayAfterReference(now);
     return;
   }
+  if (trial_ == Trial::Delayed) {
+    // The trial's late frame, already a refresh or more after the one
+    // before, is not held further; its swap found the refresh near.
+    endTrial(now);
+    return;
+  }
   if (trial_ != Trial::None) endTrial(now);
   ++framesSinceTrial_;
   // A swap that waits may still be no wait for the display: a software
@@ -70,8 +84,14 @@ void PresentPacer::presented(Clock::duration period, Clock::duration swapWait) {
   // waiting for them.  What tells a driver with vertical sync is what it
   // does to the frames' spacing, which trials find out.
   const bool swapsWait = swapWaited && std::popcount(waitedSwaps_) >= kSyncedSwaps;
-  const bool driverKeepsPace = swapsWait && std::popcount(keptSpacings_ & kRecentTrials) >= kKeptTrials;
-  const bool learning = trials_ < kLearningTrials && tries_ < kLearningTries;
+  bool keptBoth = true;
+  bool learning = false;
+  for (int kind = 0; kind < kTrialKinds; ++kind) {
+    keptBoth = keptBoth && std::popcount(keptOnRefresh_[kind] & kRecentTrials) >= kKeptTrials;
+    learning = learning || trials_[kind] < kLearningTrials;
+  }
+  learning = learning && tries_ < kLearningTries;
+  const bool driverKeepsPace = swapsWait && keptBoth;
   if (swapsWait && framesSinceTrial_ >= (learning ? 1 : kFramesBetweenTrials)) {
     // The next frame goes unheld, so that its spacing is the driver's own.
     trial_ = Trial::Reference;
@@ -99,14 +119,13 @@ void PresentPacer::presented(Clock::duration period, Clock::duration swapWait) {
 
 void PresentPacer::delayAfterReference(Clock::time_point now) {
   referenceSpacing_ = now - trialStart_;
-  // The next frame starts half a spacing into the refresh after next: a
-  // driver with vertical sync hands it back at that refresh's end, two
-  // spacings after this one, whatever its drawing took; one that does not
-  // (though it may absorb a shorter delay while it works through frames
-  // queued before) hands it back later by all its drawing takes.
+  // The next frame starts into the refresh after next: a driver with
+  // vertical sync hands it back at that refresh's end, two spacings after
+  // this one, whatever its drawing took.
+  trialKind_ = (trialKind_ + 1) % kTrialKinds;
   trialStart_ = now;
   trial_ = Trial::Delayed;
-  last_ = now + referenceSpacing_ + referenceSpacing_ / 2;
+  last_ = now + referenceSpacing_ + referenceSpacing_ * kTrialStart[trialKind_] / 5;
   waitUntil_(*last_);
 }
 
@@ -116,15 +135,22 @@ void PresentPacer::endTrial(Clock::time_point now) {
   framesSinceTrial_ = 0;
   if (tries_ < kLearningTries) ++tries_;
   if (!delayed) return;
-  // Against the two refreshes a driver with vertical sync takes.
+  // Frames held after the trial are held from this one's return, as from
+  // a refresh of a synced driver, whose swaps then keep waiting for the
+  // next: from the trial's late start they might all find it near.
+  last_ = now;
+  ++framesSinceTrial_;
+  // Against the two refreshes a driver with vertical sync takes.  A frame
+  // back sooner is from a driver without (a synced one never hands frames
+  // back faster than the display's refresh), as is one back clearly later.
   const Clock::duration beyond = (now - trialStart_) - 2 * referenceSpacing_;
-  const Clock::duration margin = referenceSpacing_ / 4;
-  // A trial in which the frame took much else than either (a screen
-  // loading its pictures, a stalled machine) tells nothing.
+  const Clock::duration margin = referenceSpacing_ / 5;
   const bool kept = beyond > -margin && beyond < margin;
-  if (!kept && (beyond < margin || beyond >= 2 * referenceSpacing_)) return;
-  keptSpacings_ = (keptSpacings_ << 1) | (kept ? 1u : 0u);
-  if (trials_ < kLearningTrials) ++trials_;
+  // A frame that took much else (a screen loading its pictures, a stalled
+  // machine, a reference frame that missed a refresh) tells nothing.
+  if (beyond <= -2 * margin || beyond >= 2 * referenceSpacing_) return;
+  keptOnRefresh_[trialKind_] = (keptOnRefresh_[trialKind_] << 1) | (kept ? 1u : 0u);
+  if (trials_[trialKind_] < kLearningTrials) ++trials_[trialKind_];
 }
 
 PresentPacer::Clock::duration refreshPeriod(int hertz) {

@@ -36,9 +36,10 @@ class PresentPacer {
   // one, mostly keep the program waiting, and its frames still come back
   // on the display's refreshes when the program starts one late.  Trials
   // find that out, back to back at first and then now and then: a frame
-  // goes unheld, and the next one starts half its spacing into the refresh
-  // after next.  A software driver that draws on threads of its own keeps
-  // the program waiting too, but hands that frame back late.
+  // goes unheld, and the next one starts a fifth or three fifths of its
+  // spacing into the refresh after next.  A software driver that draws on
+  // threads of its own keeps the program waiting too, but hands such
+  // frames back a drawing's time after they start.
   void presented(Clock::duration period, Clock::duration swapWait);
 
  private:
@@ -52,7 +53,7 @@ class PresentPacer {
   // At the trial's unheld frame, back at `now`.
   void delayAfterReference(Clock::time_point now);
   // Ends the trial at a present; one that reached its delayed frame tells
-  // whether that came back on the refresh (keptSpacings_).
+  // whether that came back on the refresh (keptOnRefresh_).
   void endTrial(Clock::time_point now);
 
   Now now_;
@@ -67,12 +68,14 @@ class PresentPacer {
   // The return of the frame before the trial's next one.
   Clock::time_point trialStart_;
   Clock::duration referenceSpacing_{};
-  // Whether the last trials that told anything found the frame on the
-  // refresh, the last one in the lowest bit.
-  unsigned keptSpacings_ = 0;
-  // Trials that told anything, and trials ended, up to the numbers run
-  // back to back at first.
-  int trials_ = 0;
+  // The kind of the last trial: where in the refresh its frame started.
+  int trialKind_ = 0;
+  // Of each kind, whether the last trials that told anything found the
+  // frame on the refresh, the last one in the lowest bit.
+  unsigned keptOnRefresh_[2] = {0, 0};
+  // Trials of each kind that told anything, and trials ended, up to the
+  // numbers run back to back at first.
+  int trials_[2] = {0, 0};
   int tries_ = 0;
   int framesSinceTrial_ = 0;
 };

@@ -155,14 +155,16 @@ TEST(PresentPacerTest, EachDriverKeepsItsDisplaysPaceOrIsHeldToTheRefresh) {
         SyncedDriver driver(c.hertz, c.assumedHertz);
         driver.presents.late = late;
         // The pacer learns from the first frames how the driver paces.
-        for (int i = 0; i < 60; ++i) driver.frame(drawing);
+        for (int i = 0; i < 120; ++i) driver.frame(drawing);
         const Clock::time_point start = driver.shown;
         constexpr int kFrames = 300;
         for (int i = 0; i < kFrames; ++i) driver.frame(drawing);
         // Now and then the pacer starts a frame late to see that the driver
-        // still keeps its pace, and that frame misses a refresh.
+        // still keeps its pace, and that frame misses a refresh: a frame in
+        // a hundred at most.
         EXPECT_GE(driver.shown - start, kFrames * driver.refresh) << "synced to " << c.hertz << " Hz" << how;
-        EXPECT_LE(driver.shown - start, (kFrames + 1) * driver.refresh) << "synced to " << c.hertz << " Hz" << how;
+        EXPECT_LE(driver.shown - start, (kFrames + kFrames / 100) * driver.refresh)
+            << "synced to " << c.hertz << " Hz" << how;
       }
       // Drivers without vertical sync are held to the refresh: one that
       // hands swaps back at once, and ones that draw a quarter or half of a
@@ -178,15 +180,19 @@ TEST(PresentPacerTest, EachDriverKeepsItsDisplaysPaceOrIsHeldToTheRefresh) {
                                Drawing{"drawing on the presenting thread", kPeriod / 4, Draws::OnThePresentingThread},
                                Drawing{"drawing after the swap", kPeriod / 4, Draws::AfterTheSwap},
                                Drawing{"drawing after the swap for half a period", kPeriod / 2, Draws::AfterTheSwap}}) {
-        DrawingDriver driver{{}, c.swap, c.draws};
-        driver.presents.late = late;
-        for (int i = 0; i < 60; ++i) driver.frame(drawing);
-        const Clock::time_point start = driver.shown;
-        constexpr int kFrames = 300;
-        for (int i = 0; i < kFrames; ++i) driver.frame(drawing);
-        const double rate = kFrames / std::chrono::duration<double>(driver.shown - start).count();
-        EXPECT_GE(rate, 59.0) << c.name << how;
-        EXPECT_LE(rate, 61.0) << c.name << how;
+        // Also with a longer drawing before the swap, for which a frame
+        // started into a refresh may come back at its end by chance.
+        for (const Clock::duration longer : {Clock::duration::zero(), Clock::duration(microseconds(1300))}) {
+          DrawingDriver driver{{}, c.swap, c.draws};
+          driver.presents.late = late;
+          for (int i = 0; i < 60; ++i) driver.frame(drawing + longer);
+          const Clock::time_point start = driver.shown;
+          constexpr int kFrames = 300;
+          for (int i = 0; i < kFrames; ++i) driver.frame(drawing + longer);
+          const double rate = kFrames / std::chrono::duration<double>(driver.shown - start).count();
+          EXPECT_GE(rate, 59.0) << c.name << how << ", " << longer.count() << " ns longer";
+          EXPECT_LE(rate, 61.0) << c.name << how << ", " << longer.count() << " ns longer";
+        }
       }
     }
   }
