@@ -6,20 +6,21 @@
 // against a bare SDL2 + OpenGL program drawing the same quads from the
 // same pixels as a plain program would: one texture, one vertex buffer,
 // one draw call.  Both sides swap without waiting for the display refresh,
-// on the same driver.  Prints the ratio device / bare at the end.
+// on the same driver.  The sides take turns in one process; prints each
+// side's median time a frame and the ratio device / bare of the medians.
 #include <GL/glew.h>
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/png_file.h"
-#include "bench/ratio_reporter.h"
 #include "player/files/file_path.h"
 #include "player/game/game_controller.h"
 #include "player/graphics/current_view.h"
@@ -41,6 +42,7 @@ constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 480;
 constexpr int kSpriteCount = 200;
 constexpr int kSide = 64;
+constexpr int kWarmFrames = 20;
 
 std::string gFolder;
 std::vector<std::string> gPictures;
@@ -288,46 +290,93 @@ class TBareScene {
   bool mReady = false;
 };
 
+// One turn of a side: its scene made (its window the only one on the
+// screen, as for every side), its first frames drawn unmeasured (the
+// pictures load, the driver warms up), then `frames` frames timed.  The
+// time per frame in milliseconds; negative when the scene could not be made.
 template <class TScene>
-void runFrames(benchmark::State& state) {
+double turn(int frames) {
   TScene scene;
-  if (!scene.ready()) {
-    state.SkipWithError("no OpenGL window");
-    return;
-  }
-  for (auto _ : state) scene.frame();
+  if (!scene.ready()) return -1;
+  for (int i = 0; i < kWarmFrames; ++i) scene.frame();
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) scene.frame();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
-void BM_BareFrame(benchmark::State& state) { runFrames<TBareScene>(state); }
-void BM_DeviceFrame(benchmark::State& state) { runFrames<TDeviceScene<TGraphicsOpenGL>>(state); }
-void BM_Direct3DFrame(benchmark::State& state) { runFrames<TDeviceScene<TGraphicsD3D>>(state); }
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_DeviceFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Direct3DFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+int environmentInt(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
+
+struct Side {
+  const char* name;
+  double (*turn)(int frames);
+  std::vector<double> times;  // ms per frame, one a turn
+};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+int main() {
+  // Mesa's software renderer draws on the calling thread unless told
+  // otherwise: a frame drawn by a thread of its own on each core waits for
+  // the last of them, and on a shared machine that measures the machine's
+  // load more than the program.  Both sides draw alike either way.
+  setenv("LP_NUM_THREADS", "0", 0);
   if (!platform::startVideo()) {
     std::fprintf(stderr, "bench_frame needs a display: %s\n", SDL_GetError());
     return 1;
   }
   writePictures();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("%d sprites of %d x %d in a %d x %d window\n", kSpriteCount, kSide, kSide, kWindowWidth, kWindowHeight);
+  // The sides take turns, each its frames in a row, round after round: a
+  // change in the machine's load falls on every side alike, and the
+  // medians over the turns leave out the turns a burst of load fell on.
+  const int turns = environmentInt("QUELP_BENCH_FRAME_TURNS", 21);
+  const int frames = environmentInt("QUELP_BENCH_FRAME_FRAMES", 60);
+  Side sides[] = {{"bare program", turn<TBareScene>, {}},
+                  {"OpenGL device", turn<TDeviceScene<TGraphicsOpenGL>>, {}},
+                  {"Direct3D device", turn<TDeviceScene<TGraphicsD3D>>, {}}};
+  for (int round = 0; round < turns; ++round) {
+    for (Side& side : sides) {
+      const double time = side.turn(frames);
+      if (time < 0) {
+        std::fprintf(stderr, "bench_frame: no OpenGL window for the %s\n", side.name);
+        removePictures();
+        platform::stopVideo();
+        return 1;
+      }
+      side.times.push_back(time);
+    }
+  }
+  std::printf("%d sprites of %d x %d in a %d x %d window; %d turns of %d frames on each side, by turns; "
+              "LP_NUM_THREADS=%s\n",
+              kSpriteCount, kSide, kSide, kWindowWidth, kWindowHeight, turns, frames, std::getenv("LP_NUM_THREADS"));
+  for (const Side& side : sides) {
+    const auto [least, most] = std::minmax_element(side.times.begin(), side.times.end());
+    std::printf("%s: %.3f ms a frame (median; turns %.3f-%.3f)\n", side.name, median(side.times), *least, *most);
+  }
   std::printf("swap interval set to 0 on both sides, so the display refresh does not decide "
               "(the driver reports %d for the device, %d for the bare program)\n",
               gDeviceSwapInterval, gBareSwapInterval);
   std::printf("driver: %s for the device, %s for the bare program\n", gDeviceRenderer.c_str(), gBareRenderer.c_str());
-  const double ratio = reporter.ratio("BM_DeviceFrame", "BM_BareFrame");
-  if (ratio > 0) std::printf("ratio device/bare frame: %.3f (goal: at most 1.5)\n", ratio);
-  const double direct3D = reporter.ratio("BM_Direct3DFrame", "BM_DeviceFrame");
-  if (direct3D > 0) std::printf("ratio Direct3D device/OpenGL device frame: %.3f (goal: at most 1.2)\n", direct3D);
-  const double direct3DBare = reporter.ratio("BM_Direct3DFrame", "BM_BareFrame");
-  if (direct3DBare > 0) std::printf("ratio Direct3D device/bare frame: %.3f\n", direct3DBare);
+  // Each turn's ratio to the bare program's turn of its round shows how
+  // far one round's figure strays.
+  const auto ratioOf = [&](const Side& side, const Side& reference, const char* what, const char* goal) {
+    std::vector<double> rounds;
+    for (size_t i = 0; i < side.times.size(); ++i) rounds.push_back(side.times[i] / reference.times[i]);
+    const auto [least, most] = std::minmax_element(rounds.begin(), rounds.end());
+    std::printf("ratio %s frame: %.3f (ratio of medians; rounds %.3f-%.3f)%s\n", what,
+                median(side.times) / median(reference.times), *least, *most, goal);
+  };
+  ratioOf(sides[1], sides[0], "device/bare", " (goal: at most 1.5)");
+  ratioOf(sides[2], sides[1], "Direct3D device/OpenGL device", " (goal: at most 1.2)");
+  ratioOf(sides[2], sides[0], "Direct3D device/bare", "");
   removePictures();
   platform::stopVideo();
   return 0;

@@ -1,9 +1,10 @@
 // Both devices' presents in a real window under an X server that gives no
 // vertical sync (Xvfb): a still scene is shown at the display's refresh,
-// and the waiting costs no processor time.  A driver of the test's own
-// (SDL_GL_SwapWindow below) stands in for one with vertical sync.  Each
-// case runs alone and beside another thread of the process that keeps a
-// core busy, as a decoder or a synthesiser does.
+// and the waiting costs no processor time.  Drivers of the test's own
+// (SDL_GL_SwapWindow below) stand in for one with vertical sync and for
+// software ones that draw in the swap.  Each case runs alone and beside
+// another thread of the process that keeps a core busy, as a decoder or a
+// synthesiser does.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <time.h>
@@ -73,6 +74,9 @@ class PresentPaceTest : public ::testing::TestWithParam<std::tuple<bool, bool>> 
         }
       });
     }
+    makeDevice();
+  }
+  void makeDevice() {
     if (std::get<0>(GetParam()))
       device = std::make_unique<TGraphicsD3D>();
     else
@@ -115,51 +119,98 @@ class PresentPaceTest : public ::testing::TestWithParam<std::tuple<bool, bool>> 
   std::atomic<bool> stopBusy{false};
 };
 
-TEST_P(PresentPaceTest, FramesOfAStillSceneTakeARefreshEachAndLittleProcessorTime) {
-  const Seconds period = openWindow();
-  ASSERT_GT(period.count(), 0);
-  const Timed t = stillFrames();
-  // A frame that came back as soon as drawn has waited for the refresh
-  // after the one before it, so the frames take at least their periods;
-  // and no more than about that, with room for a busy machine.
-  EXPECT_GE(t.wall.count(), kFrames * period.count() * 0.99) << "at " << 1.0 / period.count() << " Hz";
-  EXPECT_LE(t.wall.count(), kFrames * period.count() * 1.5) << "at " << 1.0 / period.count() << " Hz";
-  EXPECT_LT(t.processor.count(), t.wall.count() / 2) << "the frames waited by spinning";
-}
-
-TEST_P(PresentPaceTest, ADriverThatWaitsForAFasterDisplayOfUnknownRateKeepsItsPace) {
-  const Seconds period = openWindow();
-  ASSERT_GT(period.count(), 0);
+// The drivers a device may meet, by what its swap does.
+enum class Driver {
+  // Xvfb's own: back at once, no vertical sync.
+  Unsynced,
   // Vertical sync on a 144 Hz display: each swap is back at its next
   // refresh.  Xvfb gives no rate, and the device assumes one of 60 Hz.
-  const auto refresh = std::chrono::duration_cast<Clock::duration>(Seconds(1.0 / 144));
-  const Clock::time_point epoch = Clock::now();
-  gDriverAfterSwap = [=] { std::this_thread::sleep_until(epoch + ((Clock::now() - epoch) / refresh + 1) * refresh); };
-  // The device learns from the first frames that its driver waits.
-  const Timed t = stillFrames(60);
-  // 30 refreshes of 144 Hz are 0.21 s; held to 60 Hz they would take at
-  // least 0.5 s.  The bound is 75 frames a second: a machine too busy to
-  // draw at 144 Hz misses refreshes, and a pacer holding frames never
-  // shows more than 60.
-  EXPECT_LE(t.wall.count(), kFrames * period.count() * 0.8)
-      << "held to " << 1.0 / period.count() << " Hz, at " << kFrames / t.wall.count() << " frames a second";
+  SyncedToAFasterDisplay,
+  // A software driver drawing a large frame in the swap on the presenting
+  // thread: busy for a quarter of a refresh, and no vertical sync.
+  DrawsOnThePresentingThread,
+  // One that draws on threads of its own (Mesa's llvmpipe) and joins them
+  // in the swap: the presenting thread waits a quarter of a refresh on a
+  // worker, and there is no vertical sync.
+  DrawsOnThreadsOfItsOwn,
+};
+
+// Spins the calling thread until it has had `time` of the processor.
+void spinFor(Seconds time) {
+  const Seconds until = processorTime() + time;
+  while (processorTime() < until) {
+  }
 }
 
-TEST_P(PresentPaceTest, ASwapThatDrawsOnTheProcessorIsNoWaitForTheDisplay) {
-  const Seconds period = openWindow();
-  ASSERT_GT(period.count(), 0);
-  // A software driver drawing a large frame in the swap: busy for a quarter
-  // of a refresh, and no vertical sync.
-  gDriverAfterSwap = [=] {
-    const Seconds until = processorTime() + period / 4;
-    while (processorTime() < until) {
+// What the driver does after the real swap, with the refresh the device
+// paces to.
+std::function<void()> driverAfterSwap(Driver driver, Seconds period) {
+  switch (driver) {
+    case Driver::Unsynced:
+      return nullptr;
+    case Driver::SyncedToAFasterDisplay: {
+      const auto refresh = std::chrono::duration_cast<Clock::duration>(Seconds(1.0 / 144));
+      const Clock::time_point epoch = Clock::now();
+      return [=] { std::this_thread::sleep_until(epoch + ((Clock::now() - epoch) / refresh + 1) * refresh); };
     }
-  };
-  const Timed t = stillFrames();
-  // Such frames are held to the refresh (the bound leaves room for a busy
-  // machine, whose stalls look like waits); unheld they take a quarter.
-  EXPECT_GE(t.wall.count(), kFrames * period.count() * 0.6)
-      << "at " << kFrames / t.wall.count() << " frames a second";
+    case Driver::DrawsOnThePresentingThread:
+      return [=] { spinFor(period / 4); };
+    case Driver::DrawsOnThreadsOfItsOwn:
+      return [=] { std::thread([=] { spinFor(period / 4); }).join(); };
+  }
+  return nullptr;
+}
+
+const char* driverName(Driver driver) {
+  switch (driver) {
+    case Driver::Unsynced:
+      return "unsynced";
+    case Driver::SyncedToAFasterDisplay:
+      return "synced to a faster display";
+    case Driver::DrawsOnThePresentingThread:
+      return "drawing on the presenting thread";
+    case Driver::DrawsOnThreadsOfItsOwn:
+      return "drawing on threads of its own";
+  }
+  return "";
+}
+
+TEST_P(PresentPaceTest, EachDriverKeepsTheDisplaysPaceOrHasItKept) {
+  for (const Driver driver : {Driver::Unsynced, Driver::SyncedToAFasterDisplay, Driver::DrawsOnThePresentingThread,
+                              Driver::DrawsOnThreadsOfItsOwn}) {
+    SCOPED_TRACE(driverName(driver));
+    // A device and window of their own for each driver: the pacer learns
+    // its driver anew.
+    if (!device) makeDevice();
+    const Seconds period = openWindow();
+    ASSERT_GT(period.count(), 0);
+    gDriverAfterSwap = driverAfterSwap(driver, period);
+    // The device learns from the first frames how its driver paces.
+    const Timed t = stillFrames(60);
+    gDriverAfterSwap = nullptr;
+    const double fps = kFrames / t.wall.count();
+    if (driver == Driver::SyncedToAFasterDisplay) {
+      // 30 refreshes of 144 Hz are 0.21 s; held to 60 Hz they would take at
+      // least 0.5 s.  The bound is 75 frames a second: a machine too busy to
+      // draw at 144 Hz misses refreshes, and a pacer holding frames never
+      // shows more than 60.
+      EXPECT_LE(t.wall.count(), kFrames * period.count() * 0.8)
+          << "held to " << 1.0 / period.count() << " Hz, at " << fps << " frames a second";
+    } else {
+      // A frame that came back sooner than a refresh has waited for the
+      // refresh after the one before it, so the frames take at least their
+      // periods (less the few the pacer lets through to learn the pace of
+      // a driver whose swaps wait); and no more than about that, with room
+      // for a busy machine.
+      const double least = driver == Driver::Unsynced ? 0.99 : 0.85;
+      EXPECT_GE(t.wall.count(), kFrames * period.count() * least) << "at " << fps << " frames a second";
+      EXPECT_LE(t.wall.count(), kFrames * period.count() * 1.5) << "at " << fps << " frames a second";
+    }
+    if (driver == Driver::Unsynced) {
+      EXPECT_LT(t.processor.count(), t.wall.count() / 2) << "the frames waited by spinning";
+    }
+    closeDeviceWindow(device, window);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDevices, PresentPaceTest, ::testing::Combine(::testing::Bool(), ::testing::Bool()),

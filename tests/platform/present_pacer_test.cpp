@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -43,15 +44,43 @@ struct SyncedDriver {
   PacedPresents presents;
   Clock::duration refresh;
   Clock::duration assumed;
+  Clock::time_point shown{};  // when the last swap came back
   SyncedDriver(int hertz, int assumedHertz)
       : refresh(platform::refreshPeriod(hertz)), assumed(platform::refreshPeriod(assumedHertz)) {}
 
   // A frame drawn in `drawing`, its swap back at the refresh after that.
   void frame(Clock::duration drawing) {
     const Clock::time_point drawn = presents.now + drawing;
-    const Clock::time_point shown = Clock::time_point{} + ((drawn.time_since_epoch() / refresh) + 1) * refresh;
+    shown = Clock::time_point{} + ((drawn.time_since_epoch() / refresh) + 1) * refresh;
     presents.now = shown;
     presents.pacer.presented(assumed, shown - drawn);
+  }
+};
+
+// A driver without vertical sync that draws each frame in `swap`: in the
+// swap on the presenting thread, keeping it busy; in the swap on threads
+// of its own, keeping the presenting thread waiting all that time; or on
+// threads of its own after the swap, whose next swap waits until they are
+// done, so that it absorbs a short delay of the next frame.
+enum class Draws { OnThePresentingThread, OnThreadsOfItsOwn, AfterTheSwap };
+struct DrawingDriver {
+  PacedPresents presents;
+  Clock::duration swap;
+  Draws draws;
+  Clock::time_point shown{};
+  Clock::time_point drawn{};  // when the frame before is drawn
+
+  void frame(Clock::duration drawing) {
+    presents.now += drawing;
+    const Clock::time_point called = presents.now;
+    if (draws == Draws::AfterTheSwap) {
+      presents.now = std::max(called, drawn);
+      drawn = presents.now + swap;
+    } else {
+      presents.now += swap;
+    }
+    shown = presents.now;
+    presents.pacer.presented(kPeriod, draws == Draws::OnThePresentingThread ? Clock::duration::zero() : shown - called);
   }
 };
 
@@ -107,31 +136,63 @@ TEST(PresentPacerTest, OnlyFramesClearlySoonerThanTheirPeriodAreHeld) {
   }
 }
 
-TEST(PresentPacerTest, ADriverWithVerticalSyncKeepsItsDisplaysRateThoughTheRateIsNotKnown) {
-  struct Case {
-    int hertz;
-    int assumedHertz;
-  };
-  const Case cases[] = {{144, 0}, {240, 0}, {120, 0}, {75, 0}, {144, 60}, {60, 0}};
-  for (const Case c : cases) {
-    // Frames drawn in next to no time or in a seventh of a 144 Hz refresh,
-    // waits that end on time or late: after a held frame the swap may find
-    // the refresh near, so the swaps that wait come in short runs.
-    for (const Clock::duration drawing : {Clock::duration(microseconds(300)), Clock::duration(milliseconds(1))}) {
-      for (const Clock::duration late : {Clock::duration::zero(), Clock::duration(microseconds(500))}) {
+TEST(PresentPacerTest, EachDriverKeepsItsDisplaysPaceOrIsHeldToTheRefresh) {
+  // Frames drawn in next to no time or in a seventh of a 144 Hz refresh,
+  // waits that end on time or late: after a held frame the swap may find
+  // the refresh near, so the swaps that wait come in short runs.
+  for (const Clock::duration drawing : {Clock::duration(microseconds(300)), Clock::duration(milliseconds(1))}) {
+    for (const Clock::duration late : {Clock::duration::zero(), Clock::duration(microseconds(500))}) {
+      const std::string how =
+          ", drawn in " + std::to_string(drawing.count()) + " ns, waits " + std::to_string(late.count()) + " ns late";
+      // Synced drivers keep their display's rate, though it is not known:
+      // a frame is shown at the refresh after it was drawn.
+      struct Synced {
+        int hertz;
+        int assumedHertz;
+      };
+      for (const Synced c : {Synced{144, 0}, Synced{240, 0}, Synced{120, 0}, Synced{75, 0}, Synced{144, 60},
+                             Synced{60, 0}}) {
         SyncedDriver driver(c.hertz, c.assumedHertz);
         driver.presents.late = late;
-        // The pacer learns from the first frames that the swaps wait; until
-        // then it holds them.
-        for (int i = 0; i < 60; ++i) driver.frame(drawing);
-        const size_t learning = driver.presents.deadlines.size();
-        const Clock::time_point start = driver.presents.now;
-        constexpr int kFrames = 30;
+        // The pacer learns from the first frames how the driver paces.
+        for (int i = 0; i < 120; ++i) driver.frame(drawing);
+        const Clock::time_point start = driver.shown;
+        constexpr int kFrames = 300;
         for (int i = 0; i < kFrames; ++i) driver.frame(drawing);
-        const std::string name = std::to_string(c.hertz) + " Hz, drawn in " + std::to_string(drawing.count()) +
-                                 " ns, waits " + std::to_string(late.count()) + " ns late";
-        EXPECT_EQ(driver.presents.deadlines.size(), learning) << name;
-        EXPECT_EQ(driver.presents.now - start, kFrames * driver.refresh) << name;
+        // Now and then the pacer starts a frame late to see that the driver
+        // still keeps its pace, and that frame misses a refresh: a frame in
+        // a hundred at most.
+        EXPECT_GE(driver.shown - start, kFrames * driver.refresh) << "synced to " << c.hertz << " Hz" << how;
+        EXPECT_LE(driver.shown - start, (kFrames + kFrames / 100) * driver.refresh)
+            << "synced to " << c.hertz << " Hz" << how;
+      }
+      // Drivers without vertical sync are held to the refresh: one that
+      // hands swaps back at once, and ones that draw a quarter or half of a
+      // refresh, on threads of their own or on the presenting thread.  The pacer lets a frame through early now and then, to see
+      // whether the driver keeps a pace of its own.
+      struct Drawing {
+        std::string name;
+        Clock::duration swap;
+        Draws draws;
+      };
+      for (const Drawing& c : {Drawing{"swapping at once", Clock::duration::zero(), Draws::OnThePresentingThread},
+                               Drawing{"drawing on threads of its own", kPeriod / 4, Draws::OnThreadsOfItsOwn},
+                               Drawing{"drawing on the presenting thread", kPeriod / 4, Draws::OnThePresentingThread},
+                               Drawing{"drawing after the swap", kPeriod / 4, Draws::AfterTheSwap},
+                               Drawing{"drawing after the swap for half a period", kPeriod / 2, Draws::AfterTheSwap}}) {
+        // Also with a longer drawing before the swap, for which a frame
+        // started into a refresh may come back at its end by chance.
+        for (const Clock::duration longer : {Clock::duration::zero(), Clock::duration(microseconds(1300))}) {
+          DrawingDriver driver{{}, c.swap, c.draws};
+          driver.presents.late = late;
+          for (int i = 0; i < 60; ++i) driver.frame(drawing + longer);
+          const Clock::time_point start = driver.shown;
+          constexpr int kFrames = 300;
+          for (int i = 0; i < kFrames; ++i) driver.frame(drawing + longer);
+          const double rate = kFrames / std::chrono::duration<double>(driver.shown - start).count();
+          EXPECT_GE(rate, 59.0) << c.name << how << ", " << longer.count() << " ns longer";
+          EXPECT_LE(rate, 61.0) << c.name << how << ", " << longer.count() << " ns longer";
+        }
       }
     }
   }
@@ -151,16 +212,17 @@ TEST(PresentPacerTest, AFewSwapsInARowStalledByABusyMachineAreHeld) {
 TEST(PresentPacerTest, FramesAreHeldAgainOnceTheSwapsNoLongerWait) {
   SyncedDriver driver(144, 0);
   for (int i = 0; i < 60; ++i) driver.frame(microseconds(300));
-  const size_t learning = driver.presents.deadlines.size();
+  Clock::time_point last = driver.shown;
   driver.frame(microseconds(300));
-  ASSERT_EQ(driver.presents.deadlines.size(), learning);
+  ASSERT_EQ(driver.shown - last, driver.refresh);
   // The window moved to a display whose driver hands swaps back at once.
-  const Clock::time_point last = driver.presents.now;
+  const size_t held = driver.presents.deadlines.size();
+  last = driver.presents.now;
   driver.presents.frame(milliseconds(1), driver.assumed);
-  ASSERT_EQ(driver.presents.deadlines.size(), learning + 1);
+  ASSERT_EQ(driver.presents.deadlines.size(), held + 1);
   EXPECT_EQ(driver.presents.deadlines.back(), last + driver.assumed);
   driver.presents.frame(milliseconds(1), driver.assumed);
-  EXPECT_EQ(driver.presents.deadlines.size(), learning + 2);
+  EXPECT_EQ(driver.presents.deadlines.size(), held + 2);
 }
 
 TEST(PresentPacerTest, TheFirstPresentNeverWaits) {
